@@ -1,0 +1,100 @@
+#include "model/mapping_table.h"
+
+#include <utility>
+
+void ResetSlot(MappingSlot& slot) {
+  slot.mode = 0;
+  slot.channel = 0;
+  slot.note = 0;
+  slot.kind = ControlKind::Button;
+  slot.playback_number = 0;
+  slot.up_only = false;
+  slot.in_use = false;
+  slot.action = kDefaultButtonAction;
+}
+
+namespace {
+
+bool KeyLess(const MappingSlot& a, const MappingSlot& b) {
+  if (a.channel != b.channel) return a.channel < b.channel;
+  if (a.note != b.note) return a.note < b.note;
+  return a.mode < b.mode;
+}
+
+void SwapSlots(MappingSlot& a, MappingSlot& b) {
+  std::swap(a.mode, b.mode);
+  std::swap(a.channel, b.channel);
+  std::swap(a.note, b.note);
+  std::swap(a.kind, b.kind);
+  std::swap(a.playback_number, b.playback_number);
+  a.action.swap(b.action);
+  std::swap(a.up_only, b.up_only);
+  std::swap(a.in_use, b.in_use);
+}
+
+}  // namespace
+
+int MappingTable::FirstFreeSlot() const {
+  for (int i = 0; i < kCapacity; ++i) {
+    if (!slots_[i].in_use) return i;
+  }
+  return -1;
+}
+
+int MappingTable::UsedCount() const {
+  const int free = FirstFreeSlot();
+  return free < 0 ? kCapacity : free;
+}
+
+int MappingTable::FindSlot(int32_t channel, int32_t note, int32_t mode) const {
+  for (int i = 0; i < kCapacity; ++i) {
+    const MappingSlot& s = slots_[i];
+    if (!s.in_use) return -1;
+    if (s.channel > channel) return -1;
+    if (s.channel < channel) continue;
+    if (s.note > note) return -1;
+    if (s.note < note) continue;
+    if (s.mode == mode) return i;
+    if (s.mode > mode) return -1;
+  }
+  return -1;
+}
+
+void MappingTable::SortTable() {
+  // The free tail needs no visiting: a free slot j never becomes the minimum
+  // while a used one is left, and once only free slots remain no swap that
+  // changes anything can happen. Starting from the used count is therefore
+  // the same sort over all 500 slots, minus the idle work.
+  int end = kCapacity;
+  while (end > 0 && !slots_[end - 1].in_use) --end;
+  for (int i = 0; i < end - 1; ++i) {
+    int m = i;
+    for (int j = i + 1; j < end; ++j) {
+      if (!slots_[j].in_use) continue;
+      if (!slots_[m].in_use || KeyLess(slots_[j], slots_[m])) m = j;
+    }
+    if (m != i) SwapSlots(slots_[i], slots_[m]);
+  }
+}
+
+void MappingTable::RemoveSlot(int index) {
+  if (index < 0 || index >= kCapacity) return;
+  ResetSlot(slots_[index]);
+  SortTable();
+}
+
+void MappingTable::Clear() {
+  for (MappingSlot& s : slots_) ResetSlot(s);
+}
+
+wxString FormatChannelNote(int32_t channel, int32_t note) {
+  return wxString::Format("%d/%02d", channel, note);
+}
+
+wxString FormatNoteName(int32_t note) {
+  static const char* const kNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                         "F#", "G",  "G#", "A",  "A#", "B"};
+  int index = note % 12;
+  if (index < 0) index += 12;  // out-of-range notes from files stay printable
+  return wxString::Format("%d/%s", note / 12 - 1, kNames[index]);
+}

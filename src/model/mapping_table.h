@@ -1,0 +1,74 @@
+// The mapping table: the whole document of the editor, 500 fixed slots.
+#pragma once
+
+#include <wx/string.h>
+
+#include <array>
+#include <cstdint>
+
+// How a control signals a change. Stored in MappingSlot::mode.
+namespace MessageMode {
+constexpr int32_t PressNote = 0;   // note-on / note-off pair
+constexpr int32_t ValueNote = 1;   // note messages toggling 0 / 127
+constexpr int32_t ChangeNote = 2;  // control changes toggling 0 / 127
+constexpr int32_t ChangeMode = 3;  // only from files
+constexpr int32_t Fader = 4;       // a moving value
+constexpr int32_t Encoder = 5;     // only from files
+constexpr int32_t Last = Encoder;
+}  // namespace MessageMode
+
+// What kind of console control a row drives. Stored in MappingSlot::kind.
+namespace ControlKind {
+constexpr int32_t Button = 0;
+constexpr int32_t Fader = 1;
+constexpr int32_t Encoder = 2;
+}  // namespace ControlKind
+
+inline const wxString kDefaultButtonAction = "BUTTON_DBO";
+inline const wxString kDefaultFaderAction = "FADER_MASTER";
+
+struct MappingSlot {
+  int32_t mode = 0;
+  int32_t channel = 0;
+  int32_t note = 0;
+  int32_t kind = ControlKind::Button;
+  int32_t playback_number = 0;
+  wxString action = kDefaultButtonAction;
+  bool up_only = false;
+  bool in_use = false;
+};
+
+// Puts one slot into the empty state.
+void ResetSlot(MappingSlot& slot);
+
+// Exactly 500 slots. Used slots come first, ascending by (channel, note,
+// mode); row i of the grid shows slot i.
+class MappingTable {
+ public:
+  static constexpr int kCapacity = 500;
+
+  MappingSlot& operator[](int index) { return slots_[index]; }
+  const MappingSlot& operator[](int index) const { return slots_[index]; }
+
+  // Index of the first free slot, or -1 when all 500 are used.
+  int FirstFreeSlot() const;
+  // Index of the first used slot with this key, or -1.
+  int FindSlot(int32_t channel, int32_t note, int32_t mode) const;
+  // Restores the ordering: a selection sort whose treatment of equal keys is
+  // part of the file behaviour, so it is kept exactly as it is.
+  void SortTable();
+  // Frees one slot and closes the gap.
+  void RemoveSlot(int index);
+  // Every slot back to the empty state.
+  void Clear();
+  // Number of used slots (they stand contiguously from slot 0).
+  int UsedCount() const;
+
+ private:
+  std::array<MappingSlot, kCapacity> slots_;
+};
+
+// "%d/%02d" of channel and note: 0/60, 15/07, 3/127.
+wxString FormatChannelNote(int32_t channel, int32_t note);
+// "%d/%s" of octave (note / 12 - 1) and note name: 60 -> 4/C, 0 -> -1/C.
+wxString FormatNoteName(int32_t note);

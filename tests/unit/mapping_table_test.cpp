@@ -1,0 +1,181 @@
+#include "model/mapping_table.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Key {
+  int channel, note, mode;
+};
+
+// Fills the first free slot the way loading does, without sorting.
+int Put(MappingTable& table, Key key, const char* action = "BUTTON_DBO") {
+  const int i = table.FirstFreeSlot();
+  if (i < 0) return -1;
+  table[i].channel = key.channel;
+  table[i].note = key.note;
+  table[i].mode = key.mode;
+  table[i].action = action;
+  table[i].in_use = true;
+  return i;
+}
+
+std::vector<std::tuple<int, int, int>> Keys(const MappingTable& table) {
+  std::vector<std::tuple<int, int, int>> keys;
+  for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
+    keys.emplace_back(table[i].channel, table[i].note, table[i].mode);
+  }
+  return keys;
+}
+
+void ExpectEmpty(const MappingSlot& s) {
+  EXPECT_FALSE(s.in_use);
+  EXPECT_EQ(s.action, "BUTTON_DBO");
+  EXPECT_EQ(s.mode, 0);
+  EXPECT_EQ(s.channel, 0);
+  EXPECT_EQ(s.note, 0);
+  EXPECT_EQ(s.kind, 0);
+  EXPECT_EQ(s.playback_number, 0);
+  EXPECT_FALSE(s.up_only);
+}
+
+TEST(MappingTable, StartsEmpty) {
+  MappingTable table;
+  EXPECT_EQ(table.FirstFreeSlot(), 0);
+  EXPECT_EQ(table.FindSlot(0, 0, 0), -1);
+  EXPECT_EQ(table.UsedCount(), 0);
+  ExpectEmpty(table[0]);
+  ExpectEmpty(table[499]);
+}
+
+TEST(MappingTable, SortOrdersByChannelThenNoteThenMode) {
+  MappingTable table;
+  Put(table, {1, 0, 0});
+  Put(table, {0, 61, 0});
+  Put(table, {0, 60, 5});
+  Put(table, {0, 60, 4});
+  Put(table, {-1, 127, 0});  // signed comparison: files may hold negatives
+  table.SortTable();
+  const std::vector<std::tuple<int, int, int>> want = {
+      {-1, 127, 0}, {0, 60, 4}, {0, 60, 5}, {0, 61, 0}, {1, 0, 0}};
+  EXPECT_EQ(Keys(table), want);
+  EXPECT_EQ(table.FirstFreeSlot(), 5);
+}
+
+TEST(MappingTable, SortMovesWholeSlotsAndGathersFreeSlotsAtTheEnd) {
+  MappingTable table;
+  Put(table, {3, 0, 0}, "A");
+  Put(table, {2, 0, 0}, "B");
+  Put(table, {1, 0, 4}, "C");
+  table[2].kind = ControlKind::Fader;
+  table[2].playback_number = 7;
+  table[2].up_only = true;
+  ResetSlot(table[1]);  // a hole in the middle
+  table.SortTable();
+  EXPECT_EQ(table[0].action, "C");
+  EXPECT_EQ(table[0].kind, ControlKind::Fader);
+  EXPECT_EQ(table[0].playback_number, 7);
+  EXPECT_TRUE(table[0].up_only);
+  EXPECT_EQ(table[1].action, "A");
+  ExpectEmpty(table[2]);
+  EXPECT_EQ(table.UsedCount(), 2);
+}
+
+// The selection sort is not stable; the order it leaves equal keys in is
+// what files saved by the console rely on, so it is pinned down here.
+TEST(MappingTable, SortKeepsTheSelectionSortOrderForEqualKeys) {
+  MappingTable table;
+  Put(table, {5, 5, 0}, "first");
+  Put(table, {5, 5, 0}, "second");
+  Put(table, {1, 1, 0}, "low");
+  table.SortTable();
+  // i=0: minimum is "low" at 2, swapped with "first"; i=1: "second" stays
+  // (equal key does not move m), so "first" ends up last.
+  EXPECT_EQ(table[0].action, "low");
+  EXPECT_EQ(table[1].action, "second");
+  EXPECT_EQ(table[2].action, "first");
+  // FindSlot answers the first of the duplicates.
+  EXPECT_EQ(table.FindSlot(5, 5, 0), 1);
+
+  MappingTable stays;
+  Put(stays, {5, 5, 0}, "first");
+  Put(stays, {5, 5, 0}, "second");
+  Put(stays, {9, 9, 0}, "high");
+  stays.SortTable();
+  EXPECT_EQ(stays[0].action, "first");
+  EXPECT_EQ(stays[1].action, "second");
+}
+
+TEST(MappingTable, FindSlotMatchesTheWholeKey) {
+  MappingTable table;
+  Put(table, {0, 60, 0});
+  Put(table, {0, 60, 4});
+  Put(table, {2, 7, 2});
+  table.SortTable();
+  EXPECT_EQ(table.FindSlot(0, 60, 0), 0);
+  EXPECT_EQ(table.FindSlot(0, 60, 4), 1);
+  EXPECT_EQ(table.FindSlot(2, 7, 2), 2);
+  EXPECT_EQ(table.FindSlot(0, 60, 1), -1);
+  EXPECT_EQ(table.FindSlot(0, 61, 0), -1);
+  EXPECT_EQ(table.FindSlot(1, 60, 0), -1);
+  EXPECT_EQ(table.FindSlot(3, 0, 0), -1);
+}
+
+TEST(MappingTable, FullTable) {
+  MappingTable table;
+  for (int i = 0; i < MappingTable::kCapacity; ++i) {
+    ASSERT_EQ(Put(table, {i / 128, i % 128, 0}), i);
+  }
+  EXPECT_EQ(table.FirstFreeSlot(), -1);
+  EXPECT_EQ(table.UsedCount(), 500);
+  EXPECT_EQ(Put(table, {15, 0, 0}), -1);
+  table.SortTable();
+  EXPECT_EQ(table.FindSlot(3, 115, 0), 499);
+  EXPECT_EQ(table.FindSlot(15, 0, 0), -1);
+}
+
+TEST(MappingTable, RemoveSlotClosesTheGap) {
+  MappingTable table;
+  Put(table, {0, 1, 0}, "r0");
+  Put(table, {0, 2, 0}, "r1");
+  Put(table, {0, 3, 0}, "r2");
+  table.RemoveSlot(0);
+  EXPECT_EQ(table[0].action, "r1");
+  EXPECT_EQ(table[1].action, "r2");
+  ExpectEmpty(table[2]);
+  EXPECT_EQ(table.UsedCount(), 2);
+
+  table.RemoveSlot(1);  // the last row
+  EXPECT_EQ(table[0].action, "r1");
+  ExpectEmpty(table[1]);
+}
+
+TEST(MappingTable, ClearEmptiesEverySlot) {
+  MappingTable table;
+  Put(table, {1, 2, 3}, "BUTTON_GO 1");
+  table[0].kind = ControlKind::Encoder;
+  table[0].up_only = true;
+  table.Clear();
+  for (int i = 0; i < MappingTable::kCapacity; ++i) ExpectEmpty(table[i]);
+}
+
+TEST(LabelHelpers, ChannelNote) {
+  EXPECT_EQ(FormatChannelNote(0, 60), "0/60");
+  EXPECT_EQ(FormatChannelNote(15, 7), "15/07");
+  EXPECT_EQ(FormatChannelNote(3, 127), "3/127");
+  EXPECT_EQ(FormatChannelNote(3, 5), "3/05");
+}
+
+TEST(LabelHelpers, NoteName) {
+  const std::pair<int, const char*> cases[] = {
+      {60, "4/C"}, {0, "-1/C"}, {127, "9/G"}, {61, "4/C#"}, {11, "-1/B"}, {12, "0/C"}, {70, "4/A#"},
+  };
+  for (const auto& [note, text] : cases) EXPECT_EQ(FormatNoteName(note), text) << note;
+  // Files can carry notes outside 0..127; the label must still be sane.
+  EXPECT_EQ(FormatNoteName(-1), "-1/B");
+}
+
+}  // namespace
