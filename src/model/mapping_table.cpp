@@ -83,6 +83,25 @@ void MappingTable::RemoveSlot(int index) {
   SortTable();
 }
 
+int MappingTable::AddControl(int32_t channel, int32_t note, int32_t mode) {
+  const int free = FirstFreeSlot();
+  if (free < 0) return -1;
+  MappingSlot& slot = slots_[free];
+  slot.channel = channel;
+  slot.note = note;
+  slot.mode = mode;
+  if (mode == MessageMode::Fader) {
+    slot.kind = ControlKind::Fader;
+    slot.action = kDefaultFaderAction;
+  } else {
+    slot.kind = ControlKind::Button;
+    slot.action = kDefaultButtonAction;
+  }
+  slot.in_use = true;
+  SortTable();
+  return FindSlot(channel, note, mode);
+}
+
 void MappingTable::Clear() {
   for (MappingSlot& s : slots_) ResetSlot(s);
 }

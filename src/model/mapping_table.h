@@ -63,6 +63,11 @@ class MappingTable {
   void Clear();
   // Number of used slots (they stand contiguously from slot 0).
   int UsedCount() const;
+  // Adds a learned or hand-entered control to the first free slot: a fader
+  // for mode Fader (action "FADER_MASTER"), else a button ("BUTTON_DBO"),
+  // then sorts. Returns the row's index after sorting, -1 when the table is
+  // full.
+  int AddControl(int32_t channel, int32_t note, int32_t mode);
 
  private:
   std::array<MappingSlot, kCapacity> slots_;

@@ -1,0 +1,58 @@
+#include "midi/learner.h"
+
+#include "model/mapping_table.h"
+
+namespace {
+
+bool IsNoteType(int32_t type) { return type == 8 || type == 9; }
+bool IsSwitchValue(int32_t value) { return value == 0 || value == 127; }
+constexpr int32_t kControlChange = 11;
+
+LearnOutcome Decide(const MidiMessage& last, const MidiMessage& cur) {
+  LearnOutcome out;
+  if (last.type == 0 || last.channel != cur.channel || last.note != cur.note) return out;
+
+  out.channel = cur.channel;
+  out.note = cur.note;
+  if (last.type != cur.type && IsNoteType(last.type) && IsNoteType(cur.type)) {
+    out.kind = LearnOutcome::Apply;
+    out.mode = MessageMode::PressNote;
+    return out;
+  }
+  if (last.value == cur.value) return LearnOutcome{};
+  if (!IsSwitchValue(last.value) || !IsSwitchValue(cur.value)) {
+    out.kind = LearnOutcome::Apply;
+    out.mode = MessageMode::Fader;
+    return out;
+  }
+  if (IsNoteType(cur.type)) {
+    out.kind = LearnOutcome::Apply;
+    out.mode = MessageMode::ValueNote;
+  } else if (cur.type == kControlChange) {
+    out.kind = LearnOutcome::Apply;
+    out.mode = MessageMode::ChangeNote;
+  } else {
+    out.kind = LearnOutcome::NotProcessable;
+  }
+  return out;
+}
+
+}  // namespace
+
+LearnOutcome Learner::LearnMessage(const MidiMessage& message) {
+  const LearnOutcome outcome = Decide(last_message, message);
+  last_message = message;
+  return outcome;
+}
+
+wxString NotProcessableText(const MidiMessage& m) {
+  return wxString::Format("NOT PROCESSABLE MIDI MESSAGE %d-%d-%d-%d", m.type, m.channel, m.note,
+                          m.value);
+}
+
+const char* ControlRangeError(int32_t channel, int32_t note, int32_t mode) {
+  if (static_cast<uint32_t>(channel) > 15) return "Error midi channel must be between 0-15 ";
+  if (static_cast<uint32_t>(note) > 127) return "Error midi note must be between 0-127 ";
+  if (static_cast<uint32_t>(mode) > static_cast<uint32_t>(MessageMode::Last)) return "Error data error ";
+  return nullptr;
+}
