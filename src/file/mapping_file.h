@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // ---- Reading ---------------------------------------------------------------
@@ -36,6 +37,22 @@ struct MappingReadStats {
 // does not fit; then sorts the table once. The caller clears the table first.
 MappingReadStats ReadMappingDocument(const pugi::xml_document& doc, MappingTable& table);
 
+// Section readers: each reads the section's children of its element name
+// (BUTTON, FADER, ENCODER) in document order and skips all others.
+void ReadButtonsSection(const pugi::xml_node& section, MappingTable& table,
+                        MappingReadStats& stats);
+void ReadFadersSection(const pugi::xml_node& section, MappingTable& table,
+                       MappingReadStats& stats);
+void ReadEncodersSection(const pugi::xml_node& section, MappingTable& table,
+                         MappingReadStats& stats);
+
+// Element readers: each puts one element into the first free slot and
+// returns true, or returns false (and changes nothing) when the table is
+// full. The table is not sorted here.
+bool ReadButtonElement(const pugi::xml_node& element, MappingTable& table);
+bool ReadFaderElement(const pugi::xml_node& element, MappingTable& table);
+bool ReadEncoderElement(const pugi::xml_node& element, MappingTable& table);
+
 // Attribute helpers: exact, case-sensitive names; the first of duplicate
 // attributes counts.
 bool HasAttribute(const pugi::xml_node& element, const char* name);
@@ -49,6 +66,46 @@ wxString GetStringAttribute(const pugi::xml_node& element, const char* name);
 // The whole file as a document: declaration, MIDIMAP, INFO, HARDWARE and the
 // three sections with one element per row of their kind.
 pugi::xml_document BuildMappingDocument(const MappingTable& table);
+
+// Section builders: each appends one child to the root. The three row
+// sections walk the table from slot 0 up to the first free slot and append
+// an element for every row of their kind (an empty section still appears).
+void AppendInfoSection(pugi::xml_node& root);
+void AppendHardwareSection(pugi::xml_node& root);
+void AppendButtonsSection(pugi::xml_node& root, const MappingTable& table);
+void AppendFadersSection(pugi::xml_node& root, const MappingTable& table);
+void AppendEncodersSection(pugi::xml_node& root, const MappingTable& table);
+
+// Element builders: each appends the element of slot index to the section,
+// or nothing when that slot is free or of another kind.
+void AppendButtonElement(pugi::xml_node& section, const MappingTable& table, int index);
+void AppendFaderElement(pugi::xml_node& section, const MappingTable& table, int index);
+void AppendEncoderElement(pugi::xml_node& section, const MappingTable& table, int index);
+
+// Prints a document as a mapping file is laid out: tab indentation, one
+// element per line, LF line ends, UTF-8. The serialiser hands the text to
+// the writer in pieces.
+void PrintMappingDocument(const pugi::xml_document& doc, pugi::xml_writer& writer);
+
+// The serialiser's sink for a save: writes every piece in full to an open
+// file descriptor (which it does not own). The first failure is kept and
+// every later piece is ignored, so one save reports at most one failure.
+class CustomXmlWriter : public pugi::xml_writer {
+ public:
+  explicit CustomXmlWriter(int fd) : fd_(fd) {}
+  ~CustomXmlWriter() override = default;
+
+  void write(const void* data, size_t size) override;
+
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }          // errno of the first failure
+  uint64_t written() const { return written_; }  // bytes written so far
+
+ private:
+  int fd_;
+  int error_ = 0;
+  uint64_t written_ = 0;
+};
 
 // The name "Save" writes to: path with ".vtmidi" appended unless it already
 // ends so (case-sensitive).
