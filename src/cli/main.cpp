@@ -1,0 +1,224 @@
+// noteloom-cli: checks, lists and rewrites ".vtmidi" mapping files with the
+// same reading and writing code as the editor.
+//
+// Exit status: 0 done, 1 a file could not be loaded or saved, 2 usage error.
+
+#include "file/mapping_file.h"
+#include "model/mapping_table.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef NOTELOOM_VERSION
+#define NOTELOOM_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "Usage: noteloom-cli check FILE...\n"
+    "       noteloom-cli list FILE\n"
+    "       noteloom-cli normalize IN OUT\n"
+    "       noteloom-cli --help | --version\n";
+
+const char kHelp[] =
+    "Checks, lists and rewrites Vantorel MIDI mapping files (.vtmidi) exactly\n"
+    "as the Noteloom editor reads and writes them.\n"
+    "\n"
+    "Commands:\n"
+    "  check FILE...      load each file; print its button, fader and encoder\n"
+    "                     rows and the rows dropped past the table's 500\n"
+    "  list FILE          print the rows in table order: type, channel/note,\n"
+    "                     action\n"
+    "  normalize IN OUT   load IN and save it to OUT as the editor's Save does\n"
+    "                     (\".vtmidi\" is appended to OUT when it lacks it)\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be loaded or saved, 2 usage error.\n";
+
+std::string Utf8(const wxString& text) {
+  const wxScopedCharBuffer bytes = text.utf8_str();
+  return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "noteloom-cli: %s\n%s", message.c_str(), kUsage);
+  return kExitUsage;
+}
+
+// The kind text the editor's grid shows in its first column.
+const char* KindText(int32_t kind) {
+  switch (kind) {
+    case ControlKind::Button:
+      return "BUTTON";
+    case ControlKind::Fader:
+      return "FADER";
+    case ControlKind::Encoder:
+      return "ENCODER";
+    default:
+      return "DEV";
+  }
+}
+
+// Loads one file into table as the editor does: parse, and only on success
+// clear the table and read the rows. Reports a failure on standard error.
+bool LoadFile(const std::string& name, MappingTable& table, MappingReadStats* stats) {
+  const wxString path = wxString::FromUTF8(name.c_str());
+  if (path.empty() && !name.empty()) {
+    std::fprintf(stderr, "%s: %s (the file name is not valid UTF-8)\n", name.c_str(),
+                 kLoadErrorText);
+    return false;
+  }
+  pugi::xml_document doc;
+  const MappingParse parse = ParseMappingFile(path, doc);
+  if (!parse.ok) {
+    std::fprintf(stderr, "%s: %s (%s, at offset %td)\n", name.c_str(), kLoadErrorText,
+                 parse.description.c_str(), parse.offset);
+    return false;
+  }
+  table.Clear();
+  const MappingReadStats read = ReadMappingDocument(doc, table);
+  if (stats) *stats = read;
+  return true;
+}
+
+int Check(const std::vector<std::string>& files) {
+  int status = kExitOk;
+  // The table is large; keep it off the stack.
+  auto table = std::make_unique<MappingTable>();
+  for (const std::string& name : files) {
+    MappingReadStats stats;
+    if (!LoadFile(name, *table, &stats)) {
+      status = kExitFailure;
+      continue;
+    }
+    std::printf("%s: %d buttons, %d faders, %d encoders, %d dropped\n", name.c_str(),
+                stats.buttons, stats.faders, stats.encoders, stats.dropped);
+  }
+  return status;
+}
+
+int List(const std::string& name) {
+  auto table = std::make_unique<MappingTable>();
+  if (!LoadFile(name, *table, nullptr)) return kExitFailure;
+
+  struct Line {
+    std::string kind, key, action;
+    size_t kind_width, key_width;
+  };
+  std::vector<Line> lines;
+  lines.push_back({"Type", "Note", "Action to execute", 4, 4});
+  for (int i = 0; i < MappingTable::kCapacity && (*table)[i].in_use; ++i) {
+    const MappingSlot& slot = (*table)[i];
+    const wxString key = FormatChannelNote(slot.channel, slot.note);
+    const char* kind = KindText(slot.kind);
+    lines.push_back({kind, Utf8(key), Utf8(slot.action), std::strlen(kind), key.length()});
+  }
+  size_t kind_column = 0, key_column = 0;
+  for (const Line& line : lines) {
+    kind_column = std::max(kind_column, line.kind_width);
+    key_column = std::max(key_column, line.key_width);
+  }
+  for (const Line& line : lines) {
+    std::string text = line.kind + std::string(kind_column - line.kind_width + 2, ' ') +
+                       line.key + std::string(key_column - line.key_width + 2, ' ') +
+                       line.action;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::printf("%s\n", text.c_str());
+  }
+  return kExitOk;
+}
+
+int Normalize(const std::string& in, const std::string& out) {
+  auto table = std::make_unique<MappingTable>();
+  if (!LoadFile(in, *table, nullptr)) return kExitFailure;
+
+  const wxString out_path = wxString::FromUTF8(out.c_str());
+  if (out_path.empty()) {
+    std::fprintf(stderr, "%s: %s (the file name is not valid UTF-8)\n", out.c_str(),
+                 kSaveErrorText);
+    return kExitFailure;
+  }
+  const wxString target = CompleteExtension(out_path);
+  const MappingSave save = SaveMappingFile(*table, target);
+  if (!save.ok) {
+    std::fprintf(stderr, "%s: %s (%s)\n", Utf8(target).c_str(), kSaveErrorText,
+                 save.error.c_str());
+    return kExitFailure;
+  }
+  std::printf("%s\n", Utf8(target).c_str());
+  return kExitOk;
+}
+
+int Run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return UsageError("no command given");
+
+  const std::string command = args.front();
+  args.erase(args.begin());
+  if (command == "--help" || command == "-h") {
+    if (!args.empty()) return UsageError("--help takes no arguments");
+    std::fputs(kUsage, stdout);
+    std::fputs("\n", stdout);
+    std::fputs(kHelp, stdout);
+    return kExitOk;
+  }
+  if (command == "--version") {
+    if (!args.empty()) return UsageError("--version takes no arguments");
+    std::printf("noteloom-cli %s\n", NOTELOOM_VERSION);
+    return kExitOk;
+  }
+
+  // After the command: file names, optionally behind "--" when one starts
+  // with a dash.
+  std::vector<std::string> files;
+  bool options_done = false;
+  for (const std::string& arg : args) {
+    if (!options_done && arg == "--") {
+      options_done = true;
+    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option " + arg);
+    } else {
+      files.push_back(arg);
+    }
+  }
+
+  if (command == "check") {
+    if (files.empty()) return UsageError("check needs at least one file");
+    return Check(files);
+  }
+  if (command == "list") {
+    if (files.size() != 1) return UsageError("list needs exactly one file");
+    return List(files[0]);
+  }
+  if (command == "normalize") {
+    if (files.size() != 2) return UsageError("normalize needs IN and OUT");
+    return Normalize(files[0], files[1]);
+  }
+  if (command.size() > 1 && command[0] == '-') return UsageError("unknown option " + command);
+  return UsageError("unknown command " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = Run(argc, argv);
+  // Output that could not be written is a failure, not a silent success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "noteloom-cli: cannot write the output: %s\n", std::strerror(errno));
+    if (status == kExitOk) status = kExitFailure;
+  }
+  return status;
+}
