@@ -1,0 +1,3 @@
+#include "app/noteloom_app.h"
+
+wxIMPLEMENT_APP(noteloomApp);

@@ -1,0 +1,357 @@
+#include "app/noteloom_frame.h"
+
+#include "app/event_log.h"
+#include "file/mapping_file.h"
+#include "noteloom_icon_png.h"
+#include "ui/about_box.h"
+#include "ui/action_choice.h"
+#include "ui/dialog_actions.h"
+#include "ui/dialog_simulate_key.h"
+#include "ui/key_entry.h"
+#include "ui/mapping_grid.h"
+
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/msgdlg.h>
+
+#include <pugixml.hpp>
+
+namespace {
+
+constexpr const char* kFileWildcard =
+    "Vantorel Midi (*.vtmidi)|*.vtmidi|Xml File (*.xml)|*.xml|All files (*.*)|*.*";
+constexpr const char* kLogPath = "/tmp/midi_editor.log";
+
+// The file a file dialog was closed on. Some toolkit back ends leave the
+// full path empty when the answer was given programmatically; the folder
+// and the name are there all the same.
+wxString ChosenPath(const wxFileDialog& dialog) {
+  const wxString path = dialog.GetPath();
+  if (!path.empty()) return path;
+  return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
+wxIcon ProgramIcon() {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryInputStream png(kNoteloomIconPng, sizeof kNoteloomIconPng);
+  const wxImage image(png, wxBITMAP_TYPE_PNG);
+  wxIcon icon;
+  if (image.IsOk()) icon.CopyFromBitmap(wxBitmap(image));
+  return icon;
+}
+
+// Sets a flag for the lifetime of the guard.
+class FlagGuard {
+ public:
+  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagGuard() { flag_ = false; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+noteloomFrame::noteloomFrame(wxWindow* parent)
+    : MainFrame(parent, wxID_ANY, "Midi Editor", wxDefaultPosition, wxSize(kWidth, kHeight),
+                wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL) {
+  // The slots start empty: each holds "BUTTON_DBO" and is not in use.
+  EventLog::EnableFile();
+  EventLog::SetFile(kLogPath);
+
+  // The grid scrolls vertically only.
+  grid->SetWindowStyle(grid->GetWindowStyle() & ~wxHSCROLL);
+  grid->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+
+  port_list_pending = true;
+  current_file.clear();
+  overwrite_confirmed = false;
+  selected_row = -1;
+
+  // Next comes the MIDI input object (no port is opened here: the first
+  // activation of the window lists the ports and opens one).
+
+  SetIcon(ProgramIcon());
+  BuildActionCatalogue(catalogue);
+  ResetTable();
+  RebuildGrid();
+}
+
+noteloomFrame::~noteloomFrame() = default;
+
+// ---- Lifecycle ---------------------------------------------------------------
+
+void noteloomFrame::OnActivate(wxActivateEvent& event) { event.Skip(); }
+
+void noteloomFrame::OnRefreshMidi(wxCommandEvent& event) { event.Skip(); }
+
+void noteloomFrame::OnPortChoice(wxCommandEvent& event) { event.Skip(); }
+
+void noteloomFrame::OnClose(wxCloseEvent&) {
+  // Nothing tracks unsaved rows: the window goes at once.
+  Destroy();
+}
+
+void noteloomFrame::OnExit(wxCommandEvent& event) {
+  Close(false);
+  event.Skip();
+}
+
+void noteloomFrame::OnNew(wxCommandEvent& event) {
+  ResetTable();
+  RebuildGrid();
+  event.Skip();
+}
+
+void noteloomFrame::OnAbout(wxCommandEvent& event) {
+  ShowAboutBox();
+  event.Skip();
+}
+
+// ---- The document ------------------------------------------------------------
+
+void noteloomFrame::ResetTable() {
+  SetCurrentFile(wxEmptyString);
+  overwrite_confirmed = true;
+  selected_row = -1;
+  table.Clear();
+  learner.Reset();
+  mailbox.Clear();
+}
+
+void noteloomFrame::SetCurrentFile(const wxString& path) {
+  current_file = path;
+  status_bar->SetStatusText(current_file, 0);
+}
+
+void noteloomFrame::OnLoad(wxCommandEvent& event) {
+  wxFileDialog dialog(this, "Choose a file", wxGetCwd(), wxEmptyString, kFileWildcard,
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW);
+  if (dialog.ShowModal() == wxID_OK) {
+    // A file that does not load leaves the table, the grid and the current
+    // file (and so the status bar) as they were.
+    if (LoadMappingFile(ChosenPath(dialog))) RebuildGrid();
+  }
+  event.Skip();
+}
+
+bool noteloomFrame::LoadMappingFile(const wxString& path) {
+  pugi::xml_document doc;
+  if (!ParseMappingFile(path, doc).ok) {
+    wxMessageBox(kLoadErrorText, kLoadErrorCaption, wxOK | wxICON_INFORMATION, nullptr);
+    return false;
+  }
+  ResetTable();
+  SetCurrentFile(path);
+  ReadMappingDocument(doc, table);
+  return true;
+}
+
+void noteloomFrame::OnSave(wxCommandEvent& event) {
+  if (current_file.empty()) {
+    SaveFileAs();
+  } else {
+    SaveToCurrentFile();
+  }
+  event.Skip();
+}
+
+void noteloomFrame::OnSaveAs(wxCommandEvent& event) {
+  SaveFileAs();
+  event.Skip();
+}
+
+void noteloomFrame::SaveFileAs() {
+  wxFileDialog dialog(this, "Save file as ...", wxGetCwd(), wxEmptyString, kFileWildcard,
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+  if (dialog.ShowModal() != wxID_OK) return;
+  SetCurrentFile(ChosenPath(dialog));
+  // The dialog itself asked before accepting an existing file.
+  overwrite_confirmed = true;
+  SaveToCurrentFile();
+}
+
+void noteloomFrame::SaveToCurrentFile() {
+  const wxString completed = CompleteExtension(current_file);
+  if (completed != current_file) {
+    // Nobody has agreed to overwrite a file of the lengthened name yet.
+    SetCurrentFile(completed);
+    overwrite_confirmed = false;
+  }
+  if (!overwrite_confirmed && wxFileExists(current_file)) {
+    wxMessageDialog question(this, "File exists over write?", "File already exists",
+                             wxYES_NO | wxICON_QUESTION);
+    if (question.ShowModal() != wxID_YES) return;
+  }
+  overwrite_confirmed = true;
+  SaveMappingFile();
+}
+
+void noteloomFrame::SaveMappingFile() {
+  if (!::SaveMappingFile(table, current_file).ok) {
+    wxMessageBox(kSaveErrorText, kSaveErrorCaption, wxOK | wxICON_INFORMATION, nullptr);
+  }
+}
+
+// ---- Controls entering the table ----------------------------------------------
+
+void noteloomFrame::OnTimer(wxTimerEvent& event) {
+  MidiMessage message;
+  if (!learning && mailbox.Peek(message)) {
+    {
+      FlagGuard guard(learning);
+      LearnMessage(message);
+    }
+    mailbox.Release();
+  }
+  event.Skip();
+}
+
+void noteloomFrame::LearnMessage(const MidiMessage& message) {
+  const LearnOutcome outcome = learner.LearnMessage(message);
+  switch (outcome.kind) {
+    case LearnOutcome::Apply:
+      ApplyControl(outcome.channel, outcome.note, outcome.mode);
+      break;
+    case LearnOutcome::NotProcessable:
+      EventLog::Error(NotProcessableText(message));
+      break;
+    case LearnOutcome::Nothing:
+      break;
+  }
+}
+
+void noteloomFrame::ApplyControl(int32_t channel, int32_t note, int32_t mode) {
+  if (!ValidateControl(channel, note, mode)) return;
+  const int index = table.FindSlot(channel, note, mode);
+  if (index >= 0) {
+    SelectSlot(index);
+    return;
+  }
+  AddSlot(channel, note, mode);
+}
+
+bool noteloomFrame::ValidateControl(int32_t channel, int32_t note, int32_t mode) {
+  const char* error = ControlRangeError(channel, note, mode);
+  if (!error) return true;
+  wxMessageBox(error, "ERROR", wxOK | wxICON_INFORMATION, nullptr);
+  return false;
+}
+
+void noteloomFrame::AddSlot(int32_t channel, int32_t note, int32_t mode) {
+  const int index = table.AddControl(channel, note, mode);
+  if (index < 0) return;  // table full
+  InsertGridRow(index);
+  SelectSlot(index);
+}
+
+void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
+  DialogSimulateKey dialog(this);
+  if (dialog.ShowModal() == wxID_OK) {
+    dialog.ReadValues();
+    ApplyControl(dialog.channel, dialog.note, SimulatedKeyMode(dialog.message_type));
+  }
+  event.Skip();
+}
+
+// ---- The grid and the detail pane ---------------------------------------------
+
+void noteloomFrame::InsertGridRow(int index) {
+  grid->InsertRows(index, 1);
+  FillGridRow(*grid, index, table[index]);
+  grid->AutoSize();
+  Layout();
+}
+
+void noteloomFrame::RebuildGrid() {
+  FillGrid(*grid, table);
+  Layout();
+}
+
+void noteloomFrame::SelectSlot(int index) {
+  if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) return;
+  grid->SelectRow(index, false);
+  grid->MakeCellVisible(index, 0);
+  selected_row = index;
+  ShowSlotDetails();
+}
+
+void noteloomFrame::ShowSlotDetails() {
+  if (selected_row < 0 || selected_row >= MappingTable::kCapacity) return;
+  const MappingSlot& slot = table[selected_row];
+  channel_value->SetLabel(wxString::Format("%d", slot.channel));
+  note_value->SetLabel(wxString::Format("%d", slot.note));
+  note_name_value->SetLabel(FormatNoteName(slot.note));
+  action_value->SetLabel(slot.action);
+  if (slot.kind == ControlKind::Button) {
+    blank_panel->Hide();
+    if (slot.mode >= MessageMode::PressNote && slot.mode <= MessageMode::ChangeNote) {
+      detect_mode_radio->Enable();
+      detect_mode_radio->SetSelection(slot.mode);
+    } else {
+      detect_mode_radio->Disable();
+      detect_mode_radio->SetSelection(0);
+    }
+    detect_mode_panel->Show();
+  } else {
+    detect_mode_panel->Hide();
+    blank_panel->Show();
+  }
+  set_action_button->Enable(slot.kind != ControlKind::Encoder);
+  Layout();
+}
+
+void noteloomFrame::OnGridCellLeftClick(wxGridEvent& event) {
+  SelectSlot(event.GetRow());
+  event.Skip();
+}
+
+void noteloomFrame::OnGridSelectCell(wxGridEvent& event) {
+  SelectSlot(event.GetRow());
+  event.Skip();
+}
+
+void noteloomFrame::OnDeleteClick(wxCommandEvent& event) {
+  // The last remaining row stays: it goes with "New" or another file.
+  if (grid->GetNumberRows() >= 2 && selected_row != -1) {
+    const int row = selected_row;
+    grid->DeleteRows(row, 1);
+    table.RemoveSlot(row);
+    selected_row = row;
+    if (selected_row >= grid->GetNumberRows()) --selected_row;
+    grid->SelectRow(selected_row, false);
+    ShowSlotDetails();
+  }
+  event.Skip();
+}
+
+void noteloomFrame::OnSetActionClick(wxCommandEvent& event) {
+  if (selected_row != -1) {
+    // The dialog runs its own event loop, in which learning may add rows and
+    // re-sort the table: the choice goes to the row that was being edited,
+    // wherever it is now.
+    const EditedRow edited = RememberEditedRow(table[selected_row]);
+    DialogActions dialog(this, catalogue, table[selected_row]);
+    if (dialog.ShowModal() == wxID_OK && dialog.ChosenIndex() != -1) {
+      const int row = FindEditedRow(table, edited);
+      if (row >= 0) {
+        ApplyChosenAction(table[row], catalogue, dialog.ListedKind(), dialog.ChosenIndex());
+        grid->SetCellValue(row, 2, table[row].action);
+        if (row == selected_row) ShowSlotDetails();
+      }
+    }
+  }
+  event.Skip();
+}
+
+void noteloomFrame::OnDetectModeChanged(wxCommandEvent& event) {
+  // The box only shows the selected row's mode; a choice made here is kept
+  // nowhere.
+  event.Skip();
+}

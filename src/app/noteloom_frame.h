@@ -1,0 +1,86 @@
+// The main window. It owns the whole state of the program for the run: the
+// action catalogue, the mapping table, the learning memory, the MIDI
+// mailbox, the selected row and the current file. Its rules live in the
+// modules it calls; here they are wired to the window's controls.
+#pragma once
+
+#include "midi/learner.h"
+#include "midi/midi_mailbox.h"
+#include "midi/midi_message.h"
+#include "model/action_catalogue.h"
+#include "model/mapping_table.h"
+#include "ui/main_frame_base.h"
+
+#include <cstdint>
+
+struct GuiTestAccess;
+
+class noteloomFrame : public MainFrame {
+ public:
+  explicit noteloomFrame(wxWindow* parent);
+  ~noteloomFrame() override;
+
+  // Size the window is created with; it cannot shrink below MainFrame's
+  // minimum of 800 x 350.
+  static constexpr int kWidth = 812;
+  static constexpr int kHeight = 350;
+
+ protected:
+  void OnActivate(wxActivateEvent& event) override;
+  void OnClose(wxCloseEvent& event) override;
+  void OnNew(wxCommandEvent& event) override;
+  void OnLoad(wxCommandEvent& event) override;
+  void OnSaveAs(wxCommandEvent& event) override;
+  void OnSave(wxCommandEvent& event) override;
+  void OnRefreshMidi(wxCommandEvent& event) override;
+  void OnSimulateKey(wxCommandEvent& event) override;
+  void OnAbout(wxCommandEvent& event) override;
+  void OnExit(wxCommandEvent& event) override;
+  void OnPortChoice(wxCommandEvent& event) override;
+  void OnGridCellLeftClick(wxGridEvent& event) override;
+  void OnGridSelectCell(wxGridEvent& event) override;
+  void OnDeleteClick(wxCommandEvent& event) override;
+  void OnSetActionClick(wxCommandEvent& event) override;
+  void OnDetectModeChanged(wxCommandEvent& event) override;
+  void OnTimer(wxTimerEvent& event) override;
+
+ private:
+  friend struct GuiTestAccess;
+
+  // The document.
+  void ResetTable();
+  bool LoadMappingFile(const wxString& path);
+  void SetCurrentFile(const wxString& path);
+  void SaveFileAs();
+  void SaveToCurrentFile();
+  void SaveMappingFile();
+
+  // Controls entering the table, learned or typed in.
+  void LearnMessage(const MidiMessage& message);
+  void ApplyControl(int32_t channel, int32_t note, int32_t mode);
+  bool ValidateControl(int32_t channel, int32_t note, int32_t mode);
+  void AddSlot(int32_t channel, int32_t note, int32_t mode);
+
+  // The grid and the detail pane.
+  void InsertGridRow(int index);
+  void RebuildGrid();
+  void SelectSlot(int index);
+  void ShowSlotDetails();
+
+  ActionCatalogue catalogue;  // button_actions and fader_actions
+  bool port_list_pending = true;
+  bool overwrite_confirmed = false;
+  wxString current_file;
+  MappingTable table;
+  Learner learner;  // holds the last processed MIDI message
+  // pending_message and message_pending. Declared before the MIDI input
+  // object, which writes into it from its own thread, so that it outlives
+  // that object.
+  MidiMailbox mailbox;
+  int32_t selected_row = -1;
+  // Set while the timer is learning a message: a tick that comes in the
+  // meantime (an error box runs its own event loop) must not learn the same
+  // message again.
+  bool learning = false;
+  // The MIDI input object is the last member.
+};

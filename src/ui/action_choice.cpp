@@ -1,0 +1,43 @@
+#include "ui/action_choice.h"
+
+const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, int32_t kind) {
+  if (kind == ControlKind::Button) return &catalogue.button_actions;
+  if (kind == ControlKind::Fader) return &catalogue.fader_actions;
+  return nullptr;
+}
+
+int PreselectedActionIndex(const wxArrayString& list, const wxString& action) {
+  if (list.empty()) return -1;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].IsSameAs(action, /*caseSensitive=*/false)) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int32_t listed_kind,
+                       int chosen_index) {
+  if (slot.kind != listed_kind) return false;
+  const wxArrayString* list = ActionListForKind(catalogue, listed_kind);
+  if (!list || chosen_index < 0 || static_cast<size_t>(chosen_index) >= list->size()) return false;
+  slot.action = (*list)[chosen_index];
+  if (listed_kind == ControlKind::Fader) slot.playback_number = FaderPlaybackNumber(slot.action);
+  return true;
+}
+
+EditedRow RememberEditedRow(const MappingSlot& slot) {
+  return EditedRow{slot.channel, slot.note, slot.mode, slot.kind, slot.action};
+}
+
+int FindEditedRow(const MappingTable& table, const EditedRow& row) {
+  const int first = table.FindSlot(row.channel, row.note, row.mode);
+  if (first < 0) return -1;
+  for (int i = first; i < MappingTable::kCapacity; ++i) {
+    const MappingSlot& slot = table[i];
+    if (!slot.in_use || slot.channel != row.channel || slot.note != row.note ||
+        slot.mode != row.mode) {
+      break;
+    }
+    if (slot.kind == row.kind && slot.action == row.action) return i;
+  }
+  return first;
+}

@@ -1,0 +1,44 @@
+// The rules of the action chooser: which list a row is offered, which entry
+// starts selected, what a confirmed choice does to the row, and how the
+// edited row is found again after the table may have changed underneath
+// the open dialog (learning keeps running while it is open).
+#pragma once
+
+#include "model/action_catalogue.h"
+#include "model/mapping_table.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstdint>
+
+// button_actions for buttons, fader_actions for faders, nullptr otherwise.
+const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, int32_t kind);
+
+// Entry of list equal to action ignoring letter case; 0 when there is none;
+// -1 for an empty list.
+int PreselectedActionIndex(const wxArrayString& list, const wxString& action);
+
+// Writes entry chosen_index of the list for listed_kind into slot, when the
+// slot is still of that kind and the index is in the list. A fader also gets
+// the playback number of its new action. Returns whether the slot changed.
+bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int32_t listed_kind,
+                       int chosen_index);
+
+// What identifies the row being edited while the dialog is open: its key,
+// plus its kind and action to tell apart rows that share a key (a loaded
+// file may hold such duplicates).
+struct EditedRow {
+  int32_t channel = 0;
+  int32_t note = 0;
+  int32_t mode = 0;
+  int32_t kind = 0;
+  wxString action;
+};
+
+EditedRow RememberEditedRow(const MappingSlot& slot);
+
+// Index of the row with the remembered key now; among rows sharing the key,
+// the first that still has the remembered kind and action, else the first.
+// -1 when no row has the key any more.
+int FindEditedRow(const MappingTable& table, const EditedRow& row);

@@ -1,0 +1,35 @@
+#include "ui/dialog_actions_base.h"
+
+#include <wx/sizer.h>
+
+DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxString& title,
+                                     const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style) {
+  SetSizeHints(wxSize(300, 300), wxDefaultSize);
+
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  action_list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
+  sizer->Add(action_list, 1, wxALL | wxEXPAND, 5);
+
+  auto* button_row = new wxBoxSizer(wxHORIZONTAL);
+  button_spacer = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  button_row->Add(button_spacer, 1, wxALL | wxEXPAND, 5);
+  ok_button = new wxButton(this, wxID_OK, "Ok", wxDefaultPosition, wxDefaultSize, 0);
+  button_row->Add(ok_button, 0, wxALL, 5);
+  cancel_button = new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0);
+  button_row->Add(cancel_button, 0, wxALL, 5);
+  sizer->Add(button_row, 0, wxEXPAND, 5);
+
+  SetSizer(sizer);
+  Layout();
+  sizer->Fit(this);
+  Centre(wxBOTH);
+
+  Bind(wxEVT_INIT_DIALOG, &DialogActionsBase::OnInitDialog, this);
+  action_list->Bind(wxEVT_LISTBOX, &DialogActionsBase::OnListBox, this);
+}
+
+DialogActionsBase::~DialogActionsBase() {
+  Unbind(wxEVT_INIT_DIALOG, &DialogActionsBase::OnInitDialog, this);
+  action_list->Unbind(wxEVT_LISTBOX, &DialogActionsBase::OnListBox, this);
+}

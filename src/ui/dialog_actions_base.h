@@ -1,0 +1,23 @@
+// Layout of the action chooser: a list of action names, Ok and Cancel.
+#pragma once
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+
+class DialogActionsBase : public wxDialog {
+ public:
+  DialogActionsBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                    const wxSize& size, long style);
+  ~DialogActionsBase() override;
+
+ protected:
+  wxListBox* action_list;
+  wxPanel* button_spacer;
+  wxButton* ok_button;
+  wxButton* cancel_button;
+
+  virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }
+  virtual void OnListBox(wxCommandEvent& event) { event.Skip(); }
+};

@@ -1,0 +1,184 @@
+#include "ui/main_frame_base.h"
+
+#include <wx/sizer.h>
+
+MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style)
+    : wxFrame(parent, id, title, pos, size, style) {
+  SetSizeHints(wxSize(800, 350), wxDefaultSize);
+
+  // Menu: one menu, no mnemonics, no accelerators.
+  menu_bar = new wxMenuBar(0);
+  main_menu = new wxMenu();
+  const auto add_item = [this](const wxString& label, const wxString& help = wxEmptyString) {
+    main_menu->Append(new wxMenuItem(main_menu, wxID_ANY, label, help, wxITEM_NORMAL));
+  };
+  add_item("New");
+  add_item("Load", "Load midi file to edit");
+  add_item("Save as");
+  add_item("Save");
+  main_menu->AppendSeparator();
+  add_item("Refresh Midi");
+  add_item("Simulate Key");
+  main_menu->AppendSeparator();
+  add_item("About");
+  add_item("Exit");
+  menu_bar->Append(main_menu, "Main");
+  SetMenuBar(menu_bar);
+
+  auto* root_sizer = new wxBoxSizer(wxVERTICAL);
+
+  // Top row: the MIDI port choice and a spacer panel.
+  auto* top_row = new wxBoxSizer(wxHORIZONTAL);
+  port_choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
+  port_choice->SetMinSize(wxSize(250, -1));
+  top_row->Add(port_choice, 1, wxALL | wxEXPAND, 5);
+  top_spacer = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  top_row->Add(top_spacer, 4, wxALL | wxEXPAND, 5);
+  root_sizer->Add(top_row, 1, wxEXPAND, 5);
+
+  // Main row: the grid, then the detail pane and the detection mode box.
+  auto* main_row = new wxBoxSizer(wxHORIZONTAL);
+  grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+  grid->CreateGrid(1, 4, wxGrid::wxGridSelectCells);
+  grid->EnableEditing(false);
+  grid->EnableGridLines(true);
+  grid->EnableDragGridSize(false);
+  grid->SetMargins(0, 0);
+  grid->SetColSize(0, 50);
+  grid->SetColSize(1, 50);
+  grid->SetColSize(2, 200);
+  grid->SetColSize(3, 20);
+  grid->EnableDragColMove(true);
+  grid->EnableDragColSize(true);
+  grid->SetColLabelSize(30);
+  grid->SetColLabelValue(0, "Type");
+  grid->SetColLabelValue(1, "Note");
+  grid->SetColLabelValue(2, "Action to execute");
+  grid->SetColLabelValue(3, " ");
+  grid->SetColLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
+  grid->SetRowSize(0, 30);
+  grid->EnableDragRowSize(true);
+  grid->SetRowLabelSize(80);
+  grid->SetRowLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
+  grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
+  main_row->Add(grid, 0, wxALL | wxEXPAND, 5);
+
+  auto* right_column = new wxBoxSizer(wxVERTICAL);
+
+  detail_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  auto* detail_sizer = new wxFlexGridSizer(0, 3, 0, 0);
+  detail_sizer->AddGrowableCol(1);
+  detail_sizer->SetFlexibleDirection(wxBOTH);
+  detail_sizer->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+  const auto make_text = [this](const wxString& text) {
+    auto* label = new wxStaticText(detail_panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
+    label->Wrap(-1);
+    return label;
+  };
+  channel_label = make_text("Midi Channel");
+  detail_sizer->Add(channel_label, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5);
+  channel_value = make_text(wxEmptyString);
+  detail_sizer->Add(channel_value, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  delete_button = new wxButton(detail_panel, wxID_ANY, "Delete", wxDefaultPosition, wxDefaultSize, 0);
+  detail_sizer->Add(delete_button, 0, wxALL, 5);
+  note_label = make_text("Note");
+  detail_sizer->Add(note_label, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  note_value = make_text(wxEmptyString);
+  detail_sizer->Add(note_value, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  note_name_value = make_text("Note_name");
+  detail_sizer->Add(note_name_value, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  action_label = make_text("Action");
+  detail_sizer->Add(action_label, 0, wxALL, 5);
+  action_value = make_text(wxEmptyString);
+  detail_sizer->Add(action_value, 0, wxALL, 5);
+  set_action_button =
+      new wxButton(detail_panel, wxID_ANY, "SetAction", wxDefaultPosition, wxDefaultSize, 0);
+  detail_sizer->Add(set_action_button, 0, wxALL, 5);
+  detail_panel->SetSizer(detail_sizer);
+  detail_panel->Layout();
+  detail_sizer->Fit(detail_panel);
+  right_column->Add(detail_panel, 0, wxALL | wxEXPAND, 5);
+
+  blank_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  blank_panel->Hide();
+  right_column->Add(blank_panel, 1, wxALL | wxEXPAND, 5);
+
+  detect_mode_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  auto* detect_mode_sizer = new wxBoxSizer(wxVERTICAL);
+  const wxString detect_mode_choices[] = {
+      "Detect button change by key press/release",
+      "Detect buton change by note value",
+      "Detect button change by change note",
+  };
+  detect_mode_radio = new wxRadioBox(detect_mode_panel, wxID_ANY, "Midi message type",
+                                     wxDefaultPosition, wxDefaultSize, 3, detect_mode_choices, 1,
+                                     wxRA_SPECIFY_COLS);
+  detect_mode_radio->SetSelection(0);
+  detect_mode_sizer->Add(detect_mode_radio, 0, wxALL, 5);
+  detect_mode_panel->SetSizer(detect_mode_sizer);
+  detect_mode_panel->Layout();
+  detect_mode_sizer->Fit(detect_mode_panel);
+  right_column->Add(detect_mode_panel, 1, wxALL | wxEXPAND, 5);
+
+  main_row->Add(right_column, 1, wxEXPAND, 5);
+  root_sizer->Add(main_row, 10, wxEXPAND, 5);
+
+  SetSizer(root_sizer);
+  Layout();
+
+  timer.SetOwner(this, wxID_ANY);
+  timer.Start(kTimerPeriodMs, wxTIMER_CONTINUOUS);
+
+  status_bar = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY);
+
+  Centre(wxBOTH);
+
+  ConnectEvents();
+}
+
+MainFrame::~MainFrame() {
+  DisconnectEvents();
+  timer.Stop();
+}
+
+namespace {
+
+// The id the toolkit gave the menu item with this label.
+int MenuItemId(wxMenu* menu, const char* label) { return menu->FindItem(label); }
+
+}  // namespace
+
+void MainFrame::ConnectEvents() {
+  Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
+  Bind(wxEVT_ACTIVATE_APP, &MainFrame::OnActivate, this);
+  Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnNew, this, MenuItemId(main_menu, "New"));
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnLoad, this, MenuItemId(main_menu, "Load"));
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnSaveAs, this, MenuItemId(main_menu, "Save as"));
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnSave, this, MenuItemId(main_menu, "Save"));
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnRefreshMidi, this, MenuItemId(main_menu, "Refresh Midi"));
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnSimulateKey, this, MenuItemId(main_menu, "Simulate Key"));
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnAbout, this, MenuItemId(main_menu, "About"));
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, MenuItemId(main_menu, "Exit"));
+  port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
+  grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
+  grid->Bind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
+  delete_button->Bind(wxEVT_BUTTON, &MainFrame::OnDeleteClick, this);
+  set_action_button->Bind(wxEVT_BUTTON, &MainFrame::OnSetActionClick, this);
+  detect_mode_radio->Bind(wxEVT_RADIOBOX, &MainFrame::OnDetectModeChanged, this);
+  Bind(wxEVT_TIMER, &MainFrame::OnTimer, this);
+}
+
+void MainFrame::DisconnectEvents() {
+  Unbind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
+  Unbind(wxEVT_ACTIVATE_APP, &MainFrame::OnActivate, this);
+  Unbind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+  port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
+  grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
+  grid->Unbind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
+  delete_button->Unbind(wxEVT_BUTTON, &MainFrame::OnDeleteClick, this);
+  set_action_button->Unbind(wxEVT_BUTTON, &MainFrame::OnSetActionClick, this);
+  detect_mode_radio->Unbind(wxEVT_RADIOBOX, &MainFrame::OnDetectModeChanged, this);
+  Unbind(wxEVT_TIMER, &MainFrame::OnTimer, this);
+}

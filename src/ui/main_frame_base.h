@@ -1,0 +1,72 @@
+// The main window's layout: menu, port choice, grid, detail pane, detection
+// mode box, status bar and the MIDI polling timer. No program logic lives
+// here: every event goes to a virtual handler that only lets it through, and
+// noteloomFrame overrides the handlers.
+#pragma once
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/radiobox.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+
+class MainFrame : public wxFrame {
+ public:
+  MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+            const wxSize& size, long style);
+  ~MainFrame() override;
+
+  // Period of the MIDI polling timer.
+  static constexpr int kTimerPeriodMs = 100;
+
+ protected:
+  wxMenuBar* menu_bar;
+  wxMenu* main_menu;
+  wxChoice* port_choice;
+  wxPanel* top_spacer;
+  wxGrid* grid;
+  wxPanel* detail_panel;
+  wxStaticText* channel_label;
+  wxStaticText* channel_value;
+  wxButton* delete_button;
+  wxStaticText* note_label;
+  wxStaticText* note_value;
+  wxStaticText* note_name_value;
+  wxStaticText* action_label;
+  wxStaticText* action_value;
+  wxButton* set_action_button;
+  wxPanel* blank_panel;
+  wxPanel* detect_mode_panel;
+  wxRadioBox* detect_mode_radio;
+  wxTimer timer;
+  wxStatusBar* status_bar;
+
+  virtual void OnActivate(wxActivateEvent& event) { event.Skip(); }
+  virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
+  virtual void OnNew(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnLoad(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnSaveAs(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnSave(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnRefreshMidi(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnSimulateKey(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnAbout(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnExit(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnPortChoice(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnGridCellLeftClick(wxGridEvent& event) { event.Skip(); }
+  virtual void OnGridSelectCell(wxGridEvent& event) { event.Skip(); }
+  virtual void OnDeleteClick(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnSetActionClick(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnDetectModeChanged(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
+
+ private:
+  // Event connections to the frame and its controls (the menu items go
+  // with the menu).
+  void ConnectEvents();
+  void DisconnectEvents();
+};

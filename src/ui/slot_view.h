@@ -1,0 +1,27 @@
+// How a mapping row looks in the grid: the kind text of column 0, the
+// background of its four cells, and the texts of all four columns. Needs no
+// display, so the rules are checked without one.
+#pragma once
+
+#include "model/mapping_table.h"
+
+#include <wx/string.h>
+
+#include <array>
+#include <cstdint>
+
+struct KindStyle {
+  const char* text;  // column 0
+  unsigned char red;
+  unsigned char green;
+  unsigned char blue;
+};
+
+// "BUTTON" on white, "FADER" on pale blue, "ENCODER" on pale red, and "DEV"
+// on pale yellow for any other kind value.
+KindStyle SlotKindStyle(int32_t kind);
+
+inline constexpr int kGridColumns = 4;
+
+// Column texts of one row: kind text, channel/note, action, " Midi Editor".
+std::array<wxString, kGridColumns> SlotRowTexts(const MappingSlot& slot);
