@@ -1,0 +1,203 @@
+#include "midi/midi_input.h"
+
+#include <wx/strconv.h>
+
+#include <utility>
+
+void MidiReceiveCallback(double /*time_stamp*/, std::vector<unsigned char>* message,
+                         void* user_data) noexcept {
+  if (message == nullptr || user_data == nullptr) return;
+  static_cast<MidiMailbox*>(user_data)->ReceiveMidiMessage(message->data(), message->size());
+}
+
+wxString FromLibraryText(const std::string& text) {
+  if (text.empty()) return wxString();
+  wxString converted(text.c_str(), wxConvLibc);
+  if (!converted.empty()) return converted;
+  converted = wxString::FromUTF8(text.data(), text.size());
+  if (!converted.empty()) return converted;
+  return wxString(text.c_str(), wxConvISO8859_1);
+}
+
+bool IsPassThroughPort(const wxString& name) {
+  return name.Lower().Find("midi through") != wxNOT_FOUND;
+}
+
+int32_t PreselectPort(const PortList& ports) {
+  if (ports[0].number < 0) return -1;
+  for (int32_t i = 0; i < kPortListSize && ports[i].number >= 0; ++i) {
+    if (!IsPassThroughPort(ports[i].name)) return i;
+  }
+  return 0;
+}
+
+MidiInput::MidiInput(MidiMailbox& mailbox_)
+    : mailbox(mailbox_), owner_thread(std::this_thread::get_id()) {}
+
+MidiInput::~MidiInput() { ShutDown(); }
+
+void MidiInput::OnLibraryError(RtMidiError::Type type, const std::string& text, void* user_data) {
+  auto* self = static_cast<MidiInput*>(user_data);
+  // Only reports about a call this object is making count; the library's own
+  // threads never touch this object's state.
+  if (self == nullptr || std::this_thread::get_id() != self->owner_thread || !self->in_call) return;
+  if (type == RtMidiError::DEBUG_WARNING) return;
+  if (!self->call_failed) {
+    self->call_failed = true;
+    self->last_report = FromLibraryText(text);
+  }
+}
+
+template <typename Call>
+bool MidiInput::Guarded(Call&& call) {
+  in_call = true;
+  call_failed = false;
+  last_report.clear();
+  try {
+    call();
+  } catch (const RtMidiError& e) {
+    if (!call_failed) {
+      call_failed = true;
+      last_report = FromLibraryText(e.getMessage());
+    }
+  }
+  in_call = false;
+  return !call_failed;
+}
+
+void MidiInput::ClearPorts() {
+  for (PortEntry& entry : ports) {
+    entry.name.clear();
+    entry.number = -1;
+  }
+}
+
+bool MidiInput::CreateBackEnd() {
+  ShutDown();
+  error_text.clear();
+
+  std::vector<RtMidi::Api> apis;
+  RtMidi::getCompiledApi(apis);
+  std::unique_ptr<RtMidiIn> first_started;
+  wxString failures;
+  for (RtMidi::Api api : apis) {
+    // The dummy back end starts but never delivers anything.
+    if (api == RtMidi::RTMIDI_DUMMY) continue;
+    std::unique_ptr<RtMidiIn> candidate;
+    bool started = Guarded([&] {
+      candidate = std::make_unique<RtMidiIn>(api, kClientName, kQueueSizeLimit);
+    });
+    unsigned int count = 0;
+    if (started) {
+      candidate->setErrorCallback(&MidiInput::OnLibraryError, this);
+      // A back end whose server is not running reports it here (JACK only
+      // warns when its client cannot be opened).
+      started = Guarded([&] { count = candidate->getPortCount(); });
+    }
+    if (!started) {
+      if (!failures.empty()) failures += "\n";
+      failures += wxString::FromUTF8(RtMidi::getApiDisplayName(api)) + ": " + last_report;
+      continue;
+    }
+    if (count > 0) {
+      midi_in = std::move(candidate);
+      return true;
+    }
+    if (!first_started) first_started = std::move(candidate);
+  }
+  midi_in = std::move(first_started);
+  if (midi_in) return true;
+  error_text = failures.empty() ? wxString("No MIDI back end is available") : failures;
+  return false;
+}
+
+bool MidiInput::RetryBackEnds() {
+  if (midi_in) {
+    unsigned int count = 0;
+    if (Guarded([&] { count = midi_in->getPortCount(); }) && count > 0) return true;
+  }
+  return CreateBackEnd();
+}
+
+RtMidi::Api MidiInput::CurrentApi() const {
+  return midi_in ? midi_in->getCurrentApi() : RtMidi::UNSPECIFIED;
+}
+
+wxString MidiInput::BackEndName() const {
+  return midi_in ? wxString::FromUTF8(RtMidi::getApiName(midi_in->getCurrentApi())) : wxString();
+}
+
+int32_t MidiInput::EnumeratePorts() {
+  ClearPorts();
+  if (!midi_in) return 0;
+  unsigned int count = 0;
+  if (!Guarded([&] { count = midi_in->getPortCount(); })) return 0;
+  int32_t used = 0;
+  for (unsigned int i = 0; i < count && used < kPortListSize; ++i) {
+    std::string name;
+    // A port that went away after it was counted makes the library warn and
+    // answer an empty name: the list ends there.
+    if (!Guarded([&] { name = midi_in->getPortName(i); }) || name.empty()) break;
+    ports[used].name = FromLibraryText(name);
+    ports[used].number = static_cast<int32_t>(i);
+    ++used;
+  }
+  return used;
+}
+
+bool MidiInput::Open(int32_t number) {
+  const bool closed = Close();
+  const wxString close_report = error_text;
+  error_text.clear();
+  if (number < 0) {
+    error_text = closed ? wxString() : close_report;
+    return false;
+  }
+  if (!midi_in) {
+    error_text = "No MIDI back end is available";
+    return false;
+  }
+  // The callback goes in before the port exists, so that the input thread
+  // never sees it change and no message lands in the library's queue.
+  if (!callback_installed) {
+    if (!Guarded([&] { midi_in->setCallback(&MidiReceiveCallback, &mailbox); })) {
+      error_text = last_report;
+      return false;
+    }
+    callback_installed = true;
+  }
+  Guarded([&] { midi_in->ignoreTypes(false, false, false); });
+  const bool opened = Guarded([&] { midi_in->openPort(static_cast<unsigned int>(number), kInputPortName); });
+  if (opened && midi_in->isPortOpen()) {
+    open_number = number;
+    return true;
+  }
+  error_text = last_report.empty() ? wxString("The port did not open") : last_report;
+  // JACK counts a port as open even when the source it should connect to is
+  // gone: leave nothing half open.
+  if (midi_in->isPortOpen()) Guarded([&] { midi_in->closePort(); });
+  open_number = -1;
+  return false;
+}
+
+bool MidiInput::Close() {
+  error_text.clear();
+  open_number = -1;
+  if (!midi_in || !midi_in->isPortOpen()) return true;
+  if (Guarded([&] { midi_in->closePort(); })) return true;
+  error_text = last_report;
+  return false;
+}
+
+bool MidiInput::IsOpen() const { return midi_in && midi_in->isPortOpen(); }
+
+void MidiInput::ShutDown() {
+  if (midi_in) {
+    if (midi_in->isPortOpen()) Guarded([&] { midi_in->closePort(); });
+    // Destroying the RtMidiIn waits for the library's input thread.
+    midi_in.reset();
+  }
+  callback_installed = false;
+  open_number = -1;
+  ClearPorts();
+}

@@ -1,0 +1,142 @@
+// The MIDI input port: one RtMidiIn, the list of input ports it offers, and
+// the port that is open. Needs no display; the main window shows the list in
+// its port choice and reports failures in message boxes.
+#pragma once
+
+#include "midi/midi_mailbox.h"
+
+#include <RtMidi.h>
+#include <wx/string.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One listed MIDI input port. number is the library's port number, -1 for an
+// empty entry.
+struct PortEntry {
+  wxString name;
+  int32_t number = -1;
+};
+
+// The ports behind the port choice: used entries from index 0 in the
+// library's order, empty entries after them. Ports beyond ten are not listed.
+constexpr int32_t kPortListSize = 10;
+using PortList = std::array<PortEntry, kPortListSize>;
+
+// The receive callback handed to RtMidi. Runs on the library's input thread;
+// user_data is the MidiMailbox. Constant work: no lock, no allocation, no
+// logging.
+void MidiReceiveCallback(double time_stamp, std::vector<unsigned char>* message,
+                         void* user_data) noexcept;
+
+// A text of the library (a port name, an error message) as a wxString: in the
+// system's narrow encoding, else as UTF-8, else byte for byte as Latin-1, so
+// that a name never comes out empty.
+wxString FromLibraryText(const std::string& text);
+
+// Whether a port only passes on what other programs send it, such as ALSA's
+// "Midi Through" port. Such a port is no controller.
+bool IsPassThroughPort(const wxString& name);
+
+// The entry to select after the list was refilled: the first port that is no
+// pass-through port; the first port when every port is one; -1 for an empty
+// list.
+int32_t PreselectPort(const PortList& ports);
+
+// Owns the RtMidiIn and the port list.
+//
+// Lifetime: the mailbox handed to the constructor receives messages from the
+// library's input thread while a port is open, and with JACK it may still be
+// written shortly after Close() returns: RtMidi's JACK back end does not wait
+// for its process thread when a port is closed; only destroying the RtMidiIn
+// does (ShutDown() or the destructor). So the mailbox must outlive this
+// object, or at least the last ShutDown().
+//
+// Errors: the library's error callback is installed on every RtMidiIn, so
+// RtMidi reports errors and warnings to this object instead of throwing or
+// printing them. A call that reported one has failed; error_text then holds
+// the library's own words. Exceptions that RtMidi throws anyway (its
+// constructors) are caught the same way.
+//
+// All members run on the thread that created the object (the GUI thread).
+class MidiInput {
+ public:
+  static constexpr const char* kClientName = "RtMidi Input Client";
+  static constexpr unsigned int kQueueSizeLimit = 100;
+  static constexpr const char* kInputPortName = "RtMidi Input";
+
+  // Starts no back end yet: call CreateBackEnd().
+  explicit MidiInput(MidiMailbox& mailbox);
+  // Closes the port, then destroys the RtMidiIn.
+  ~MidiInput();
+  MidiInput(const MidiInput&) = delete;
+  MidiInput& operator=(const MidiInput&) = delete;
+
+  // Tries each back end RtMidi was built with, in the library's order, and
+  // keeps the first that starts and lists at least one port, else the first
+  // that starts. Returns false when none starts (HasBackEnd() is then false
+  // and error_text says why the last one failed). Replaces a back end held
+  // before.
+  bool CreateBackEnd();
+  // When the back end lists no port (or there is none), starts the back ends
+  // afresh: a server may have come up, or one back end may have ports now.
+  // A back end that lists ports is kept with its open port. Returns
+  // HasBackEnd().
+  bool RetryBackEnds();
+  bool HasBackEnd() const { return midi_in != nullptr; }
+  // The API of the back end in use, RtMidi::UNSPECIFIED when there is none.
+  RtMidi::Api CurrentApi() const;
+  // Short name of the back end in use ("jack", "alsa"), empty when none.
+  wxString BackEndName() const;
+
+  // Refills ports from the library and returns the number of used entries.
+  // A port whose name cannot be read (the list changed after it was counted)
+  // ends the list there.
+  int32_t EnumeratePorts();
+  const PortList& Ports() const { return ports; }
+  // PreselectPort() of the current list.
+  int32_t PreselectedEntry() const { return PreselectPort(ports); }
+
+  // Closes the open port, then opens port number with the callback that
+  // fills the mailbox and no message class filtered out. On failure the port
+  // is left closed, the result is false and error_text holds the library's
+  // words. A negative number only closes (false, error_text empty).
+  bool Open(int32_t number);
+  // Closes the open port, if any. False when the library reported an error
+  // while closing (error_text); the port counts as closed either way.
+  bool Close();
+  bool IsOpen() const;
+  // The library's number of the open port, -1 when none is open.
+  int32_t OpenNumber() const { return open_number; }
+
+  // Closes the port and destroys the RtMidiIn: from then on no callback runs
+  // and the mailbox is no longer written. CreateBackEnd() starts again.
+  void ShutDown();
+
+  // The words of the last failure reported by the library, empty when the
+  // last Open, Close or CreateBackEnd succeeded.
+  const wxString& ErrorText() const { return error_text; }
+
+ private:
+  static void OnLibraryError(RtMidiError::Type type, const std::string& text, void* user_data);
+  // Runs one library call; false when it reported an error or warning or
+  // threw. The first report of the call is kept in last_report.
+  template <typename Call>
+  bool Guarded(Call&& call);
+  void ClearPorts();
+
+  MidiMailbox& mailbox;
+  std::thread::id owner_thread;
+  PortList ports;
+  std::unique_ptr<RtMidiIn> midi_in;
+  bool callback_installed = false;
+  int32_t open_number = -1;
+  bool in_call = false;
+  bool call_failed = false;
+  wxString last_report;
+  wxString error_text;
+};
