@@ -1,0 +1,209 @@
+// noteloom-cli as a user runs it: exit status, standard output and error.
+
+#include "file_test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#ifndef NOTELOOM_CLI
+#error "NOTELOOM_CLI must name the noteloom-cli program"
+#endif
+
+namespace {
+
+struct CliResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CliResult RunCli(const std::vector<std::string>& args) {
+  ScratchFolder capture;
+  const std::string out_path = capture / "out", err_path = capture / "err";
+  std::vector<std::string> argv_text = {NOTELOOM_CLI};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  CliResult result;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int wait_status = 0;
+  if (pid > 0 && ::waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
+    result.status = WEXITSTATUS(wait_status);
+  }
+  result.out = ReadBytes(out_path);
+  result.err = ReadBytes(err_path);
+  return result;
+}
+
+const std::string kUsageLine = "Usage: noteloom-cli check FILE...";
+
+TEST(Cli, HelpAndVersion) {
+  const CliResult help = RunCli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(kUsageLine, 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("normalize IN OUT"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+
+  EXPECT_EQ(RunCli({"-h"}).out, help.out);
+
+  const CliResult version = RunCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "noteloom-cli 2.0.1\n");
+  EXPECT_EQ(version.err, "");
+}
+
+class UsageErrors : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(UsageErrors, GoToStandardErrorWithStatus2) {
+  const CliResult r = RunCli(GetParam());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("noteloom-cli: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(kUsageLine), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, UsageErrors,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"frobnicate"},
+                      std::vector<std::string>{"--frobnicate"}, std::vector<std::string>{"check"},
+                      std::vector<std::string>{"check", "--quiet", "x.vtmidi"},
+                      std::vector<std::string>{"list"}, std::vector<std::string>{"list", "a", "b"},
+                      std::vector<std::string>{"normalize", "a"},
+                      std::vector<std::string>{"normalize", "a", "b", "c"},
+                      std::vector<std::string>{"--help", "extra"},
+                      std::vector<std::string>{"--version", "extra"}));
+
+TEST(Cli, CheckCountsRowsPerKindAndDroppedRows) {
+  ScratchFolder folder;
+  std::string body;
+  for (int i = 0; i < 520; ++i) body += "<BUTTON note=\"" + std::to_string(i % 128) + "\"/>";
+  WriteBytes(folder / "many.vtmidi", "<MIDIMAP><BUTTONS>" + body + "</BUTTONS></MIDIMAP>");
+
+  const CliResult r =
+      RunCli({"check", FixturePath("example.vtmidi"), folder / "many.vtmidi",
+              FixturePath("empty.vtmidi")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, FixturePath("example.vtmidi") + ": 2 buttons, 2 faders, 1 encoders, 0 dropped\n" +
+                       folder / "many.vtmidi" + ": 500 buttons, 0 faders, 0 encoders, 20 dropped\n" +
+                       FixturePath("empty.vtmidi") + ": 0 buttons, 0 faders, 0 encoders, 0 dropped\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Cli, CheckReportsEveryBadFileAndGoesOn) {
+  ScratchFolder folder;
+  WriteBytes(folder / "bad.vtmidi", "<MIDIMAP>\n<BUTTONS>\n</MIDIMAP>");
+  const CliResult r = RunCli({"check", folder / "bad.vtmidi", FixturePath("example.vtmidi"),
+                              folder / "missing.vtmidi"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, FixturePath("example.vtmidi") + ": 2 buttons, 2 faders, 1 encoders, 0 dropped\n");
+  EXPECT_EQ(r.err, folder / "bad.vtmidi" + ": " + kLoadErrorText +
+                       " (Start-end tags mismatch, at offset 22)\n" + folder / "missing.vtmidi" +
+                       ": " + kLoadErrorText + " (File was not found, at offset 0)\n");
+}
+
+TEST(Cli, CheckTakesFileNamesBehindDoubleDash) {
+  ScratchFolder folder;
+  WriteBytes(folder / "-dash.vtmidi", "<MIDIMAP/>");
+  const CliResult r = RunCli({"check", "--", folder / "-dash.vtmidi"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(Cli, ListShowsTheRowsAsTheGridDoes) {
+  const CliResult r = RunCli({"list", FixturePath("messy.vtmidi")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Type     Note  Action to execute\n"
+            "BUTTON   0/36  BUTTON_GO 1\n"
+            "BUTTON   0/40  BUTTON_FLASH 2\n"
+            "FADER    1/07  FADER_MASTER\n"
+            "FADER    1/08  FADER_PLAYBACK_3\n"
+            "ENCODER  2/10  BUTTON_PAGEUP\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Cli, ListAlignsWideKeysAndKeepsUtf8) {
+  ScratchFolder folder;
+  WriteBytes(folder / "w.vtmidi",
+             "<M><BUTTONS><BUTTON octave=\"12\" note=\"127\" action=\"GO \xc3\xbc\"/>"
+             "<BUTTON note=\"1\" action=\"\"/></BUTTONS></M>");
+  const CliResult r = RunCli({"list", folder / "w.vtmidi"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "Type    Note    Action to execute\n"
+            "BUTTON  0/01\n"
+            "BUTTON  12/127  GO \xc3\xbc\n");
+}
+
+TEST(Cli, ListOfABadFileFails) {
+  ScratchFolder folder;
+  WriteBytes(folder / "bad.vtmidi", "");
+  const CliResult r = RunCli({"list", folder / "bad.vtmidi"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, folder / "bad.vtmidi" + ": " + kLoadErrorText +
+                       " (No document element found, at offset 0)\n");
+}
+
+TEST(Cli, NormalizeWritesWhatSaveWritesUnderTheCompletedName) {
+  ScratchFolder folder;
+  const CliResult r = RunCli({"normalize", FixturePath("messy.vtmidi"), folder / "clean"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, folder / "clean.vtmidi" + "\n");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"clean.vtmidi"});
+  EXPECT_EQ(ReadBytes(folder / "clean.vtmidi"), ReadBytes(FixturePath("example.vtmidi")));
+
+  // A name with the extension is used as it is; the result is a fixed point.
+  const CliResult again = RunCli({"normalize", folder / "clean.vtmidi", folder / "clean.vtmidi"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadBytes(folder / "clean.vtmidi"), ReadBytes(FixturePath("example.vtmidi")));
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"clean.vtmidi"});
+}
+
+TEST(Cli, NormalizeOfABadFileWritesNothing) {
+  ScratchFolder folder;
+  WriteBytes(folder / "bad.vtmidi", "not xml at all");
+  WriteBytes(folder / "out.vtmidi", "existing output\n");
+  const CliResult r = RunCli({"normalize", folder / "bad.vtmidi", folder / "out.vtmidi"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(kLoadErrorText), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(folder / "out.vtmidi"), "existing output\n");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"bad.vtmidi", "out.vtmidi"}));
+}
+
+TEST(Cli, NormalizeIntoAMissingFolderFails) {
+  ScratchFolder folder;
+  const CliResult r = RunCli({"normalize", FixturePath("example.vtmidi"), folder / "no/out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind(folder / "no/out.vtmidi: " + kSaveErrorText + " (", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
+  if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ::dup2(full, 1);
+    const std::string cli = NOTELOOM_CLI, file = FixturePath("example.vtmidi");
+    ::execl(cli.c_str(), cli.c_str(), "list", file.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// Saving: the old file survives every failure, nothing half-written or
+// temporary is left behind, and links, modes and owners are kept.
+
+#include "file_test_support.h"
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+
+namespace {
+
+using MM = std::vector<Row>;
+const int32_t P = MessageMode::PressNote;
+const std::string kOldContent = "the previous file, which must survive\n";
+
+std::unique_ptr<MappingTable> ExampleTable() {
+  auto table = std::make_unique<MappingTable>();
+  AddRows(*table, {Button(0, 36, P, "BUTTON_GO 1"), Fader(1, 7, 0, "FADER_MASTER")});
+  return table;
+}
+
+// A table whose file is some fifty kilobytes.
+std::unique_ptr<MappingTable> LargeTable() {
+  auto table = std::make_unique<MappingTable>();
+  MM rows;
+  for (int i = 0; i < MappingTable::kCapacity; ++i) {
+    rows.push_back(Button(i / 128, i % 128, P, "BUTTON_EXECUTOR_LINE_" + std::to_string(i)));
+  }
+  AddRows(*table, rows);
+  return table;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST(MappingFileSave, IntoAMissingFolderFailsAndLeavesNothing) {
+  ScratchFolder folder;
+  const MappingSave save = SaveMappingFile(*ExampleTable(), folder / "missing/show.vtmidi");
+  EXPECT_FALSE(save.ok);
+  EXPECT_NE(save.error.find("No such file or directory"), std::string::npos) << save.error;
+  EXPECT_FALSE(Exists(folder / "missing"));
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+// Restores the file size limit and the SIGXFSZ handling on leaving.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
+    saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // writes fail with EFBIG instead
+    rlimit limit = saved_limit_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
+    std::signal(SIGXFSZ, saved_handler_);
+  }
+
+ private:
+  rlimit saved_limit_{};
+  void (*saved_handler_)(int) = SIG_DFL;
+};
+
+// Ways a save over an existing target can fail, each real on any machine
+// and for any user, root included.
+enum class Failure {
+  WriteFailsMidway,   // the file system refuses bytes after the first pieces
+  TargetIsAFolder,    // nothing may replace a folder
+  TargetIsAFifo,      // nor a FIFO or device
+  FolderIsAFile,      // a path through a plain file
+  LinkIntoNowhere,    // a link to a missing folder
+};
+
+struct FailureCase {
+  const char* name;
+  Failure failure;
+  const char* expected_error;  // part of the system's words
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
+
+class SaveFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(SaveFailures, LeaveTheOldTargetAsItWasAndNoTemporaryFile) {
+  ScratchFolder folder;
+  std::string target = folder / "show.vtmidi";
+  const auto table = LargeTable();
+  MappingSave save;
+
+  switch (GetParam().failure) {
+    case Failure::WriteFailsMidway: {
+      WriteBytes(target, kOldContent);
+      ASSERT_GT(TextOf(*table).size(), 4 * 4096u);  // fails well past the first piece
+      FileSizeLimit limit(4096);
+      save = SaveMappingFile(*table, target);
+      break;
+    }
+    case Failure::TargetIsAFolder:
+      ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+      WriteBytes(target + "/inside", kOldContent);
+      save = SaveMappingFile(*table, target);
+      break;
+    case Failure::TargetIsAFifo:
+      ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+      save = SaveMappingFile(*table, target);
+      break;
+    case Failure::FolderIsAFile:
+      WriteBytes(target, kOldContent);
+      save = SaveMappingFile(*table, target + "/inner.vtmidi");
+      break;
+    case Failure::LinkIntoNowhere:
+      ASSERT_EQ(::symlink("nowhere/show.vtmidi", target.c_str()), 0);
+      save = SaveMappingFile(*table, target);
+      break;
+  }
+
+  EXPECT_FALSE(save.ok);
+  EXPECT_NE(save.error.find(GetParam().expected_error), std::string::npos) << save.error;
+  // The folder holds exactly what it held before.
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.vtmidi"});
+  struct stat st;
+  ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+  switch (GetParam().failure) {
+    case Failure::WriteFailsMidway:
+    case Failure::FolderIsAFile:
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(ReadBytes(target), kOldContent);
+      break;
+    case Failure::TargetIsAFolder:
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_EQ(ReadBytes(target + "/inside"), kOldContent);
+      break;
+    case Failure::TargetIsAFifo:
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      break;
+    case Failure::LinkIntoNowhere:
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MappingFileSave, SaveFailures,
+    ::testing::Values(
+        FailureCase{"write fails midway", Failure::WriteFailsMidway, "File too large"},
+        FailureCase{"target is a folder", Failure::TargetIsAFolder, "Is a directory"},
+        FailureCase{"target is a fifo", Failure::TargetIsAFifo, "Invalid argument"},
+        FailureCase{"folder is a file", Failure::FolderIsAFile, "Not a directory"},
+        FailureCase{"link into nowhere", Failure::LinkIntoNowhere, "No such file or directory"}));
+
+TEST(MappingFileSave, SucceedsAgainOnceTheFailureIsGone) {
+  ScratchFolder folder;
+  const std::string target = folder / "show.vtmidi";
+  WriteBytes(target, kOldContent);
+  const auto table = LargeTable();
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_FALSE(SaveMappingFile(*table, target).ok);
+  }
+  ASSERT_TRUE(SaveMappingFile(*table, target).ok);
+  EXPECT_EQ(ReadBytes(target), TextOf(*table));
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.vtmidi"});
+}
+
+// A target reached through links: the links stay links and the file they
+// name gets the new content.
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // link -> what it names
+  const char* file;                                       // the file finally written
+  bool file_exists_before;
+};
+
+std::ostream& operator<<(std::ostream& out, const LinkCase& c) { return out << c.name; }
+
+class LinkedTargets : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkedTargets, AreWrittenThrough) {
+  ScratchFolder folder;
+  ASSERT_EQ(::mkdir((folder / "real").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((folder / "links").c_str(), 0755), 0);
+  const std::string file = folder / GetParam().file;
+  if (GetParam().file_exists_before) WriteBytes(file, kOldContent);
+  for (const auto& [link, names] : GetParam().links) {
+    const std::string to = names[0] == '/' ? folder.path() + names : names;
+    ASSERT_EQ(::symlink(to.c_str(), (folder / link).c_str()), 0) << link;
+  }
+
+  const std::string target = folder / GetParam().links.front().first;
+  const auto table = ExampleTable();
+  const MappingSave save = SaveMappingFile(*table, target);
+  ASSERT_TRUE(save.ok) << save.error;
+
+  EXPECT_EQ(ReadBytes(file), TextOf(*table));
+  for (const auto& [link, names] : GetParam().links) {
+    struct stat st;
+    ASSERT_EQ(::lstat((folder / link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+  // No temporary file beside the link or the file.
+  for (const char* sub : {"real", "links"}) {
+    if (DIR* dir = ::opendir((folder / sub).c_str())) {
+      while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.' && std::string(e->d_name).find(".tmp") != std::string::npos) {
+          ADD_FAILURE() << "left behind: " << sub << "/" << e->d_name;
+        }
+      }
+      ::closedir(dir);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MappingFileSave, LinkedTargets,
+    ::testing::Values(
+        LinkCase{"absolute link", {{"links/show.vtmidi", "/real/show.vtmidi"}}, "real/show.vtmidi",
+                 true},
+        LinkCase{"relative link", {{"links/show.vtmidi", "../real/show.vtmidi"}},
+                 "real/show.vtmidi", true},
+        LinkCase{"chain of links",
+                 {{"links/a.vtmidi", "b.vtmidi"}, {"links/b.vtmidi", "../real/show.vtmidi"}},
+                 "real/show.vtmidi", true},
+        LinkCase{"dangling link creates the named file",
+                 {{"links/show.vtmidi", "../real/new.vtmidi"}}, "real/new.vtmidi", false}));
+
+TEST(MappingFileSave, LinkLoopFails) {
+  ScratchFolder folder;
+  ASSERT_EQ(::symlink("b", (folder / "a").c_str()), 0);
+  ASSERT_EQ(::symlink("a", (folder / "b").c_str()), 0);
+  const MappingSave save = SaveMappingFile(*ExampleTable(), folder / "a");
+  EXPECT_FALSE(save.ok);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a", "b"}));
+}
+
+class KeptModes : public ::testing::TestWithParam<mode_t> {};
+
+TEST_P(KeptModes, OldFilesModeIsKept) {
+  ScratchFolder folder;
+  const std::string target = folder / "show.vtmidi";
+  WriteBytes(target, kOldContent);
+  ASSERT_EQ(::chmod(target.c_str(), GetParam()), 0);
+  ASSERT_TRUE(SaveMappingFile(*ExampleTable(), target).ok);
+  EXPECT_EQ(ModeOf(target), GetParam());
+  EXPECT_EQ(ReadBytes(target), TextOf(*ExampleTable()));
+}
+
+INSTANTIATE_TEST_SUITE_P(MappingFileSave, KeptModes,
+                         ::testing::Values(0600, 0640, 0604, 0644, 0664, 0755, 0444));
+
+class NewFileModes : public ::testing::TestWithParam<std::pair<mode_t, mode_t>> {};
+
+TEST_P(NewFileModes, FollowTheUmaskAsAnyNewFile) {
+  const mode_t saved = ::umask(GetParam().first);
+  ScratchFolder folder;
+  const MappingSave save = SaveMappingFile(*ExampleTable(), folder / "new.vtmidi");
+  ::umask(saved);
+  ASSERT_TRUE(save.ok) << save.error;
+  EXPECT_EQ(ModeOf(folder / "new.vtmidi"), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(MappingFileSave, NewFileModes,
+                         ::testing::Values(std::make_pair(mode_t{022}, mode_t{0644}),
+                                           std::make_pair(mode_t{002}, mode_t{0664}),
+                                           std::make_pair(mode_t{077}, mode_t{0600})));
+
+TEST(MappingFileSave, OldFilesOwnerIsKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  ScratchFolder folder;
+  const std::string target = folder / "show.vtmidi";
+  WriteBytes(target, kOldContent);
+  ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_TRUE(SaveMappingFile(*ExampleTable(), target).ok);
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(MappingFileSave, ReplacesTheFileInsteadOfRewritingIt) {
+  // Another name for the old file (a hard link, a reader holding it open)
+  // keeps seeing the old, complete content: the new one arrives whole.
+  ScratchFolder folder;
+  const std::string target = folder / "show.vtmidi";
+  WriteBytes(target, kOldContent);
+  const int reader = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(SaveMappingFile(*ExampleTable(), target).ok);
+  std::string seen(kOldContent.size() + 16, '\0');
+  const ssize_t n = ::read(reader, seen.data(), seen.size());
+  ::close(reader);
+  seen.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  EXPECT_EQ(seen, kOldContent);
+  EXPECT_EQ(ReadBytes(target), TextOf(*ExampleTable()));
+}
+
+TEST(CustomXmlWriter, KeepsTheFirstFailureAndIgnoresLaterPieces) {
+  const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  CustomXmlWriter writer(fd);
+  writer.write("abc", 3);
+  EXPECT_TRUE(writer.failed());
+  EXPECT_EQ(writer.error(), ENOSPC);
+  ::close(fd);
+  writer.write("def", 3);  // on a closed descriptor: would be EBADF
+  EXPECT_EQ(writer.error(), ENOSPC);
+  EXPECT_EQ(writer.written(), 0u);
+}
+
+TEST(CustomXmlWriter, WritesEveryPieceInOrder) {
+  ScratchFolder folder;
+  const std::string path = folder / "pieces";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  CustomXmlWriter writer(fd);
+  const std::string big(100000, 'x');
+  writer.write("<a>", 3);
+  writer.write(big.data(), big.size());
+  writer.write("</a>\n", 5);
+  ::close(fd);
+  EXPECT_FALSE(writer.failed());
+  EXPECT_EQ(writer.written(), big.size() + 8);
+  EXPECT_EQ(ReadBytes(path), "<a>" + big + "</a>\n");
+}
+
+}  // namespace
