@@ -35,11 +35,10 @@ class MidiMailbox {
   void Release() noexcept { message_pending.store(false, std::memory_order_release); }
 
   // GUI thread: empties the mailbox (the document was cleared). A message
-  // being written at this very moment may still land afterwards.
-  void Clear() noexcept {
-    pending_message = MidiMessage{};
-    message_pending.store(false, std::memory_order_release);
-  }
+  // being written at this very moment may still land afterwards. Only the
+  // flag is reset: the input thread may be writing the message fields right
+  // now, and nobody reads them while the flag is clear.
+  void Clear() noexcept { message_pending.store(false, std::memory_order_release); }
 
   bool HasMessage() const noexcept { return message_pending.load(std::memory_order_acquire); }
 

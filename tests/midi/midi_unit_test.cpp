@@ -1,0 +1,443 @@
+// The MIDI rules that need neither a display nor a MIDI server: learning a
+// control from a pair of messages, the range check, the one-message mailbox,
+// the port preselection and the conversion of the library's texts.
+#include "midi/learner.h"
+#include "midi/midi_input.h"
+#include "midi/midi_mailbox.h"
+#include "model/mapping_table.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cctype>
+#include <clocale>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+MidiMessage Msg(int32_t type, int32_t channel, int32_t note, int32_t value) {
+  MidiMessage m;
+  m.type = type;
+  m.channel = channel;
+  m.note = note;
+  m.value = value;
+  return m;
+}
+
+constexpr int32_t kNoteOff = 8;
+constexpr int32_t kNoteOn = 9;
+constexpr int32_t kPolyPressure = 10;
+constexpr int32_t kControlChange = 11;
+constexpr int32_t kPitchBend = 14;
+constexpr int32_t kSystem = 15;
+
+// Test names from the description of a case: letters and digits only.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = info.param.what; *p != '\0'; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return name;
+}
+
+// ---------------------------------------------------------------------------
+// Learning from two consecutive messages
+
+struct PairCase {
+  const char* what;
+  MidiMessage last;
+  MidiMessage cur;
+  LearnOutcome::Kind kind;
+  int32_t channel;  // for Apply and NotProcessable
+  int32_t note;
+  int32_t mode;  // for Apply
+};
+
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.what; }
+
+class LearnPairTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(LearnPairTest, SecondMessageDecides) {
+  const PairCase& c = GetParam();
+  Learner learner;
+  const LearnOutcome first = learner.LearnMessage(c.last);
+  EXPECT_EQ(first.kind, LearnOutcome::Nothing) << "the first message only gets remembered";
+
+  const LearnOutcome outcome = learner.LearnMessage(c.cur);
+  EXPECT_EQ(outcome.kind, c.kind);
+  if (c.kind != LearnOutcome::Nothing) {
+    EXPECT_EQ(outcome.channel, c.channel);
+    EXPECT_EQ(outcome.note, c.note);
+  }
+  if (c.kind == LearnOutcome::Apply) {
+    EXPECT_EQ(outcome.mode, c.mode);
+  }
+  EXPECT_EQ(learner.LastMessage(), c.cur) << "the current message is always remembered";
+}
+
+using K = LearnOutcome;
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, LearnPairTest,
+    ::testing::Values(
+        // A button sending note-on and note-off, in either order.
+        PairCase{"note-on then note-off", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOff, 0, 36, 0),
+                 K::Apply, 0, 36, MessageMode::PressNote},
+        PairCase{"note-off then note-on", Msg(kNoteOff, 0, 36, 0), Msg(kNoteOn, 0, 36, 127),
+                 K::Apply, 0, 36, MessageMode::PressNote},
+        PairCase{"note-on/off pair ignores equal values", Msg(kNoteOn, 5, 60, 64),
+                 Msg(kNoteOff, 5, 60, 64), K::Apply, 5, 60, MessageMode::PressNote},
+        PairCase{"note-on/off pair ignores fader-like values", Msg(kNoteOff, 5, 60, 10),
+                 Msg(kNoteOn, 5, 60, 90), K::Apply, 5, 60, MessageMode::PressNote},
+        // Note messages toggling between 0 and 127.
+        PairCase{"note value 127 then 0", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOn, 0, 36, 0),
+                 K::Apply, 0, 36, MessageMode::ValueNote},
+        PairCase{"note value 0 then 127", Msg(kNoteOn, 1, 40, 0), Msg(kNoteOn, 1, 40, 127),
+                 K::Apply, 1, 40, MessageMode::ValueNote},
+        PairCase{"note-off value 127 then 0", Msg(kNoteOff, 2, 41, 127), Msg(kNoteOff, 2, 41, 0),
+                 K::Apply, 2, 41, MessageMode::ValueNote},
+        // Control changes toggling between 0 and 127.
+        PairCase{"control change 0 then 127", Msg(kControlChange, 0, 20, 0),
+                 Msg(kControlChange, 0, 20, 127), K::Apply, 0, 20, MessageMode::ChangeNote},
+        PairCase{"control change 127 then 0", Msg(kControlChange, 15, 127, 127),
+                 Msg(kControlChange, 15, 127, 0), K::Apply, 15, 127, MessageMode::ChangeNote},
+        // Only the current type decides between note and control change.
+        PairCase{"note-on 127 then control change 0", Msg(kNoteOn, 3, 9, 127),
+                 Msg(kControlChange, 3, 9, 0), K::Apply, 3, 9, MessageMode::ChangeNote},
+        PairCase{"control change 127 then note-on 0", Msg(kControlChange, 3, 9, 127),
+                 Msg(kNoteOn, 3, 9, 0), K::Apply, 3, 9, MessageMode::ValueNote},
+        // Faders: a value that changes and is not a pure 0/127 toggle.
+        PairCase{"control change 10 then 11", Msg(kControlChange, 2, 7, 10),
+                 Msg(kControlChange, 2, 7, 11), K::Apply, 2, 7, MessageMode::Fader},
+        PairCase{"note value 100 then 0 is a fader", Msg(kNoteOn, 0, 36, 100),
+                 Msg(kNoteOn, 0, 36, 0), K::Apply, 0, 36, MessageMode::Fader},
+        PairCase{"value 127 then 126 is a fader", Msg(kControlChange, 0, 1, 127),
+                 Msg(kControlChange, 0, 1, 126), K::Apply, 0, 1, MessageMode::Fader},
+        PairCase{"relative encoder 1 then 127 is a fader", Msg(kControlChange, 4, 16, 1),
+                 Msg(kControlChange, 4, 16, 127), K::Apply, 4, 16, MessageMode::Fader},
+        PairCase{"pitch bend 10 then 20 is a fader", Msg(kPitchBend, 6, 0, 10),
+                 Msg(kPitchBend, 6, 0, 20), K::Apply, 6, 0, MessageMode::Fader},
+        PairCase{"different types with moving values", Msg(kNoteOn, 0, 30, 40),
+                 Msg(kControlChange, 0, 30, 50), K::Apply, 0, 30, MessageMode::Fader},
+        // 0/127 toggles of other types cannot be interpreted.
+        PairCase{"pitch bend 0 then 127", Msg(kPitchBend, 3, 5, 0), Msg(kPitchBend, 3, 5, 127),
+                 K::NotProcessable, 3, 5, 0},
+        PairCase{"poly pressure 127 then 0", Msg(kPolyPressure, 0, 60, 127),
+                 Msg(kPolyPressure, 0, 60, 0), K::NotProcessable, 0, 60, 0},
+        PairCase{"system message 0 then 127", Msg(kSystem, 0, 126, 0), Msg(kSystem, 0, 126, 127),
+                 K::NotProcessable, 0, 126, 0},
+        PairCase{"type below 8 toggling", Msg(7, 0, 1, 0), Msg(7, 0, 1, 127), K::NotProcessable,
+                 0, 1, 0},
+        // Pairs that teach nothing.
+        PairCase{"same message twice", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOn, 0, 36, 127),
+                 K::Nothing, 0, 0, 0},
+        PairCase{"same fader value twice", Msg(kControlChange, 0, 7, 64),
+                 Msg(kControlChange, 0, 7, 64), K::Nothing, 0, 0, 0},
+        PairCase{"different channel", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOff, 1, 36, 0),
+                 K::Nothing, 0, 0, 0},
+        PairCase{"different note", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOff, 0, 37, 0), K::Nothing,
+                 0, 0, 0},
+        PairCase{"different controller", Msg(kControlChange, 0, 7, 10),
+                 Msg(kControlChange, 0, 8, 11), K::Nothing, 0, 0, 0},
+        // A first data byte of 128 or more is passed on; the range check of
+        // the apply step refuses it.
+        PairCase{"note byte 200 pair", Msg(kNoteOn, 0, 200, 127), Msg(kNoteOff, 0, 200, 0),
+                 K::Apply, 0, 200, MessageMode::PressNote},
+        PairCase{"controller byte 128 fader", Msg(kControlChange, 0, 128, 1),
+                 Msg(kControlChange, 0, 128, 2), K::Apply, 0, 128, MessageMode::Fader}),
+    CaseName<PairCase>);
+
+TEST(LearnerTest, NotProcessableTextNamesTheCurrentMessage) {
+  EXPECT_EQ(NotProcessableText(Msg(kPitchBend, 3, 5, 127)), "NOT PROCESSABLE MIDI MESSAGE 14-3-5-127");
+  EXPECT_EQ(NotProcessableText(Msg(kPolyPressure, 0, 60, 0)), "NOT PROCESSABLE MIDI MESSAGE 10-0-60-0");
+}
+
+TEST(LearnerTest, FirstMessageAfterResetTeachesNothing) {
+  Learner learner;
+  learner.LearnMessage(Msg(kNoteOn, 0, 36, 127));
+  learner.Reset();
+  EXPECT_EQ(learner.LastMessage(), MidiMessage{});
+  // Would be a note-on/note-off pair without the reset.
+  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOff, 0, 36, 0)).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOn, 0, 36, 127)).kind, LearnOutcome::Apply);
+}
+
+TEST(LearnerTest, EachMessageIsComparedWithTheOneProcessedBefore) {
+  Learner learner;
+  // A message from another control in between breaks the pair, and becomes
+  // the message the next one is compared with.
+  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOn, 0, 36, 127)).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(Msg(kControlChange, 1, 7, 10)).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOff, 0, 36, 0)).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOn, 0, 36, 127)).kind, LearnOutcome::Apply);
+  // A fader sweep yields the same control at every step.
+  for (int32_t value = 11; value < 15; ++value) {
+    const LearnOutcome outcome = learner.LearnMessage(Msg(kControlChange, 2, 7, value));
+    if (value == 11) {
+      EXPECT_EQ(outcome.kind, LearnOutcome::Nothing) << "the first step of the sweep follows the note";
+    } else {
+      EXPECT_EQ(outcome.kind, LearnOutcome::Apply);
+      EXPECT_EQ(outcome.mode, MessageMode::Fader);
+      EXPECT_EQ(outcome.channel, 2);
+      EXPECT_EQ(outcome.note, 7);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Range check of a control about to enter the table
+
+struct RangeCase {
+  int32_t channel, note, mode;
+  const char* error;  // nullptr when in range
+};
+
+class ControlRangeTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(ControlRangeTest, FirstFailingCheckNamesTheError) {
+  const RangeCase& c = GetParam();
+  const char* error = ControlRangeError(c.channel, c.note, c.mode);
+  if (c.error == nullptr) {
+    EXPECT_EQ(error, nullptr);
+  } else {
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, c.error);
+  }
+}
+
+constexpr const char* kChannelError = "Error midi channel must be between 0-15 ";
+constexpr const char* kNoteError = "Error midi note must be between 0-127 ";
+constexpr const char* kModeError = "Error data error ";
+
+INSTANTIATE_TEST_SUITE_P(Controls, ControlRangeTest,
+                         ::testing::Values(RangeCase{0, 0, 0, nullptr},
+                                           RangeCase{15, 127, 5, nullptr},
+                                           RangeCase{16, 0, 0, kChannelError},
+                                           RangeCase{-1, 0, 0, kChannelError},
+                                           RangeCase{16, 200, 0, kChannelError},
+                                           RangeCase{16, 200, 9, kChannelError},
+                                           RangeCase{0, 128, 0, kNoteError},
+                                           RangeCase{0, -1, 0, kNoteError},
+                                           RangeCase{0, 200, 6, kNoteError},
+                                           RangeCase{0, 0, 6, kModeError},
+                                           RangeCase{0, 0, -1, kModeError}));
+
+// ---------------------------------------------------------------------------
+// The mailbox between the input thread and the timer
+
+struct DecodeCase {
+  std::vector<unsigned char> bytes;
+  MidiMessage expected;
+};
+
+class MailboxDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(MailboxDecodeTest, FirstThreeBytesMakeTheMessage) {
+  const DecodeCase& c = GetParam();
+  MidiMailbox mailbox;
+  mailbox.ReceiveMidiMessage(c.bytes.data(), c.bytes.size());
+  MidiMessage got;
+  ASSERT_TRUE(mailbox.Peek(got));
+  EXPECT_EQ(got, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, MailboxDecodeTest,
+    ::testing::Values(DecodeCase{{0x90, 36, 127}, Msg(9, 0, 36, 127)},
+                      DecodeCase{{0x8F, 0, 0}, Msg(8, 15, 0, 0)},
+                      DecodeCase{{0xB2, 7, 10}, Msg(11, 2, 7, 10)},
+                      DecodeCase{{0xE3, 0x00, 0x40}, Msg(14, 3, 0, 64)},
+                      // A system-exclusive message: the bytes after the
+                      // third are not looked at.
+                      DecodeCase{{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, Msg(15, 0, 0x7E, 0x7F)},
+                      // Data bytes are taken as they come, also above 127.
+                      DecodeCase{{0x91, 200, 255}, Msg(9, 1, 200, 255)}));
+
+TEST(MailboxTest, MessagesUnderThreeBytesAreDropped) {
+  MidiMailbox mailbox;
+  const unsigned char bytes[] = {0xC0, 0x05};
+  for (std::size_t size = 0; size < 3; ++size) {
+    mailbox.ReceiveMidiMessage(bytes, size);
+    EXPECT_FALSE(mailbox.HasMessage()) << size << " bytes";
+  }
+  const unsigned char clock = 0xF8;
+  mailbox.ReceiveMidiMessage(&clock, 1);
+  EXPECT_FALSE(mailbox.HasMessage());
+}
+
+TEST(MailboxTest, WhileAMessageWaitsNewerOnesAreDropped) {
+  MidiMailbox mailbox;
+  const unsigned char press[] = {0x90, 36, 127};
+  const unsigned char release[] = {0x80, 36, 0};
+  const unsigned char fader[] = {0xB0, 7, 64};
+  mailbox.ReceiveMidiMessage(press, 3);
+  mailbox.ReceiveMidiMessage(release, 3);
+  MidiMessage got;
+  ASSERT_TRUE(mailbox.Peek(got));
+  EXPECT_EQ(got, Msg(9, 0, 36, 127));
+  // Peek leaves the message in place; the mailbox stays full.
+  mailbox.ReceiveMidiMessage(fader, 3);
+  ASSERT_TRUE(mailbox.Peek(got));
+  EXPECT_EQ(got, Msg(9, 0, 36, 127));
+
+  mailbox.Release();
+  EXPECT_FALSE(mailbox.HasMessage()) << "dropped messages are not queued";
+  mailbox.ReceiveMidiMessage(fader, 3);
+  ASSERT_TRUE(mailbox.Peek(got));
+  EXPECT_EQ(got, Msg(11, 0, 7, 64));
+}
+
+TEST(MailboxTest, ClearEmptiesAndTheNextMessageComesIn) {
+  MidiMailbox mailbox;
+  const unsigned char press[] = {0x90, 36, 127};
+  const unsigned char release[] = {0x80, 36, 0};
+  mailbox.ReceiveMidiMessage(press, 3);
+  mailbox.Clear();
+  MidiMessage got;
+  EXPECT_FALSE(mailbox.Peek(got));
+  mailbox.ReceiveMidiMessage(release, 3);
+  ASSERT_TRUE(mailbox.Peek(got));
+  EXPECT_EQ(got, Msg(8, 0, 36, 0));
+}
+
+TEST(MailboxTest, ReceiveCallbackFillsTheMailboxGivenAsUserData) {
+  MidiMailbox mailbox;
+  std::vector<unsigned char> bytes = {0xB5, 1, 2};
+  MidiReceiveCallback(0.25, &bytes, &mailbox);
+  MidiMessage got;
+  ASSERT_TRUE(mailbox.Peek(got));
+  EXPECT_EQ(got, Msg(11, 5, 1, 2));
+  mailbox.Release();
+  MidiReceiveCallback(0.0, nullptr, &mailbox);
+  MidiReceiveCallback(0.0, &bytes, nullptr);
+  std::vector<unsigned char> empty;
+  MidiReceiveCallback(0.0, &empty, &mailbox);
+  EXPECT_FALSE(mailbox.HasMessage());
+}
+
+// The input thread and the timer at full speed: every message taken out of
+// the mailbox must be one that was sent, never a mix of two.
+TEST(MailboxTest, HandOverBetweenThreadsNeverTearsAMessage) {
+  MidiMailbox mailbox;
+  constexpr int kMessages = 2000000;
+  std::atomic<bool> done{false};
+  std::thread input([&] {
+    for (int i = 0; i < kMessages; ++i) {
+      // Status, note and value all derive from one counter.
+      const unsigned char k = static_cast<unsigned char>(i % 112);
+      const unsigned char bytes[] = {static_cast<unsigned char>(0x80 | (k % 16)), k, k};
+      mailbox.ReceiveMidiMessage(bytes, 3);
+    }
+    done.store(true);
+  });
+  int taken = 0;
+  int torn = 0;
+  MidiMessage got;
+  while (!done.load() || mailbox.HasMessage()) {
+    if (mailbox.Peek(got)) {
+      ++taken;
+      if (got.type != 8 || got.note != got.value || got.channel != got.note % 16) ++torn;
+      mailbox.Release();
+    }
+  }
+  input.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_GT(taken, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Port list
+
+PortList MakePorts(const std::vector<const char*>& names) {
+  PortList ports;
+  for (std::size_t i = 0; i < names.size() && i < ports.size(); ++i) {
+    ports[i].name = wxString::FromUTF8(names[i]);
+    ports[i].number = static_cast<int32_t>(i);
+  }
+  return ports;
+}
+
+struct PreselectCase {
+  const char* what;
+  std::vector<const char*> names;
+  int32_t expected;
+};
+
+void PrintTo(const PreselectCase& c, std::ostream* os) { *os << c.what; }
+
+class PreselectTest : public ::testing::TestWithParam<PreselectCase> {};
+
+TEST_P(PreselectTest, FirstPortThatIsNoPassThrough) {
+  EXPECT_EQ(PreselectPort(MakePorts(GetParam().names)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PreselectTest,
+    ::testing::Values(
+        PreselectCase{"no port", {}, -1},
+        PreselectCase{"single controller", {"Test Controller:controller"}, 0},
+        PreselectCase{"single pass-through", {"Midi Through:Midi Through Port-0 14:0"}, 0},
+        PreselectCase{"ALSA through port first",
+                      {"Midi Through:Midi Through Port-0 14:0", "nanoKONTROL2:nanoKONTROL2 MIDI 1 20:0"},
+                      1},
+        PreselectCase{"bridged through port first",
+                      {"a2j:Midi Through [14] (capture): Midi Through Port-0", "system:midi_capture_1"},
+                      1},
+        PreselectCase{"controller first", {"Test Controller:controller", "Midi Through Port-0"}, 0},
+        PreselectCase{"every port a pass-through", {"Midi Through Port-0", "MIDI THROUGH Port-1"}, 0},
+        PreselectCase{"controller last of ten",
+                      {"Midi Through 1", "Midi Through 2", "Midi Through 3", "Midi Through 4",
+                       "Midi Through 5", "Midi Through 6", "Midi Through 7", "Midi Through 8",
+                       "Midi Through 9", "Keys:out"},
+                      9}),
+    CaseName<PreselectCase>);
+
+TEST(PortListTest, EmptyEntriesAfterTheUsedOnesAreNotConsidered) {
+  PortList ports = MakePorts({"Midi Through Port-0"});
+  ports[2].name = "stale controller";  // behind an empty entry: not in the list
+  EXPECT_EQ(PreselectPort(ports), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Texts from the library
+
+class LibraryTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { saved = std::setlocale(LC_CTYPE, nullptr); }
+  void TearDown() override { std::setlocale(LC_CTYPE, saved.c_str()); }
+  std::string saved;
+};
+
+TEST_F(LibraryTextTest, ConvertsInTheSystemEncodingElseUtf8ElseByteForByte) {
+  struct Case {
+    const char* narrow;
+    const char* expected_utf8;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Test Controller:controller", "Test Controller:controller"},
+      // UTF-8 that the plain C locale cannot read.
+      {"Contr\xC3\xB4leur:sortie", "Contr\xC3\xB4leur:sortie"},
+      // Neither the locale nor UTF-8: taken byte for byte.
+      {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},
+  };
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  for (const Case& c : cases) {
+    EXPECT_EQ(FromLibraryText(c.narrow), wxString::FromUTF8(c.expected_utf8)) << c.narrow;
+  }
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  for (const Case& c : cases) {
+    EXPECT_EQ(FromLibraryText(c.narrow), wxString::FromUTF8(c.expected_utf8)) << c.narrow;
+  }
+}
+
+}  // namespace
