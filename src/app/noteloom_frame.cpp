@@ -263,6 +263,7 @@ void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
 // ---- The grid and the detail pane ---------------------------------------------
 
 void noteloomFrame::InsertGridRow(int index) {
+  FlagGuard guard(updating_grid);
   grid->InsertRows(index, 1);
   FillGridRow(*grid, index, table[index]);
   grid->AutoSize();
@@ -270,6 +271,7 @@ void noteloomFrame::InsertGridRow(int index) {
 }
 
 void noteloomFrame::RebuildGrid() {
+  FlagGuard guard(updating_grid);
   FillGrid(*grid, table);
   Layout();
 }
@@ -308,12 +310,12 @@ void noteloomFrame::ShowSlotDetails() {
 }
 
 void noteloomFrame::OnGridCellLeftClick(wxGridEvent& event) {
-  SelectSlot(event.GetRow());
+  if (!updating_grid) SelectSlot(event.GetRow());
   event.Skip();
 }
 
 void noteloomFrame::OnGridSelectCell(wxGridEvent& event) {
-  SelectSlot(event.GetRow());
+  if (!updating_grid) SelectSlot(event.GetRow());
   event.Skip();
 }
 
@@ -321,7 +323,10 @@ void noteloomFrame::OnDeleteClick(wxCommandEvent& event) {
   // The last remaining row stays: it goes with "New" or another file.
   if (grid->GetNumberRows() >= 2 && selected_row != -1) {
     const int row = selected_row;
-    grid->DeleteRows(row, 1);
+    {
+      FlagGuard guard(updating_grid);
+      grid->DeleteRows(row, 1);
+    }
     table.RemoveSlot(row);
     selected_row = row;
     if (selected_row >= grid->GetNumberRows()) --selected_row;

@@ -82,5 +82,8 @@ class noteloomFrame : public MainFrame {
   // meantime (an error box runs its own event loop) must not learn the same
   // message again.
   bool learning = false;
+  // Set while the program itself changes the grid's rows: the grid moves
+  // its cursor then, and that is no selection by the user.
+  bool updating_grid = false;
   // The MIDI input object is the last member.
 };

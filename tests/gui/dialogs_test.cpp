@@ -1,0 +1,273 @@
+// The action chooser behind "SetAction" and the "Simulate Key" dialog,
+// driven through the real main window.
+#include "gui_test_support.h"
+
+#include <wx/uiaction.h>
+
+namespace {
+
+// What the user does in the action chooser: looks at the list, then picks
+// an entry (by its text) or nothing, and ends with Ok or Cancel.
+struct ChooserRun {
+  int shown_entries = -1;
+  int preselected = -2;
+  wxString title;
+};
+
+ExpectDialog<DialogActions> Chooser(ChooserRun& run, const wxString& pick, int end = wxID_OK,
+                                    std::function<void()> meanwhile = {}) {
+  return ExpectDialog<DialogActions>([&run, pick, end, meanwhile](DialogActions* d) {
+    d->InitDialog();  // what showing the dialog does first
+    wxListBox* list = A::ActionList(*d);
+    run.shown_entries = static_cast<int>(list->GetCount());
+    run.preselected = list->GetSelection();
+    run.title = d->GetTitle();
+    if (!pick.empty()) {
+      const int index = list->FindString(pick, /*caseSensitive=*/true);
+      EXPECT_NE(index, wxNOT_FOUND) << pick;
+      list->SetSelection(index);
+      wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+      event.SetEventObject(list);
+      event.SetInt(index);
+      list->GetEventHandler()->ProcessEvent(event);
+    }
+    if (meanwhile) meanwhile();
+    return end;
+  });
+}
+
+class SetActionTest : public FrameTest {};
+
+TEST_F(SetActionTest, ButtonRowTakesTheChosenAction) {
+  Fill({Button(0, 1), Button(0, 2)});
+  A::SelectSlot(*frame, 1);
+  ChooserRun run;
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), Chooser(run, "BUTTON_GO 3"));
+  EXPECT_EQ(run.shown_entries, 353);
+  EXPECT_EQ(run.preselected, 2);  // BUTTON_DBO
+  EXPECT_EQ(A::Table(*frame)[1].action, "BUTTON_GO 3");
+  EXPECT_EQ(Cell(1, 2), "BUTTON_GO 3");
+  EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), "BUTTON_GO 3");
+  EXPECT_EQ(A::Table(*frame)[0].action, "BUTTON_DBO");
+  EXPECT_EQ(Cell(0, 2), "BUTTON_DBO");
+}
+
+struct FaderCase {
+  const char* current;
+  int preselected;
+  const char* pick;
+  int32_t playback;
+};
+
+class FaderActionTest : public FrameTest, public ::testing::WithParamInterface<FaderCase> {};
+
+TEST_P(FaderActionTest, FaderTakesActionAndPlaybackNumber) {
+  Fill({Fader(2, 7, GetParam().current, 9)});
+  A::SelectSlot(*frame, 0);
+  ChooserRun run;
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), Chooser(run, GetParam().pick));
+  EXPECT_EQ(run.shown_entries, 8);
+  EXPECT_EQ(run.preselected, GetParam().preselected);
+  EXPECT_EQ(A::Table(*frame)[0].action, GetParam().pick);
+  EXPECT_EQ(A::Table(*frame)[0].playback_number, GetParam().playback);
+  EXPECT_EQ(Cell(0, 2), GetParam().pick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, FaderActionTest,
+    ::testing::Values(FaderCase{"FADER_MASTER", 0, "FADER_PLAYBACK_3", 3},
+                      FaderCase{"FADER_PLAYBACK_3", 3, "FADER_MASTER", 0},
+                      FaderCase{"fader_playback_5", 5, "FADER_PLAYBACK_7", 7},   // case ignored
+                      FaderCase{"SOMETHING_ELSE", 0, "FADER_PLAYBACK_1", 1}));  // not listed
+
+struct KeepCase {
+  const char* pick;  // empty: the user picks nothing
+  int end;
+};
+
+class ActionKeptTest : public FrameTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(ActionKeptTest, RowStaysWithoutAConfirmedChoice) {
+  Fill({Button(0, 1, MessageMode::PressNote, "BUTTON_GO 1")});
+  A::SelectSlot(*frame, 0);
+  ChooserRun run;
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), Chooser(run, GetParam().pick, GetParam().end));
+  EXPECT_EQ(run.preselected, 61);  // BUTTON_GO 1
+  EXPECT_EQ(A::Table(*frame)[0].action, "BUTTON_GO 1");
+  EXPECT_EQ(Cell(0, 2), "BUTTON_GO 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ActionKeptTest,
+                         ::testing::Values(KeepCase{"", wxID_OK},
+                                           KeepCase{"", wxID_CANCEL},
+                                           KeepCase{"BUTTON_GO 3", wxID_CANCEL}));
+
+TEST_F(SetActionTest, NothingSelectedOpensNoDialog) {
+  Fill({Button(0, 1)});
+  Click(A::SetActionButton(*frame));  // any dialog here fails the test
+  EXPECT_EQ(A::Table(*frame)[0].action, "BUTTON_DBO");
+}
+
+// Learning goes on while the chooser is open. A control learned then that
+// sorts before the edited row moves it down; the choice still goes to the
+// edited row, not to the row now at the old place.
+TEST_F(SetActionTest, ChoiceLandsOnTheEditedRowAfterLearningResortedTheTable) {
+  Fill({Button(0, 20, MessageMode::PressNote, "BUTTON_GO 1"), Fader(0, 30)});
+  A::SelectSlot(*frame, 0);
+  ChooserRun run;
+  const auto learn_a_control_that_sorts_first = [this] {
+    const unsigned char press[] = {0x90, 5, 127};
+    const unsigned char release[] = {0x80, 5, 0};
+    A::Mailbox(*frame).ReceiveMidiMessage(press, 3);
+    Pump(300);
+    A::Mailbox(*frame).ReceiveMidiMessage(release, 3);
+    Pump(300);
+    ASSERT_EQ(A::Table(*frame).UsedCount(), 3);
+  };
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)),
+                Chooser(run, "BUTTON_PAUSE 2", wxID_OK, learn_a_control_that_sorts_first));
+  // Row 0 is the learned control, row 1 the edited one.
+  EXPECT_EQ(A::Table(*frame)[0].note, 5);
+  EXPECT_EQ(A::Table(*frame)[0].action, "BUTTON_DBO");
+  EXPECT_EQ(Cell(0, 2), "BUTTON_DBO");
+  EXPECT_EQ(A::Table(*frame)[1].note, 20);
+  EXPECT_EQ(A::Table(*frame)[1].action, "BUTTON_PAUSE 2");
+  EXPECT_EQ(Cell(1, 2), "BUTTON_PAUSE 2");
+  EXPECT_EQ(A::Table(*frame)[2].action, "FADER_MASTER");
+  EXPECT_EQ(Cell(2, 2), "FADER_MASTER");
+}
+
+// ---- Simulate Key -------------------------------------------------------------------
+
+struct KeyEntry {
+  wxString channel;
+  wxString note;
+  int type;
+};
+
+ExpectDialog<DialogSimulateKey> Keys(const KeyEntry& entry, int end = wxID_OK) {
+  return ExpectDialog<DialogSimulateKey>([entry, end](DialogSimulateKey* d) {
+    A::ChannelField(*d)->ChangeValue(entry.channel);
+    A::NoteField(*d)->ChangeValue(entry.note);
+    A::MessageTypeRadio(*d)->SetSelection(entry.type);
+    return end;
+  });
+}
+
+class SimulateKeyTest : public FrameTest {};
+
+TEST_F(SimulateKeyTest, OkWithTheInitialValuesAddsAButton) {
+  wxTEST_DIALOG(Menu("Simulate Key"), ExpectDialog<DialogSimulateKey>([](DialogSimulateKey* d) {
+                  EXPECT_EQ(d->GetTitle(), "Select key");
+                  EXPECT_EQ(A::ChannelField(*d)->GetValue(), "0");
+                  EXPECT_EQ(A::NoteField(*d)->GetValue(), "1");
+                  wxRadioBox* radio = A::MessageTypeRadio(*d);
+                  EXPECT_EQ(radio->GetSelection(), 0);
+                  EXPECT_EQ(radio->GetCount(), 4u);
+                  EXPECT_EQ(radio->GetString(0), "Press Note Button");
+                  EXPECT_EQ(radio->GetString(1), "Change Value Note Button");
+                  EXPECT_EQ(radio->GetString(2), "Change Mode Note Button");
+                  EXPECT_EQ(radio->GetString(3), "Fader");
+                  return wxID_OK;
+                }));
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 1);
+  const MappingSlot& row = A::Table(*frame)[0];
+  EXPECT_EQ(row.channel, 0);
+  EXPECT_EQ(row.note, 1);
+  EXPECT_EQ(row.mode, MessageMode::PressNote);
+  EXPECT_EQ(row.kind, ControlKind::Button);
+  EXPECT_EQ(row.action, "BUTTON_DBO");
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+  EXPECT_EQ(Cell(0, 1), "0/01");
+}
+
+struct KeyCase {
+  KeyEntry entry;
+  int32_t channel, note, mode, kind;
+  const char* action;
+};
+
+class SimulateKeyValuesTest : public FrameTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SimulateKeyValuesTest, AddsTheTypedControl) {
+  const KeyCase& c = GetParam();
+  wxTEST_DIALOG(Menu("Simulate Key"), Keys(c.entry));
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 1);
+  const MappingSlot& row = A::Table(*frame)[0];
+  EXPECT_EQ(row.channel, c.channel);
+  EXPECT_EQ(row.note, c.note);
+  EXPECT_EQ(row.mode, c.mode);
+  EXPECT_EQ(row.kind, c.kind);
+  EXPECT_EQ(row.action, c.action);
+  EXPECT_EQ(Rows(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SimulateKeyValuesTest,
+    ::testing::Values(KeyCase{{"3", "20", 3}, 3, 20, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER"},
+                      KeyCase{{"15", "127", 1}, 15, 127, MessageMode::ValueNote, ControlKind::Button, "BUTTON_DBO"},
+                      KeyCase{{"2", "9", 2}, 2, 9, MessageMode::ChangeNote, ControlKind::Button, "BUTTON_DBO"},
+                      KeyCase{{"0", "", 0}, 0, 0, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO"},
+                      KeyCase{{"1a", " 9x", 0}, 1, 9, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO"},
+                      KeyCase{{"x", "+5", 0}, 0, 5, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO"}));
+
+TEST_F(SimulateKeyTest, SameControlTwiceSelectsInsteadOfAdding) {
+  wxTEST_DIALOG(Menu("Simulate Key"), Keys({"4", "40", 0}));
+  wxTEST_DIALOG(Menu("Simulate Key"), Keys({"4", "10", 0}));
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 2);
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+  wxTEST_DIALOG(Menu("Simulate Key"), Keys({"4", "40", 0}));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 2);
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(A::SelectedRow(*frame), 1);
+  // The same key in another mode is another row.
+  wxTEST_DIALOG(Menu("Simulate Key"), Keys({"4", "40", 3}));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 3);
+  EXPECT_EQ(A::SelectedRow(*frame), 2);
+}
+
+struct BadKeyCase {
+  KeyEntry entry;
+  const char* text;
+};
+
+class SimulateKeyRangeTest : public FrameTest, public ::testing::WithParamInterface<BadKeyCase> {};
+
+TEST_P(SimulateKeyRangeTest, OutOfRangeShowsTheBoxAfterTheDialog) {
+  wxTEST_DIALOG(Menu("Simulate Key"), Keys(GetParam().entry),
+                ExpectMessage("ERROR", GetParam().text));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  EXPECT_EQ(Rows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SimulateKeyRangeTest,
+    ::testing::Values(BadKeyCase{{"16", "1", 0}, "Error midi channel must be between 0-15 "},
+                      BadKeyCase{{"-1", "1", 0}, "Error midi channel must be between 0-15 "},
+                      BadKeyCase{{"99", "999", 0}, "Error midi channel must be between 0-15 "},
+                      BadKeyCase{{"0", "128", 0}, "Error midi note must be between 0-127 "},
+                      BadKeyCase{{"0", "-12", 0}, "Error midi note must be between 0-127 "}));
+
+TEST_F(SimulateKeyTest, CancelDoesNothing) {
+  wxTEST_DIALOG(Menu("Simulate Key"), Keys({"5", "5", 0}, wxID_CANCEL));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+}
+
+TEST_F(SimulateKeyTest, FieldsTakeNoMoreThanTwoAndThreeCharacters) {
+  DialogSimulateKey dialog(frame);
+  dialog.Show();
+  Pump(100);
+  wxUIActionSimulator sim;
+  for (wxTextCtrl* field : {A::ChannelField(dialog), A::NoteField(dialog)}) {
+    field->SetFocus();
+    field->SelectAll();
+    Pump(50);
+    sim.Text("12345");
+    Pump(100);
+  }
+  EXPECT_EQ(A::ChannelField(dialog)->GetValue(), "12");
+  EXPECT_EQ(A::NoteField(dialog)->GetValue(), "123");
+  dialog.Hide();
+}
+
+}  // namespace

@@ -1,0 +1,486 @@
+// The main window: start-up, New, Exit, the grid and the detail pane,
+// Delete, and learning through the mailbox and the timer.
+#include "gui_test_support.h"
+
+#include "ui/about_box.h"
+#include "ui/mapping_grid.h"
+
+#include <wx/uiaction.h>
+
+namespace {
+
+void Send(noteloomFrame& f, unsigned char status, unsigned char data1, unsigned char data2) {
+  const unsigned char bytes[] = {status, data1, data2};
+  A::Mailbox(f).ReceiveMidiMessage(bytes, 3);
+}
+
+void Tick(noteloomFrame& f) {
+  wxTimerEvent event(A::Timer(f));
+  f.GetEventHandler()->ProcessEvent(event);
+}
+
+const char* const kMenuLabels[] = {"New",          "Load",         "Save as", "Save", "",
+                                   "Refresh Midi", "Simulate Key", "",        "About", "Exit"};
+
+TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
+  wxGrid* grid = A::Grid(*frame);
+  EXPECT_EQ(grid->GetNumberCols(), 4);
+  EXPECT_EQ(grid->GetNumberRows(), 0);
+  EXPECT_EQ(grid->GetColLabelValue(0), "Type");
+  EXPECT_EQ(grid->GetColLabelValue(1), "Note");
+  EXPECT_EQ(grid->GetColLabelValue(2), "Action to execute");
+  EXPECT_EQ(grid->GetColLabelValue(3), " ");
+  EXPECT_FALSE(grid->IsEditable());
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(A::StatusBar(*frame)->GetFieldsCount(), 1);
+  EXPECT_EQ(A::CurrentFile(*frame), "");
+  EXPECT_EQ(A::SelectedRow(*frame), -1);
+  EXPECT_TRUE(A::OverwriteConfirmed(*frame));
+  EXPECT_TRUE(A::PortListPending(*frame));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+
+  EXPECT_EQ(frame->GetTitle(), "Midi Editor");
+  EXPECT_EQ(frame->GetSize(), wxSize(812, 350));
+  EXPECT_EQ(frame->GetMinSize(), wxSize(800, 350));
+  frame->SetSize(wxSize(500, 200));
+  Pump(20);
+  EXPECT_GE(frame->GetSize().x, 800);
+  EXPECT_GE(frame->GetSize().y, 350);
+
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 1u);
+  EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
+  wxMenu* menu = A::Menu(*frame);
+  ASSERT_EQ(menu->GetMenuItemCount(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (*kMenuLabels[i] == '\0') {
+      EXPECT_TRUE(item->IsSeparator()) << i;
+    } else {
+      EXPECT_EQ(item->GetItemLabel(), kMenuLabels[i]) << i;
+      EXPECT_EQ(item->GetHelp(), i == 1 ? "Load midi file to edit" : "") << i;
+    }
+  }
+
+  EXPECT_EQ(A::NoteNameValue(*frame)->GetLabel(), "Note_name");
+  EXPECT_EQ(A::DeleteButton(*frame)->GetLabel(), "Delete");
+  EXPECT_EQ(A::SetActionButton(*frame)->GetLabel(), "SetAction");
+  EXPECT_FALSE(A::BlankPanel(*frame)->IsShown());
+  wxRadioBox* radio = A::DetectModeRadio(*frame);
+  ASSERT_EQ(radio->GetCount(), 3u);
+  EXPECT_EQ(radio->GetString(0), "Detect button change by key press/release");
+  EXPECT_EQ(radio->GetString(1), "Detect buton change by note value");
+  EXPECT_EQ(radio->GetString(2), "Detect button change by change note");
+  EXPECT_EQ(radio->GetSelection(), 0);
+  EXPECT_EQ(A::PortChoice(*frame)->GetCount(), 0u);
+
+  EXPECT_TRUE(A::Timer(*frame).IsRunning());
+  EXPECT_EQ(A::Timer(*frame).GetInterval(), 100);
+  EXPECT_FALSE(A::Timer(*frame).IsOneShot());
+
+  EXPECT_EQ(A::Catalogue(*frame).button_actions.size(), 353u);
+  EXPECT_EQ(A::Catalogue(*frame).fader_actions.size(), 8u);
+
+  ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
+  const wxIcon icon = frame->GetIcons().GetIconByIndex(0);
+  ASSERT_TRUE(icon.IsOk());
+  EXPECT_EQ(icon.GetWidth(), 64);
+  EXPECT_EQ(icon.GetHeight(), 64);
+}
+
+TEST_F(FrameTest, NewEmptiesTheDocumentAndTheGrid) {
+  Fill({Button(0, 1), Fader(1, 2)});
+  A::SelectSlot(*frame, 1);
+  const wxString path = dir.File("kept.vtmidi");
+  ASSERT_TRUE(::SaveMappingFile(A::Table(*frame), path).ok);
+  ASSERT_TRUE(A::LoadMappingFile(*frame, path));
+  Send(*frame, 0x90, 60, 127);
+
+  Menu("New");
+
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  EXPECT_EQ(A::SelectedRow(*frame), -1);
+  EXPECT_EQ(A::CurrentFile(*frame), "");
+  EXPECT_EQ(Status(), "");
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  for (int i = 0; i < MappingTable::kCapacity; ++i) {
+    EXPECT_EQ(A::Table(*frame)[i].action, "BUTTON_DBO");
+  }
+}
+
+TEST_F(FrameTest, ExitAndTheCloseBoxDestroyTheWindowWithoutAsking) {
+  Fill({Button(0, 1)});
+  Menu("Exit");
+  Pump();
+  EXPECT_EQ(wxTopLevelWindows.Find(frame), nullptr);
+
+  frame = new noteloomFrame(nullptr);
+  frame->Show(true);
+  Pump(20);
+  EXPECT_TRUE(frame->Close(false));
+  Pump();
+  EXPECT_EQ(wxTopLevelWindows.Find(frame), nullptr);
+}
+
+// ---- Grid texts and colours ---------------------------------------------------
+
+struct KindCase {
+  int32_t kind;
+  const char* text;
+  wxColour colour;
+};
+
+class GridKindTest : public FrameTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(GridKindTest, RowShowsKindTextAndColourInAllCells) {
+  MappingSlot slot = Button(3, 5, MessageMode::PressNote, "SOME_ACTION");
+  slot.kind = GetParam().kind;
+  Fill({slot});
+  ASSERT_EQ(Rows(), 1);
+  EXPECT_EQ(Cell(0, 0), GetParam().text);
+  EXPECT_EQ(Cell(0, 1), "3/05");
+  EXPECT_EQ(Cell(0, 2), "SOME_ACTION");
+  EXPECT_EQ(Cell(0, 3), " Midi Editor");
+  for (int col = 0; col < 4; ++col) {
+    EXPECT_EQ(A::Grid(*frame)->GetCellBackgroundColour(0, col), GetParam().colour) << col;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GridKindTest,
+                         ::testing::Values(KindCase{0, "BUTTON", wxColour(255, 255, 255)},
+                                           KindCase{1, "FADER", wxColour(224, 224, 255)},
+                                           KindCase{2, "ENCODER", wxColour(255, 192, 192)},
+                                           KindCase{7, "DEV", wxColour(255, 255, 128)},
+                                           KindCase{-1, "DEV", wxColour(255, 255, 128)}));
+
+// Filling the grid in one batch gives the same grid as inserting the rows
+// one at a time: texts, colours, row heights and column widths.
+TEST_F(FrameTest, BatchedRebuildMatchesRowByRowInsertion) {
+  MappingTable source;
+  for (int i = 0; i < 60; ++i) {
+    const int32_t kind = i % 4;
+    AddRow(source, i % 16, (i * 7) % 128, kind == 1 ? MessageMode::Fader : MessageMode::PressNote,
+           kind == 3 ? 9 : kind, i % 5 == 0 ? wxString("A_MUCH_LONGER_ACTION_NAME_THAN_USUAL")
+                                            : wxString::Format("ACTION %d", i));
+  }
+  A::Table(*frame) = source;
+  A::RebuildGrid(*frame);
+
+  noteloomFrame* other = new noteloomFrame(nullptr);
+  other->Show(true);
+  for (int i = 0; i < source.UsedCount(); ++i) {
+    A::Table(*other)[i] = source[i];
+    A::InsertGridRow(*other, i);
+  }
+  Pump(20);
+
+  wxGrid* batched = A::Grid(*frame);
+  wxGrid* single = A::Grid(*other);
+  ASSERT_EQ(batched->GetNumberRows(), source.UsedCount());
+  ASSERT_EQ(single->GetNumberRows(), source.UsedCount());
+  for (int row = 0; row < source.UsedCount(); ++row) {
+    EXPECT_EQ(batched->GetRowSize(row), single->GetRowSize(row)) << row;
+    for (int col = 0; col < 4; ++col) {
+      EXPECT_EQ(batched->GetCellValue(row, col), single->GetCellValue(row, col));
+      EXPECT_EQ(batched->GetCellBackgroundColour(row, col),
+                single->GetCellBackgroundColour(row, col));
+    }
+  }
+  for (int col = 0; col < 4; ++col) EXPECT_EQ(batched->GetColSize(col), single->GetColSize(col));
+  EXPECT_EQ(batched->GetSize(), single->GetSize());
+  other->Destroy();
+  Pump();
+}
+
+// ---- Selection and the detail pane ----------------------------------------------
+
+TEST_F(FrameTest, SelectingAButtonRowShowsItsDetailsAndMode) {
+  Fill({Button(2, 61, MessageMode::ValueNote, "BUTTON_GO 3")});
+  A::SelectSlot(*frame, 0);
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+  EXPECT_EQ(A::ChannelValue(*frame)->GetLabel(), "2");
+  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), "61");
+  EXPECT_EQ(A::NoteNameValue(*frame)->GetLabel(), "4/C#");
+  EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), "BUTTON_GO 3");
+  EXPECT_TRUE(A::DetectModePanel(*frame)->IsShown());
+  EXPECT_FALSE(A::BlankPanel(*frame)->IsShown());
+  EXPECT_TRUE(A::DetectModeRadio(*frame)->IsEnabled());
+  EXPECT_EQ(A::DetectModeRadio(*frame)->GetSelection(), 1);
+  EXPECT_TRUE(A::SetActionButton(*frame)->IsEnabled());
+  wxArrayInt rows = A::Grid(*frame)->GetSelectedRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], 0);
+}
+
+struct DetailCase {
+  MappingSlot slot;
+  bool radio_shown;
+  bool radio_enabled;
+  int radio_choice;
+  bool set_action_enabled;
+};
+
+class DetailPaneTest : public FrameTest, public ::testing::WithParamInterface<DetailCase> {};
+
+TEST_P(DetailPaneTest, FollowsTheRowKind) {
+  // Start from a button in mode 2, so every change below is visible.
+  Fill({Button(0, 0, MessageMode::ChangeNote), GetParam().slot});
+  A::SelectSlot(*frame, 0);
+  A::SelectSlot(*frame, 1);
+  EXPECT_EQ(A::DetectModePanel(*frame)->IsShown(), GetParam().radio_shown);
+  EXPECT_EQ(A::BlankPanel(*frame)->IsShown(), !GetParam().radio_shown);
+  if (GetParam().radio_shown) {
+    EXPECT_EQ(A::DetectModeRadio(*frame)->IsEnabled(), GetParam().radio_enabled);
+    EXPECT_EQ(A::DetectModeRadio(*frame)->GetSelection(), GetParam().radio_choice);
+  }
+  EXPECT_EQ(A::SetActionButton(*frame)->IsEnabled(), GetParam().set_action_enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DetailPaneTest,
+    ::testing::Values(DetailCase{Button(1, 1, MessageMode::PressNote), true, true, 0, true},
+                      DetailCase{Button(1, 1, MessageMode::ChangeMode), true, false, 0, true},
+                      DetailCase{Fader(1, 1), false, false, 0, true},
+                      DetailCase{Encoder(1, 1), false, false, 0, false}));
+
+TEST_F(FrameTest, SelectingAFreeSlotDoesNothing) {
+  Fill({Button(0, 1)});
+  A::SelectSlot(*frame, 0);
+  A::SelectSlot(*frame, 1);
+  A::SelectSlot(*frame, -1);
+  A::SelectSlot(*frame, 500);
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+}
+
+TEST_F(FrameTest, DetectionModeBoxChangesNothing) {
+  Fill({Button(0, 1, MessageMode::PressNote)});
+  A::SelectSlot(*frame, 0);
+  wxRadioBox* radio = A::DetectModeRadio(*frame);
+  radio->SetSelection(2);
+  wxCommandEvent event(wxEVT_RADIOBOX, radio->GetId());
+  event.SetEventObject(radio);
+  event.SetInt(2);
+  radio->GetEventHandler()->ProcessEvent(event);
+  EXPECT_EQ(A::Table(*frame)[0].mode, MessageMode::PressNote);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+}
+
+// Screen point in the middle of a grid cell.
+wxPoint CellCentre(wxGrid* grid, int row, int col) {
+  const wxRect rect = grid->CellToRect(row, col);
+  const wxPoint scrolled = grid->CalcScrolledPosition(rect.GetPosition());
+  return grid->GetGridWindow()->ClientToScreen(scrolled + wxPoint(rect.width / 2, rect.height / 2));
+}
+
+TEST_F(FrameTest, ClickingACellSelectsItsRow) {
+  Fill({Button(0, 1), Fader(0, 2), Button(0, 3, MessageMode::PressNote, "BUTTON_GO 1")});
+  Pump(100);
+  wxUIActionSimulator sim;
+  sim.MouseMove(CellCentre(A::Grid(*frame), 2, 1));
+  Pump(50);
+  sim.MouseClick();
+  Pump(150);
+  EXPECT_EQ(A::SelectedRow(*frame), 2);
+  EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), "BUTTON_GO 1");
+
+  sim.MouseMove(CellCentre(A::Grid(*frame), 1, 2));
+  Pump(50);
+  sim.MouseClick();
+  Pump(150);
+  EXPECT_EQ(A::SelectedRow(*frame), 1);
+  EXPECT_FALSE(A::DetectModePanel(*frame)->IsShown());
+}
+
+TEST_F(FrameTest, MovingTheCursorWithTheKeyboardSelectsItsRow) {
+  Fill({Button(0, 1), Button(0, 2), Button(0, 3)});
+  Pump(100);
+  wxUIActionSimulator sim;
+  sim.MouseMove(CellCentre(A::Grid(*frame), 0, 1));
+  Pump(50);
+  sim.MouseClick();
+  Pump(150);
+  ASSERT_EQ(A::SelectedRow(*frame), 0);
+  sim.Char(WXK_DOWN);
+  Pump(150);
+  EXPECT_EQ(A::SelectedRow(*frame), 1);
+  sim.Char(WXK_DOWN);
+  Pump(150);
+  EXPECT_EQ(A::SelectedRow(*frame), 2);
+  sim.Char(WXK_UP);
+  Pump(150);
+  EXPECT_EQ(A::SelectedRow(*frame), 1);
+  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), "2");
+}
+
+// ---- Delete ------------------------------------------------------------------------
+
+struct DeleteCase {
+  int rows;
+  int selected;
+  int expect_rows;
+  int expect_selected;
+  int32_t expect_note;  // note of the row selected afterwards
+};
+
+class DeleteTest : public FrameTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, RemovesTheSelectedRowAndSelectsItsNeighbour) {
+  for (int i = 0; i < GetParam().rows; ++i) AddRow(A::Table(*frame), 0, 10 + i, 0, 0, "BUTTON_DBO");
+  A::RebuildGrid(*frame);
+  A::SelectSlot(*frame, GetParam().selected);
+  Click(A::DeleteButton(*frame));
+  EXPECT_EQ(Rows(), GetParam().expect_rows);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), GetParam().expect_rows);
+  EXPECT_EQ(A::SelectedRow(*frame), GetParam().expect_selected);
+  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), wxString::Format("%d", GetParam().expect_note));
+  for (int i = 0; i < Rows(); ++i) {
+    EXPECT_EQ(Cell(i, 1), FormatChannelNote(0, A::Table(*frame)[i].note)) << i;
+  }
+  wxArrayInt selected = A::Grid(*frame)->GetSelectedRows();
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0], GetParam().expect_selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DeleteTest,
+                         ::testing::Values(DeleteCase{5, 1, 4, 1, 12},   // middle
+                                           DeleteCase{5, 4, 4, 3, 13},   // last
+                                           DeleteCase{5, 0, 4, 0, 11},   // first
+                                           DeleteCase{1, 0, 1, 0, 10}));  // the only row stays
+
+TEST_F(FrameTest, DeleteWithoutSelectionDoesNothing) {
+  Fill({Button(0, 1), Button(0, 2)});
+  Click(A::DeleteButton(*frame));
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 2);
+}
+
+// ---- Learning through the mailbox ------------------------------------------------
+
+TEST_F(FrameTest, TimerLearnsAPressAndReleaseFromTheMailbox) {
+  Fill({Button(0, 10), Button(0, 50)});
+  Send(*frame, 0x90, 36, 127);
+  Pump(300);  // the real timer takes the message
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 2);  // the first message only is remembered
+  Send(*frame, 0x80, 36, 0);
+  Pump(300);
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 3);
+  // It sorts between the two rows, and its grid row goes there too.
+  EXPECT_EQ(A::SelectedRow(*frame), 1);
+  EXPECT_EQ(Cell(1, 1), "0/36");
+  EXPECT_EQ(Cell(1, 0), "BUTTON");
+  EXPECT_EQ(Cell(1, 2), "BUTTON_DBO");
+  EXPECT_EQ(Cell(2, 1), "0/50");
+  EXPECT_EQ(A::Table(*frame)[1].note, 36);
+}
+
+TEST_F(FrameTest, LearnedFaderAndKnownControl) {
+  Send(*frame, 0xB2, 7, 10);
+  Tick(*frame);
+  Send(*frame, 0xB2, 7, 11);
+  Tick(*frame);
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 1);
+  EXPECT_EQ(Cell(0, 0), "FADER");
+  EXPECT_EQ(Cell(0, 2), "FADER_MASTER");
+  A::SelectedRow(*frame) = -1;
+  Send(*frame, 0xB2, 7, 12);
+  Tick(*frame);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+}
+
+TEST_F(FrameTest, NotProcessablePairIsLoggedOnly) {
+  Send(*frame, 0xE3, 5, 0);
+  Tick(*frame);
+  Send(*frame, 0xE3, 5, 127);
+  Tick(*frame);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  const std::string log = ReadAll(dir.File("events.log"));
+  EXPECT_NE(log.find("ERROR NOT PROCESSABLE MIDI MESSAGE 14-3-5-127"), std::string::npos) << log;
+}
+
+// A tick that comes while the error box of a learned message is open must
+// not take the same message again: it stays in the mailbox (newer messages
+// are dropped) until the box is closed and the learning has finished.
+TEST_F(FrameTest, TickDuringTheErrorBoxDoesNotLearnAgain) {
+  Send(*frame, 0x90, 200, 127);
+  Tick(*frame);
+  Send(*frame, 0x80, 200, 0);
+  bool still_pending_in_box = false;
+  wxTEST_DIALOG(Tick(*frame),
+                ExpectMessage("ERROR", "Error midi note must be between 0-127 ", wxID_OK,
+                              [&](wxMessageDialog*) {
+                                Tick(*frame);
+                                Tick(*frame);
+                                still_pending_in_box = A::Mailbox(*frame).HasMessage();
+                              }));
+  EXPECT_TRUE(still_pending_in_box);
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{8, 0, 200, 0}));
+}
+
+// ---- Apply step ---------------------------------------------------------------------
+
+struct RangeCase {
+  int32_t channel, note, mode;
+  const char* text;
+};
+
+class RangeTest : public FrameTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeTest, OutOfRangeShowsTheErrorBoxAndChangesNothing) {
+  Fill({Button(0, 1)});
+  A::SelectSlot(*frame, 0);
+  const RangeCase& c = GetParam();
+  wxTEST_DIALOG(A::ApplyControl(*frame, c.channel, c.note, c.mode), ExpectMessage("ERROR", c.text));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RangeTest,
+    ::testing::Values(RangeCase{16, 0, 0, "Error midi channel must be between 0-15 "},
+                      RangeCase{-1, 0, 0, "Error midi channel must be between 0-15 "},
+                      RangeCase{16, 200, 0, "Error midi channel must be between 0-15 "},
+                      RangeCase{0, 128, 0, "Error midi note must be between 0-127 "},
+                      RangeCase{0, -5, 0, "Error midi note must be between 0-127 "},
+                      RangeCase{0, 0, 6, "Error data error "}));
+
+TEST_F(FrameTest, FullTableIgnoresANewControlButSelectsAKnownOne) {
+  MappingTable& table = A::Table(*frame);
+  for (int i = 0; i < MappingTable::kCapacity; ++i) {
+    MappingSlot& s = table[i];
+    s.channel = i / 128;
+    s.note = i % 128;
+    s.in_use = true;
+  }
+  A::RebuildGrid(*frame);
+  ASSERT_EQ(Rows(), 500);
+  A::ApplyControl(*frame, 15, 0, 0);
+  EXPECT_EQ(Rows(), 500);
+  EXPECT_EQ(A::SelectedRow(*frame), -1);
+  A::ApplyControl(*frame, 3, 100, 0);
+  EXPECT_EQ(A::SelectedRow(*frame), 3 * 128 + 100);
+}
+
+// ---- About ---------------------------------------------------------------------------
+
+TEST(AboutBox, CarriesNameVersionDescriptionAndCredits) {
+  const wxAboutDialogInfo info = BuildAboutInfo();
+  EXPECT_EQ(info.GetName(), "Noteloom");
+  EXPECT_EQ(info.GetVersion(), "2.0.1");
+  EXPECT_EQ(info.GetDescription(), "XML for Vantorel serie product");
+  EXPECT_TRUE(info.HasCopyright());
+  EXPECT_TRUE(info.HasWebSite());
+  EXPECT_EQ(info.GetWebSiteDescription(), info.GetWebSiteURL());
+  ASSERT_EQ(info.GetDevelopers().size(), 4u);
+  EXPECT_TRUE(info.GetDevelopers()[0].EndsWith(":"));  // the heading comes first
+  EXPECT_FALSE(info.HasIcon());
+}
+
+}  // namespace

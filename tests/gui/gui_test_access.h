@@ -1,0 +1,54 @@
+// Tests reach the windows' state through this friend instead of making it
+// public.
+#pragma once
+
+#include "app/noteloom_frame.h"
+#include "ui/dialog_actions.h"
+#include "ui/dialog_simulate_key.h"
+
+struct GuiTestAccess {
+  // Main window: state.
+  static MappingTable& Table(noteloomFrame& f) { return f.table; }
+  static int32_t& SelectedRow(noteloomFrame& f) { return f.selected_row; }
+  static const wxString& CurrentFile(noteloomFrame& f) { return f.current_file; }
+  static bool& OverwriteConfirmed(noteloomFrame& f) { return f.overwrite_confirmed; }
+  static const ActionCatalogue& Catalogue(noteloomFrame& f) { return f.catalogue; }
+  static MidiMailbox& Mailbox(noteloomFrame& f) { return f.mailbox; }
+  static const MidiMessage& LastMessage(noteloomFrame& f) { return f.learner.LastMessage(); }
+  static bool PortListPending(noteloomFrame& f) { return f.port_list_pending; }
+
+  // Main window: controls.
+  static wxGrid* Grid(noteloomFrame& f) { return f.grid; }
+  static wxStatusBar* StatusBar(noteloomFrame& f) { return f.status_bar; }
+  static wxMenu* Menu(noteloomFrame& f) { return f.main_menu; }
+  static wxChoice* PortChoice(noteloomFrame& f) { return f.port_choice; }
+  static wxStaticText* ChannelValue(noteloomFrame& f) { return f.channel_value; }
+  static wxStaticText* NoteValue(noteloomFrame& f) { return f.note_value; }
+  static wxStaticText* NoteNameValue(noteloomFrame& f) { return f.note_name_value; }
+  static wxStaticText* ActionValue(noteloomFrame& f) { return f.action_value; }
+  static wxButton* DeleteButton(noteloomFrame& f) { return f.delete_button; }
+  static wxButton* SetActionButton(noteloomFrame& f) { return f.set_action_button; }
+  static wxPanel* BlankPanel(noteloomFrame& f) { return f.blank_panel; }
+  static wxPanel* DetectModePanel(noteloomFrame& f) { return f.detect_mode_panel; }
+  static wxRadioBox* DetectModeRadio(noteloomFrame& f) { return f.detect_mode_radio; }
+  static wxTimer& Timer(noteloomFrame& f) { return f.timer; }
+
+  // Main window: operations.
+  static void RebuildGrid(noteloomFrame& f) { f.RebuildGrid(); }
+  static void InsertGridRow(noteloomFrame& f, int index) { f.InsertGridRow(index); }
+  static void SelectSlot(noteloomFrame& f, int index) { f.SelectSlot(index); }
+  static void ApplyControl(noteloomFrame& f, int32_t channel, int32_t note, int32_t mode) {
+    f.ApplyControl(channel, note, mode);
+  }
+  static bool LoadMappingFile(noteloomFrame& f, const wxString& path) {
+    return f.LoadMappingFile(path);
+  }
+
+  // Action chooser.
+  static wxListBox* ActionList(DialogActions& d) { return d.action_list; }
+
+  // Simulate Key.
+  static wxTextCtrl* ChannelField(DialogSimulateKey& d) { return d.channel_field; }
+  static wxTextCtrl* NoteField(DialogSimulateKey& d) { return d.note_field; }
+  static wxRadioBox* MessageTypeRadio(DialogSimulateKey& d) { return d.message_type_radio; }
+};

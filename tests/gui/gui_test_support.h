@@ -1,0 +1,222 @@
+// Shared pieces of the GUI tests: a fixture that builds the real main
+// window, dialog expectations that check what a box says, and helpers.
+#pragma once
+
+#include "gui_test_access.h"
+
+#include "app/event_log.h"
+#include "file/mapping_file.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using A = GuiTestAccess;
+
+// Lets the toolkit handle what is waiting (drawing, timers, idle work) for
+// about ms milliseconds.
+inline void Pump(int ms = 0) {
+  const wxLongLong end = wxGetLocalTimeMillis() + ms;
+  do {
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();
+    if (ms > 0) wxMilliSleep(5);
+  } while (wxGetLocalTimeMillis() < end);
+}
+
+// A message box whose caption and text are checked; answered with id.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+ public:
+  ExpectMessage(wxString caption, wxString text, int id = wxID_OK,
+                std::function<void(wxMessageDialog*)> during = {})
+      : caption_(std::move(caption)), text_(std::move(text)), id_(id), during_(std::move(during)) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* dialog) const override {
+    EXPECT_EQ(caption_, dialog->GetCaption());
+    EXPECT_EQ(text_, dialog->GetMessage());
+    if (during_) during_(dialog);
+    return id_;
+  }
+  wxString GetDefaultDescription() const override {
+    return "message box \"" + caption_ + "\": \"" + text_ + "\"";
+  }
+
+ private:
+  wxString caption_;
+  wxString text_;
+  int id_;
+  std::function<void(wxMessageDialog*)> during_;
+};
+
+// A file dialog answered with path (or cancelled); check looks at the
+// dialog first.
+class ExpectFile : public wxExpectModalBase<wxFileDialog, ExpectFile> {
+ public:
+  explicit ExpectFile(wxString path, int id = wxID_OK, std::function<void(wxFileDialog*)> check = {})
+      : path_(std::move(path)), id_(id), check_(std::move(check)) {}
+
+ protected:
+  int OnInvoked(wxFileDialog* dialog) const override {
+    if (check_) check_(dialog);
+    if (!path_.empty()) dialog->SetPath(path_);
+    return id_;
+  }
+
+ private:
+  wxString path_;
+  int id_;
+  std::function<void(wxFileDialog*)> check_;
+};
+
+// Any of our own dialogs, played by the test: act gets the dialog (not
+// shown on screen) and returns the id it ends with.
+template <class Dialog>
+class ExpectDialog : public wxExpectModalBase<Dialog, ExpectDialog<Dialog>> {
+ public:
+  explicit ExpectDialog(std::function<int(Dialog*)> act) : act_(std::move(act)) {}
+
+ protected:
+  int OnInvoked(Dialog* dialog) const override { return act_(dialog); }
+
+ private:
+  std::function<int(Dialog*)> act_;
+};
+
+// A folder of its own for each test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/noteloom-gui-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~TempDir() { wxFileName::Rmdir(path_, wxPATH_RMDIR_RECURSIVE); }
+  wxString File(const wxString& name) const { return path_ + "/" + name; }
+  const wxString& Path() const { return path_; }
+
+ private:
+  wxString path_;
+};
+
+inline std::string ReadAll(const wxString& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.utf8_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+inline void WriteAll(const wxString& path, const std::string& text) {
+  FILE* f = std::fopen(path.utf8_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+// Puts a used slot into the first free place of table and sorts.
+inline void AddRow(MappingTable& table, int32_t channel, int32_t note, int32_t mode, int32_t kind,
+                   const wxString& action, int32_t playback = 0) {
+  const int free = table.FirstFreeSlot();
+  ASSERT_GE(free, 0);
+  MappingSlot& slot = table[free];
+  slot.channel = channel;
+  slot.note = note;
+  slot.mode = mode;
+  slot.kind = kind;
+  slot.action = action;
+  slot.playback_number = playback;
+  slot.in_use = true;
+  table.SortTable();
+}
+
+// The real main window, shown, for each test.
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame = new noteloomFrame(nullptr);
+    frame->Show(true);
+    Pump(50);
+    // Keep the tests' entries out of the program's own log file.
+    EventLog::SetFile(dir.File("events.log"));
+  }
+
+  void TearDown() override {
+    if (wxTopLevelWindows.Find(frame)) frame->Destroy();
+    Pump();
+  }
+
+  // Sends the menu command with this label, as the menu does.
+  void Menu(const char* label) {
+    const int id = A::Menu(*frame)->FindItem(label);
+    ASSERT_NE(id, wxNOT_FOUND) << label;
+    frame->ProcessCommand(id);
+  }
+
+  void Click(wxButton* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+  }
+
+  // Rows from a list, shown in the grid as after a load.
+  void Fill(std::initializer_list<MappingSlot> rows) {
+    MappingTable& table = A::Table(*frame);
+    for (const MappingSlot& row : rows) {
+      AddRow(table, row.channel, row.note, row.mode, row.kind, row.action, row.playback_number);
+    }
+    A::RebuildGrid(*frame);
+  }
+
+  wxString Cell(int row, int col) { return A::Grid(*frame)->GetCellValue(row, col); }
+  int Rows() { return A::Grid(*frame)->GetNumberRows(); }
+  wxString Status() { return A::StatusBar(*frame)->GetStatusText(0); }
+
+  TempDir dir;
+  noteloomFrame* frame = nullptr;
+};
+
+inline MappingSlot Button(int32_t channel, int32_t note, int32_t mode = MessageMode::PressNote,
+                          const wxString& action = "BUTTON_DBO") {
+  MappingSlot s;
+  s.channel = channel;
+  s.note = note;
+  s.mode = mode;
+  s.kind = ControlKind::Button;
+  s.action = action;
+  return s;
+}
+
+inline MappingSlot Fader(int32_t channel, int32_t note, const wxString& action = "FADER_MASTER",
+                         int32_t playback = 0) {
+  MappingSlot s;
+  s.channel = channel;
+  s.note = note;
+  s.mode = MessageMode::Fader;
+  s.kind = ControlKind::Fader;
+  s.action = action;
+  s.playback_number = playback;
+  return s;
+}
+
+inline MappingSlot Encoder(int32_t channel, int32_t note, const wxString& action = "ENC") {
+  MappingSlot s;
+  s.channel = channel;
+  s.note = note;
+  s.mode = MessageMode::Encoder;
+  s.kind = ControlKind::Encoder;
+  s.action = action;
+  return s;
+}
