@@ -1,7 +1,9 @@
 #include "file/mapping_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -19,11 +21,41 @@ bool IsElementNamed(const pugi::xml_node& node, const char* name) {
   return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
 
-// The first free slot, filled with nothing yet; nullptr when the table is full.
-MappingSlot* TakeFreeSlot(MappingTable& table) {
-  const int free = table.FirstFreeSlot();
-  return free < 0 ? nullptr : &table[free];
+// The file's UTF-8 text as a wide string; empty when it is not valid UTF-8.
+// Plain ASCII, which every catalogue action is, is widened directly.
+wxString TextFromUtf8(const char* text) {
+  size_t length = 0;
+  bool ascii = true;
+  for (; text[length]; ++length) {
+    if (static_cast<unsigned char>(text[length]) >= 0x80) ascii = false;
+  }
+  if (ascii) return wxString::FromAscii(text, length);
+  return wxString::FromUTF8(text, length);
 }
+
+// Where the element readers put their rows. Reading a whole document keeps
+// its place between elements, so that filling 500 slots does not rescan the
+// table each time; a single element looks for the first free slot afresh.
+class SlotCursor {
+ public:
+  explicit SlotCursor(MappingTable& table) : table_(table), next_(table.FirstFreeSlot()) {}
+
+  // The first free slot, or nullptr when the table is full. The caller
+  // fills it and marks it used before asking again.
+  MappingSlot* Next() {
+    while (next_ >= 0 && next_ < MappingTable::kCapacity && table_[next_].in_use) ++next_;
+    if (next_ < 0 || next_ >= MappingTable::kCapacity) return nullptr;
+    return &table_[next_];
+  }
+
+ private:
+  MappingTable& table_;
+  int next_;
+};
+
+bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor);
+bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor);
+bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor);
 
 }  // namespace
 
@@ -75,81 +107,131 @@ bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fall
 wxString GetStringAttribute(const pugi::xml_node& element, const char* name) {
   const pugi::xml_attribute a = FindAttribute(element, name);
   // Invalid UTF-8 converts to an empty string.
-  return a ? wxString::FromUTF8(a.as_string("")) : wxString();
+  return a ? TextFromUtf8(a.as_string("")) : wxString();
 }
 
-bool ReadButtonElement(const pugi::xml_node& element, MappingTable& table) {
-  const int32_t channel = GetIntAttribute(element, "octave", 0);
-  const int32_t note = GetIntAttribute(element, "note", 0);
-  const bool mode_value = GetBoolAttribute(element, "mode_value", false);
-  const bool change_note = GetBoolAttribute(element, "change_note", false);
-  const bool change_mode = GetBoolAttribute(element, "change_mode", false);
-  const wxString action = GetStringAttribute(element, "action");
+namespace {
 
-  MappingSlot* slot = TakeFreeSlot(table);
+// The attributes one element reader looks at, found in a single walk over
+// the element's attributes: for each wanted name the first attribute of
+// exactly that name, as FindAttribute gives it.
+// Byte-for-byte name comparison, inlined: it runs for every attribute.
+inline bool SameName(const char* a, const char* b) {
+  while (*a == *b) {
+    if (*a == '\0') return true;
+    ++a;
+    ++b;
+  }
+  return false;
+}
+
+class WantedAttributes {
+ public:
+  static constexpr size_t kMax = 6;
+
+  template <size_t N>
+  WantedAttributes(const pugi::xml_node& element, const char* const (&names)[N]) {
+    static_assert(N <= kMax, "too many names");
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+      const char* name = a.name();
+      for (size_t i = 0; i < N; ++i) {
+        if (!found_[i] && SameName(name, names[i])) {
+          found_[i] = a;
+          break;
+        }
+      }
+    }
+  }
+  // The readers' defaults: 0, false and empty text.
+  int32_t Int(size_t i) const { return found_[i] ? found_[i].as_int(0) : 0; }
+  bool Bool(size_t i) const { return found_[i] && found_[i].as_bool(false); }
+  const char* Text(size_t i) const { return found_[i] ? found_[i].as_string("") : ""; }
+  bool Has(size_t i) const { return static_cast<bool>(found_[i]); }
+
+ private:
+  pugi::xml_attribute found_[kMax];
+};
+
+// Sets target to the file's UTF-8 text, reusing its storage for plain
+// ASCII (every catalogue action); text that is not valid UTF-8 gives empty.
+void SetText(wxString& target, const char* text) {
+  wchar_t wide[64];
+  size_t length = 0;
+  for (; text[length]; ++length) {
+    const unsigned char c = static_cast<unsigned char>(text[length]);
+    if (c >= 0x80 || length == sizeof wide / sizeof wide[0]) {
+      target = TextFromUtf8(text);
+      return;
+    }
+    wide[length] = static_cast<wchar_t>(c);
+  }
+  target.assign(wide, length);
+}
+
+const char* const kButtonAttributes[] = {"octave", "note", "mode_value", "change_note",
+                                         "change_mode", "action"};
+const char* const kFaderAttributes[] = {"octave", "note", "playback_number", "master"};
+const char* const kEncoderAttributes[] = {"octave", "note", "up_only", "action"};
+
+bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
+  const WantedAttributes a(element, kButtonAttributes);
+  MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = channel;
-  slot->note = note;
+  slot->channel = a.Int(0);
+  slot->note = a.Int(1);
   slot->kind = ControlKind::Button;
-  slot->action = action;
-  slot->mode = mode_value ? MessageMode::ValueNote : MessageMode::PressNote;
-  if (change_note) slot->mode = MessageMode::ChangeNote;
-  if (change_mode) slot->mode = MessageMode::ChangeMode;
+  SetText(slot->action, a.Text(5));
+  // The later flag wins: change_mode over change_note over mode_value.
+  slot->mode = a.Bool(2) ? MessageMode::ValueNote : MessageMode::PressNote;
+  if (a.Bool(3)) slot->mode = MessageMode::ChangeNote;
+  if (a.Bool(4)) slot->mode = MessageMode::ChangeMode;
   slot->in_use = true;
   return true;
 }
 
-bool ReadFaderElement(const pugi::xml_node& element, MappingTable& table) {
-  const int32_t channel = GetIntAttribute(element, "octave", 0);
-  const int32_t note = GetIntAttribute(element, "note", 0);
-  const int32_t playback = GetIntAttribute(element, "playback_number", 0);
-  const bool master = GetBoolAttribute(element, "master", false);
+bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   // A fader's action attribute, if any, is not used: the action follows
   // from master and playback_number.
-
-  MappingSlot* slot = TakeFreeSlot(table);
+  const WantedAttributes a(element, kFaderAttributes);
+  MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = channel;
-  slot->note = note;
+  slot->channel = a.Int(0);
+  slot->note = a.Int(1);
   slot->kind = ControlKind::Fader;
   slot->mode = MessageMode::Fader;
-  if (master) {
+  if (a.Bool(3)) {
     slot->playback_number = 0;
-    slot->action = "FADER_MASTER";
+    SetText(slot->action, "FADER_MASTER");
   } else {
-    slot->playback_number = playback;
-    slot->action = wxString::Format("FADER_PLAYBACK_%d", playback);
+    slot->playback_number = a.Int(2);
+    char text[32];  // "FADER_PLAYBACK_%d" of the number
+    std::snprintf(text, sizeof text, "FADER_PLAYBACK_%d", static_cast<int>(slot->playback_number));
+    SetText(slot->action, text);
   }
   slot->in_use = true;
   return true;
 }
 
-bool ReadEncoderElement(const pugi::xml_node& element, MappingTable& table) {
-  const int32_t channel = GetIntAttribute(element, "octave", 0);
-  const int32_t note = GetIntAttribute(element, "note", 0);
-  const bool up = GetBoolAttribute(element, "up_only", false);
-  const wxString action = GetStringAttribute(element, "action");
-
-  MappingSlot* slot = TakeFreeSlot(table);
+bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor) {
+  const WantedAttributes a(element, kEncoderAttributes);
+  MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = channel;
-  slot->note = note;
+  slot->channel = a.Int(0);
+  slot->note = a.Int(1);
   slot->kind = ControlKind::Encoder;
   slot->mode = MessageMode::Encoder;
-  slot->action = action;
-  if (up) slot->up_only = true;
+  SetText(slot->action, a.Text(3));
+  if (a.Bool(2)) slot->up_only = true;
   slot->in_use = true;
   return true;
 }
 
-namespace {
-
 template <typename ReadElement>
-void ReadSection(const pugi::xml_node& section, const char* element_name, MappingTable& table,
+void ReadSection(const pugi::xml_node& section, const char* element_name, SlotCursor& cursor,
                  int& read, int& dropped, ReadElement read_element) {
   for (pugi::xml_node child = section.first_child(); child; child = child.next_sibling()) {
     if (!IsElementNamed(child, element_name)) continue;
-    if (read_element(child, table)) {
+    if (read_element(child, cursor)) {
       ++read;
     } else {
       ++dropped;
@@ -157,37 +239,146 @@ void ReadSection(const pugi::xml_node& section, const char* element_name, Mappin
   }
 }
 
+void ReadButtons(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
+  ReadSection(section, "BUTTON", cursor, stats.buttons, stats.dropped, ReadButtonInto);
+}
+
+void ReadFaders(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
+  ReadSection(section, "FADER", cursor, stats.faders, stats.dropped, ReadFaderInto);
+}
+
+void ReadEncoders(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
+  ReadSection(section, "ENCODER", cursor, stats.encoders, stats.dropped, ReadEncoderInto);
+}
+
+bool KeyLess(const MappingSlot& a, const MappingSlot& b) {
+  if (a.channel != b.channel) return a.channel < b.channel;
+  if (a.note != b.note) return a.note < b.note;
+  return a.mode < b.mode;
+}
+
+// Puts the freshly read rows in table order: the same order SortTable
+// gives, reached faster. When no two rows share a key, the order is the
+// one and only sorted order, which an ordinary sort finds; rows already in
+// order are left as they are, as SortTable leaves them. Only for rows with
+// equal keys, whose relative order SortTable alone defines, is it called.
+void SortReadRows(MappingTable& table) {
+  const int used = table.UsedCount();
+  for (int i = used; i < MappingTable::kCapacity; ++i) {
+    if (table[i].in_use) {  // used slots not all in front: leave it to SortTable
+      table.SortTable();
+      return;
+    }
+  }
+  bool in_order = true;
+  for (int i = 1; i < used && in_order; ++i) in_order = !KeyLess(table[i], table[i - 1]);
+  if (in_order) return;
+
+  struct Key {
+    int32_t channel, note, mode, slot;
+    bool operator<(const Key& o) const {
+      if (channel != o.channel) return channel < o.channel;
+      if (note != o.note) return note < o.note;
+      return mode < o.mode;
+    }
+  };
+  std::vector<Key> keys(static_cast<size_t>(used));
+  for (int i = 0; i < used; ++i) {
+    keys[i] = {table[i].channel, table[i].note, table[i].mode, i};
+  }
+  // The rows arrive as a few ordered runs (one per section in a file the
+  // editor wrote): merge neighbouring runs until one is left.
+  std::vector<Key> merged(keys.size());
+  while (true) {
+    std::vector<size_t> starts = {0};
+    for (size_t i = 1; i < keys.size(); ++i) {
+      if (keys[i] < keys[i - 1]) starts.push_back(i);
+    }
+    if (starts.size() == 1) break;
+    starts.push_back(keys.size());
+    size_t r = 0;
+    for (; r + 2 < starts.size(); r += 2) {
+      std::merge(keys.begin() + starts[r], keys.begin() + starts[r + 1],
+                 keys.begin() + starts[r + 1], keys.begin() + starts[r + 2],
+                 merged.begin() + starts[r]);
+    }
+    if (r + 1 < starts.size()) {
+      std::copy(keys.begin() + starts[r], keys.end(), merged.begin() + starts[r]);
+    }
+    keys.swap(merged);
+  }
+  for (int i = 1; i < used; ++i) {
+    if (!(keys[i - 1] < keys[i])) {  // equal keys
+      table.SortTable();
+      return;
+    }
+  }
+  // Slot i takes the row now in slot order[i]: walk each cycle of the
+  // permutation with swaps.
+  std::vector<bool> placed(static_cast<size_t>(used), false);
+  for (int i = 0; i < used; ++i) {
+    if (placed[i]) continue;
+    int j = i;
+    while (true) {
+      placed[j] = true;
+      const int k = keys[j].slot;
+      if (k == i) break;
+      std::swap(table[j], table[k]);
+      j = k;
+    }
+  }
+}
+
 }  // namespace
+
+bool ReadButtonElement(const pugi::xml_node& element, MappingTable& table) {
+  SlotCursor cursor(table);
+  return ReadButtonInto(element, cursor);
+}
+
+bool ReadFaderElement(const pugi::xml_node& element, MappingTable& table) {
+  SlotCursor cursor(table);
+  return ReadFaderInto(element, cursor);
+}
+
+bool ReadEncoderElement(const pugi::xml_node& element, MappingTable& table) {
+  SlotCursor cursor(table);
+  return ReadEncoderInto(element, cursor);
+}
 
 void ReadButtonsSection(const pugi::xml_node& section, MappingTable& table,
                         MappingReadStats& stats) {
-  ReadSection(section, "BUTTON", table, stats.buttons, stats.dropped, ReadButtonElement);
+  SlotCursor cursor(table);
+  ReadButtons(section, cursor, stats);
 }
 
 void ReadFadersSection(const pugi::xml_node& section, MappingTable& table,
                        MappingReadStats& stats) {
-  ReadSection(section, "FADER", table, stats.faders, stats.dropped, ReadFaderElement);
+  SlotCursor cursor(table);
+  ReadFaders(section, cursor, stats);
 }
 
 void ReadEncodersSection(const pugi::xml_node& section, MappingTable& table,
                          MappingReadStats& stats) {
-  ReadSection(section, "ENCODER", table, stats.encoders, stats.dropped, ReadEncoderElement);
+  SlotCursor cursor(table);
+  ReadEncoders(section, cursor, stats);
 }
 
 MappingReadStats ReadMappingDocument(const pugi::xml_document& doc, MappingTable& table) {
   MappingReadStats stats;
+  SlotCursor cursor(table);
   // The root is taken whatever its name.
   const pugi::xml_node root = doc.document_element();
   for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
     if (IsElementNamed(child, "BUTTONS")) {
-      ReadButtonsSection(child, table, stats);
+      ReadButtons(child, cursor, stats);
     } else if (IsElementNamed(child, "FADERS")) {
-      ReadFadersSection(child, table, stats);
+      ReadFaders(child, cursor, stats);
     } else if (IsElementNamed(child, "ENCODERS")) {
-      ReadEncodersSection(child, table, stats);
+      ReadEncoders(child, cursor, stats);
     }
   }
-  table.SortTable();
+  SortReadRows(table);
   return stats;
 }
 

@@ -221,6 +221,58 @@ TEST(MappingFileRead, KeepsTheFirst500ElementsInDocumentOrder) {
   }
 }
 
+// Reading a document puts the rows exactly where the table's own sort puts
+// them, equal keys included (their order is the sort's, not document order).
+TEST(MappingFileRead, RowsEndWhereTheTablesSortPutsThem) {
+  const std::vector<std::string> files = {
+      // distinct keys, sections out of order
+      InMap(R"(<FADERS><FADER octave="1" note="2"/><FADER note="9"/></FADERS>)"
+            R"(<BUTTONS><BUTTON note="5" action="a"/><BUTTON octave="2" note="0" action="b"/>)"
+            R"(<BUTTON note="1" action="c"/></BUTTONS>)"),
+      // equal keys with different actions, interleaved with other rows
+      InMap(R"(<BUTTONS><BUTTON note="7" action="first"/><BUTTON note="3" action="x"/>)"
+            R"(<BUTTON note="7" action="second"/><BUTTON note="1" action="y"/>)"
+            R"(<BUTTON note="7" action="third"/></BUTTONS>)"
+            R"(<ENCODERS><ENCODER note="7" action="e1"/><ENCODER note="0" action="e2"/>)"
+            R"(<ENCODER note="7" action="e3"/></ENCODERS>)"),
+      // already in order, with equal keys
+      InButtons(R"(<BUTTON note="1" action="p"/><BUTTON note="1" action="q"/><BUTTON note="2"/>)"),
+  };
+  for (const std::string& xml : files) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml.c_str()));
+    auto read = std::make_unique<MappingTable>();
+    ReadMappingDocument(doc, *read);
+
+    auto by_sort = std::make_unique<MappingTable>();
+    MappingReadStats stats;
+    for (pugi::xml_node section : doc.document_element().children()) {
+      const std::string name = section.name();
+      if (name == "BUTTONS") ReadButtonsSection(section, *by_sort, stats);
+      if (name == "FADERS") ReadFadersSection(section, *by_sort, stats);
+      if (name == "ENCODERS") ReadEncodersSection(section, *by_sort, stats);
+    }
+    by_sort->SortTable();
+    EXPECT_EQ(RowsOf(*read), RowsOf(*by_sort)) << xml;
+  }
+}
+
+TEST(MappingFileRead, ElementReadersFillTheFirstFreeSlot) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(R"(<BUTTON note="9" action="new"/>)"));
+  auto table = std::make_unique<MappingTable>();
+  AddRows(*table, {Button(0, 1, P, "a"), Button(0, 2, P, "b")});
+  ASSERT_TRUE(ReadButtonElement(doc.document_element(), *table));
+  EXPECT_EQ((*table)[2].action, "new");
+  EXPECT_TRUE((*table)[2].in_use);
+
+  for (int i = table->UsedCount(); i < MappingTable::kCapacity; ++i) {
+    ASSERT_TRUE(ReadFaderElement(doc.document_element(), *table));
+  }
+  EXPECT_FALSE(ReadEncoderElement(doc.document_element(), *table));  // full: dropped
+  EXPECT_EQ((*table)[499].kind, ControlKind::Fader);
+}
+
 TEST(MappingFileRead, DroppedRowsAreCountedAcrossSections) {
   std::string buttons, faders;
   for (int i = 0; i < 450; ++i) buttons += "<BUTTON note=\"" + std::to_string(i) + "\"/>";
