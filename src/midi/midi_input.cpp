@@ -73,14 +73,22 @@ void MidiInput::ClearPorts() {
 }
 
 bool MidiInput::CreateBackEnd() {
-  ShutDown();
-  error_text.clear();
-
   std::vector<RtMidi::Api> apis;
   RtMidi::getCompiledApi(apis);
+  return CreateBackEnd(apis);
+}
+
+bool MidiInput::CreateBackEnd(const std::vector<RtMidi::Api>& apis) {
+  // The old client goes first: with JACK, opening a client while another
+  // one of this process still hangs on a stopped server makes the JACK
+  // library free that other client behind its owner's back.
+  ShutDown();
+  error_text.clear();
+  back_ends = apis;
+
   std::unique_ptr<RtMidiIn> first_started;
   wxString failures;
-  for (RtMidi::Api api : apis) {
+  for (RtMidi::Api api : back_ends) {
     // The dummy back end starts but never delivers anything.
     if (api == RtMidi::RTMIDI_DUMMY) continue;
     std::unique_ptr<RtMidiIn> candidate;
@@ -112,11 +120,12 @@ bool MidiInput::CreateBackEnd() {
 }
 
 bool MidiInput::RetryBackEnds() {
-  if (midi_in) {
-    unsigned int count = 0;
-    if (Guarded([&] { count = midi_in->getPortCount(); }) && count > 0) return true;
-  }
-  return CreateBackEnd();
+  // Always from scratch: the list of a back end cannot tell whether it still
+  // works (a JACK client whose server has stopped goes on listing the old
+  // ports), and a fresh start is cheap.
+  if (back_ends.empty()) return CreateBackEnd();
+  const std::vector<RtMidi::Api> apis = back_ends;
+  return CreateBackEnd(apis);
 }
 
 RtMidi::Api MidiInput::CurrentApi() const {

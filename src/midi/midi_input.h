@@ -79,13 +79,16 @@ class MidiInput {
   // Tries each back end RtMidi was built with, in the library's order, and
   // keeps the first that starts and lists at least one port, else the first
   // that starts. Returns false when none starts (HasBackEnd() is then false
-  // and error_text says why the last one failed). Replaces a back end held
+  // and error_text says why each one failed). Replaces a back end held
   // before.
   bool CreateBackEnd();
-  // When the back end lists no port (or there is none), starts the back ends
-  // afresh: a server may have come up, or one back end may have ports now.
-  // A back end that lists ports is kept with its open port. Returns
-  // HasBackEnd().
+  // The same over the given back ends, in the given order.
+  bool CreateBackEnd(const std::vector<RtMidi::Api>& apis);
+  // "Refresh Midi": closes the port and starts the back ends afresh, as
+  // CreateBackEnd() over the back ends it was last given. A server may have
+  // come up or gone away since, or another back end may have ports now. The
+  // list of the old back end cannot tell: a JACK client whose server has
+  // stopped goes on listing the server's old ports. Returns HasBackEnd().
   bool RetryBackEnds();
   bool HasBackEnd() const { return midi_in != nullptr; }
   // The API of the back end in use, RtMidi::UNSPECIFIED when there is none.
@@ -131,6 +134,7 @@ class MidiInput {
 
   MidiMailbox& mailbox;
   std::thread::id owner_thread;
+  std::vector<RtMidi::Api> back_ends;  // what CreateBackEnd() tries
   PortList ports;
   std::unique_ptr<RtMidiIn> midi_in;
   bool callback_installed = false;

@@ -1,0 +1,110 @@
+// A JACK server of the test's own (jackd with the dummy driver), and the
+// controller the tests play: a virtual MIDI output port on that server.
+//
+// One rule of the JACK library shapes these tests: once a server has
+// stopped, the next client opened in the process makes the library free
+// every client of that process still attached to the dead server. Closing
+// such a client afterwards crashes. So after stopping a server, close every
+// client of it before opening any new one.
+#pragma once
+
+#include <RtMidi.h>
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Waits until done() holds, polling; false when it still does not after
+// timeout. A bound, never a measurement: tests do not assert on speed.
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+class JackServer {
+ public:
+  explicit JackServer(std::string name);
+  ~JackServer();
+  JackServer(const JackServer&) = delete;
+  JackServer& operator=(const JackServer&) = delete;
+
+  // Starts `jackd -n NAME -d dummy` and waits until it accepts clients.
+  // False when it ends or does not answer in time; Log() then tells why.
+  bool Start();
+  // Ends the server and waits for it; nothing stays running.
+  void Stop();
+  bool Running() const { return pid > 0; }
+  const std::string& Name() const { return name; }
+  // What the server printed.
+  std::string Log() const;
+
+ private:
+  bool AcceptsClients() const;
+
+  std::string name;
+  std::string log_path;
+  pid_t pid = -1;
+};
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name;
+  std::optional<std::string> saved;
+};
+
+// A controller: a JACK client with one virtual MIDI output port. The full
+// port name is "CLIENT:PORT".
+class VirtualController {
+ public:
+  VirtualController(const std::string& client, const std::string& port);
+  std::string PortName() const { return port_name; }
+  // Sends one message; waits while the library's send buffer is full.
+  // False when it stays full.
+  bool Send(std::initializer_list<unsigned char> bytes);
+  bool Send(const unsigned char* bytes, std::size_t size);
+
+ private:
+  static void OnError(RtMidiError::Type type, const std::string& text, void* user_data);
+
+  std::unique_ptr<RtMidiOut> out;
+  std::string port_name;
+  std::atomic<bool> buffer_full{false};
+};
+
+// A second listener on a controller port. It sees what travels through the
+// server, so a test knows that a message has been delivered to every
+// listener of the port, ours included.
+class Observer {
+ public:
+  // Connects to the port named port_name; check Connected().
+  explicit Observer(const std::string& port_name);
+  bool Connected() const { return connected; }
+  long Received() const { return received.load(); }
+  // Program changes on channel 16: the marks Flush sends.
+  long Marks() const { return marks.load(); }
+  // Sends a mark through controller and waits until it has come through,
+  // twice: whatever was sent before has then been handled by every listener
+  // of the port. A program change is two bytes: the mailbox ignores it.
+  bool Flush(VirtualController& controller);
+
+ private:
+  static void OnMessage(double time_stamp, std::vector<unsigned char>* message, void* user_data);
+
+  std::unique_ptr<RtMidiIn> in;
+  bool connected = false;
+  std::atomic<long> received{0};
+  std::atomic<long> marks{0};
+};

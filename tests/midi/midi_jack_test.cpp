@@ -1,0 +1,477 @@
+// The MIDI input object against a real JACK server that this test program
+// starts for itself, with controllers made as virtual JACK ports.
+#include "jack_server.h"
+#include "midi/midi_input.h"
+#include "midi/midi_mailbox.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string ServerName(const char* suffix = "") {
+  return "noteloom-test-" + std::to_string(::getpid()) + suffix;
+}
+
+bool HasAlsaSequencer() { return ::access("/dev/snd/seq", F_OK) == 0; }
+
+// The back ends a test starts. Without an ALSA sequencer (as on the build
+// machine) this is the program's own fallback over every compiled back end,
+// which must land on JACK; with one, JACK is asked for directly.
+bool StartJackBackEnd(MidiInput& input) {
+  if (HasAlsaSequencer()) return input.CreateBackEnd({RtMidi::UNIX_JACK});
+  return input.CreateBackEnd();
+}
+
+int32_t FindPort(const PortList& ports, const std::string& name) {
+  for (int32_t i = 0; i < kPortListSize; ++i) {
+    if (ports[i].number >= 0 && ports[i].name == wxString::FromUTF8(name)) return i;
+  }
+  return -1;
+}
+
+MidiMessage Msg(int32_t type, int32_t channel, int32_t note, int32_t value) {
+  MidiMessage m;
+  m.type = type;
+  m.channel = channel;
+  m.note = note;
+  m.value = value;
+  return m;
+}
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(4096, '\n');
+  }
+  return -1;
+}
+
+// One server for the whole test program, named after the process so that
+// test programs running side by side never share one.
+class JackEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ::setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
+    ::setenv("JACK_NO_START_SERVER", "1", 1);
+    ASSERT_TRUE(server.Start()) << "jackd did not come up:\n" << server.Log();
+  }
+  void TearDown() override { server.Stop(); }
+  JackServer server{ServerName()};
+};
+
+JackEnvironment* environment = nullptr;
+
+// A controller on the shared server and a MIDI input object that has
+// started its back end.
+class ControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(environment->server.Running()) << "no JACK server";
+    controller = std::make_unique<VirtualController>("Test Controller", "controller");
+    input = std::make_unique<MidiInput>(mailbox);
+    ASSERT_TRUE(StartJackBackEnd(*input)) << input->ErrorText();
+    ASSERT_EQ(input->CurrentApi(), RtMidi::UNIX_JACK);
+  }
+
+  // Lists the ports and opens the controller's.
+  void OpenController() {
+    input->EnumeratePorts();
+    const int32_t entry = FindPort(input->Ports(), controller->PortName());
+    ASSERT_GE(entry, 0) << "controller not listed";
+    ASSERT_TRUE(input->Open(input->Ports()[entry].number)) << input->ErrorText();
+    ASSERT_TRUE(input->IsOpen());
+  }
+
+  void ConnectObserver() {
+    observer = std::make_unique<Observer>(controller->PortName());
+    ASSERT_TRUE(observer->Connected());
+  }
+
+  // Sends one message and waits until the mailbox holds it.
+  void ExpectDelivered(std::initializer_list<unsigned char> bytes, const MidiMessage& expected) {
+    ASSERT_TRUE(controller->Send(bytes));
+    ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); })) << "message did not arrive";
+    MidiMessage got;
+    ASSERT_TRUE(mailbox.Peek(got));
+    EXPECT_EQ(got, expected);
+    mailbox.Release();
+  }
+
+  // Declared so that the input object goes first and the mailbox last.
+  MidiMailbox mailbox;
+  std::unique_ptr<VirtualController> controller;
+  std::unique_ptr<Observer> observer;
+  std::unique_ptr<MidiInput> input;
+};
+
+TEST_F(ControllerTest, ControllerIsListedAndPreselectedPastAPassThroughPort) {
+  // A pass-through port that registers before the controller comes first
+  // in the library's order.
+  controller.reset();
+  VirtualController through("Midi Through", "Midi Through Port-0");
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+
+  ASSERT_EQ(input->EnumeratePorts(), 2);
+  const PortList& ports = input->Ports();
+  EXPECT_EQ(ports[0].name, "Midi Through:Midi Through Port-0");
+  EXPECT_EQ(ports[0].number, 0);
+  EXPECT_EQ(ports[1].name, "Test Controller:controller");
+  EXPECT_EQ(ports[1].number, 1);
+  for (int32_t i = 2; i < kPortListSize; ++i) {
+    EXPECT_EQ(ports[i].number, -1);
+    EXPECT_TRUE(ports[i].name.empty());
+  }
+  EXPECT_EQ(input->PreselectedEntry(), 1);
+
+  // With the controller gone, the pass-through port is all there is.
+  controller.reset();
+  ASSERT_EQ(input->EnumeratePorts(), 1);
+  EXPECT_EQ(input->PreselectedEntry(), 0);
+}
+
+TEST_F(ControllerTest, FallbackLandsOnJackWithoutAnAlsaSequencer) {
+  if (HasAlsaSequencer()) GTEST_SKIP() << "this machine has an ALSA sequencer";
+  MidiInput fresh(mailbox);
+  ASSERT_TRUE(fresh.CreateBackEnd()) << fresh.ErrorText();
+  EXPECT_EQ(fresh.BackEndName(), "jack");
+  EXPECT_GE(fresh.EnumeratePorts(), 1);
+}
+
+TEST_F(ControllerTest, OpenPortDeliversEveryMessageClassDecoded) {
+  OpenController();
+  ExpectDelivered({0x90, 36, 127}, Msg(9, 0, 36, 127));
+  ExpectDelivered({0x80, 36, 0}, Msg(8, 0, 36, 0));
+  ExpectDelivered({0xB2, 7, 10}, Msg(11, 2, 7, 10));
+  ExpectDelivered({0xE3, 0, 20}, Msg(14, 3, 0, 20));
+  // System exclusive is not filtered out; its first three bytes count.
+  ExpectDelivered({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, Msg(15, 0, 0x7E, 0x7F));
+  // Short messages reach the callback and are dropped there: the next
+  // message is the one that arrives.
+  ASSERT_TRUE(controller->Send({0xF8}));
+  ASSERT_TRUE(controller->Send({0xC0, 5}));
+  ExpectDelivered({0x9F, 127, 0}, Msg(9, 15, 127, 0));
+}
+
+TEST_F(ControllerTest, MessagesArrivingWhileOneWaitsAreDropped) {
+  ConnectObserver();
+  OpenController();
+  ASSERT_TRUE(controller->Send({0x90, 36, 127}));
+  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
+  ASSERT_TRUE(controller->Send({0x80, 36, 0}));
+  ASSERT_TRUE(controller->Send({0xB0, 7, 64}));
+  ASSERT_TRUE(observer->Flush(*controller));
+
+  MidiMessage got;
+  ASSERT_TRUE(mailbox.Peek(got));
+  EXPECT_EQ(got, Msg(9, 0, 36, 127));
+  mailbox.Release();
+  ASSERT_TRUE(observer->Flush(*controller));
+  EXPECT_FALSE(mailbox.HasMessage()) << "dropped messages must not be queued";
+
+  ExpectDelivered({0xB0, 7, 65}, Msg(11, 0, 7, 65));
+}
+
+TEST_F(ControllerTest, FloodOfMessagesNeitherGrowsMemoryNorStopsTheMailbox) {
+  ConnectObserver();
+  OpenController();
+
+  // Keeps at most a few hundred messages in flight, so that the server
+  // passes them all on instead of dropping what exceeds one period.
+  auto send_fader_sweep = [&](int count) {
+    const long start = observer->Received();
+    for (int i = 0; i < count; ++i) {
+      const unsigned char value = static_cast<unsigned char>(i % 128);
+      if (!controller->Send({0xB0, 7, value})) return false;
+      if (i % 200 == 199) {
+        const long target = start + i + 1 - 200;
+        WaitFor([&] { return observer->Received() >= target; }, std::chrono::milliseconds(500));
+      }
+    }
+    return true;
+  };
+
+  std::atomic<bool> sending{true};
+  std::atomic<long> taken{0};
+  std::atomic<long> foreign{0};
+  // The timer's side: takes messages out as they come.
+  std::thread timer([&] {
+    MidiMessage got;
+    while (sending.load()) {
+      if (mailbox.Peek(got)) {
+        if (got.type != 11 || got.channel != 0 || got.note != 7) foreign.fetch_add(1);
+        taken.fetch_add(1);
+        mailbox.Release();
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+
+  ASSERT_TRUE(send_fader_sweep(2000));  // warm-up: buffers and threads in place
+  ASSERT_TRUE(observer->Flush(*controller));
+  const long received_before = observer->Received();
+  const long resident_before = ResidentKiB();
+
+  constexpr int kFlood = 50000;
+  const bool sent = send_fader_sweep(kFlood);
+  const bool flushed = observer->Flush(*controller);
+  const long resident_after = ResidentKiB();
+  sending.store(false);
+  timer.join();
+
+  ASSERT_TRUE(sent) << "the server stopped taking messages";
+  ASSERT_TRUE(flushed);
+  // The flood really went through the server.
+  EXPECT_GE(observer->Received() - received_before, kFlood * 95 / 100);
+  EXPECT_GT(taken.load(), 0);
+  EXPECT_EQ(foreign.load(), 0);
+  // Nothing is queued per message: a few hundred KiB of slack for the
+  // allocator and the threads, far below what 50,000 kept messages need.
+  EXPECT_LT(resident_after - resident_before, 512) << "KiB before " << resident_before
+                                                   << ", after " << resident_after;
+
+  // The hand-over still works afterwards.
+  mailbox.Release();
+  ExpectDelivered({0x90, 60, 127}, Msg(9, 0, 60, 127));
+}
+
+TEST_F(ControllerTest, VanishedControllerIsGoneAfterARefresh) {
+  OpenController();
+  ExpectDelivered({0x90, 36, 127}, Msg(9, 0, 36, 127));
+
+  controller.reset();  // unplugged
+  EXPECT_EQ(input->EnumeratePorts(), 0);
+  EXPECT_EQ(input->PreselectedEntry(), -1);
+
+  // "Refresh Midi": the back end lists nothing, so it starts afresh.
+  EXPECT_TRUE(input->RetryBackEnds()) << input->ErrorText();
+  EXPECT_EQ(input->CurrentApi(), RtMidi::UNIX_JACK);
+  EXPECT_EQ(input->EnumeratePorts(), 0);
+  EXPECT_FALSE(input->IsOpen());
+
+  // Plugged in again: listed, opened, delivering.
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  EXPECT_TRUE(input->RetryBackEnds());
+  OpenController();
+  ExpectDelivered({0x80, 36, 0}, Msg(8, 0, 36, 0));
+}
+
+TEST_F(ControllerTest, OpeningAPortNumberThatNoLongerExistsFailsAndLeavesThePortClosed) {
+  ConnectObserver();
+  OpenController();
+  const int32_t good = input->OpenNumber();
+
+  EXPECT_FALSE(input->Open(good + 5));
+  EXPECT_NE(input->ErrorText().Find("invalid"), wxNOT_FOUND)
+      << "the library's words, got: " << input->ErrorText();
+  EXPECT_FALSE(input->IsOpen());
+  EXPECT_EQ(input->OpenNumber(), -1);
+
+  // Closed means closed: nothing arrives.
+  ASSERT_TRUE(controller->Send({0x90, 36, 127}));
+  ASSERT_TRUE(observer->Flush(*controller));
+  EXPECT_FALSE(mailbox.HasMessage());
+
+  // The same object opens a good port again.
+  ASSERT_TRUE(input->Open(good)) << input->ErrorText();
+  EXPECT_TRUE(input->ErrorText().empty());
+  ExpectDelivered({0x90, 37, 127}, Msg(9, 0, 37, 127));
+}
+
+TEST_F(ControllerTest, OpeningAListedPortThatHasVanishedFails) {
+  observer.reset();
+  input->EnumeratePorts();
+  const int32_t entry = FindPort(input->Ports(), controller->PortName());
+  ASSERT_GE(entry, 0);
+  controller.reset();
+  EXPECT_FALSE(input->Open(input->Ports()[entry].number));
+  EXPECT_FALSE(input->ErrorText().empty());
+  EXPECT_FALSE(input->IsOpen());
+}
+
+TEST_F(ControllerTest, ReopeningTheSamePortKeepsDelivering) {
+  OpenController();
+  const int32_t number = input->OpenNumber();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(input->Open(number)) << input->ErrorText();
+    ExpectDelivered({0x90, static_cast<unsigned char>(40 + i), 127},
+                    Msg(9, 0, 40 + i, 127));
+  }
+}
+
+TEST_F(ControllerTest, ClosedPortDeliversNothing) {
+  ConnectObserver();
+  OpenController();
+  EXPECT_TRUE(input->Close());
+  EXPECT_FALSE(input->IsOpen());
+  EXPECT_EQ(input->OpenNumber(), -1);
+  ASSERT_TRUE(controller->Send({0x90, 36, 127}));
+  ASSERT_TRUE(observer->Flush(*controller));
+  EXPECT_FALSE(mailbox.HasMessage());
+}
+
+TEST_F(ControllerTest, TwelvePortsListTen) {
+  std::vector<std::unique_ptr<VirtualController>> more;
+  for (int i = 0; i < 11; ++i) {
+    more.push_back(std::make_unique<VirtualController>("Pad " + std::to_string(i), "out"));
+  }
+  ASSERT_EQ(input->EnumeratePorts(), kPortListSize);
+  std::set<wxString> names;
+  for (int32_t i = 0; i < kPortListSize; ++i) {
+    EXPECT_EQ(input->Ports()[i].number, i);
+    names.insert(input->Ports()[i].name);
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kPortListSize));
+  EXPECT_EQ(input->Ports()[0].name, "Test Controller:controller");
+}
+
+// Ports registering and vanishing while the list is read: the list may be
+// shorter or longer, but never holds a hole or an unnamed entry.
+TEST_F(ControllerTest, PortsComingAndGoingDuringListingNeverLeaveAHole) {
+  std::atomic<bool> done{false};
+  std::thread plugger([&] {
+    for (int i = 0; i < 60; ++i) {
+      VirtualController pad("Pad " + std::to_string(i % 3), "out");
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    done.store(true);
+  });
+  int listings = 0;
+  while (!done.load()) {
+    const int32_t used = input->EnumeratePorts();
+    ++listings;
+    const PortList& ports = input->Ports();
+    for (int32_t i = 0; i < kPortListSize; ++i) {
+      if (i < used) {
+        ASSERT_EQ(ports[i].number, i);
+        ASSERT_FALSE(ports[i].name.empty());
+      } else {
+        ASSERT_EQ(ports[i].number, -1);
+        ASSERT_TRUE(ports[i].name.empty());
+      }
+    }
+  }
+  plugger.join();
+  EXPECT_GT(listings, 0);
+}
+
+TEST_F(ControllerTest, DestroyingTheInputWhileMessagesStreamStopsTheCallback) {
+  ConnectObserver();
+  OpenController();
+  std::atomic<bool> streaming{true};
+  std::thread stream([&] {
+    unsigned char value = 0;
+    while (streaming.load()) {
+      controller->Send({0xB0, 7, value});
+      value = static_cast<unsigned char>((value + 1) % 128);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
+  mailbox.Release();
+  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
+
+  input.reset();  // the window closes
+  mailbox.Release();
+  const long before = observer->Received();
+  const bool streamed_on = WaitFor([&] { return observer->Received() > before + 100; });
+  streaming.store(false);
+  stream.join();
+  ASSERT_TRUE(streamed_on) << "the stream stopped";
+  EXPECT_FALSE(mailbox.HasMessage()) << "a callback ran after the input object was gone";
+}
+
+// The server goes away while a port is open, then comes back.
+TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
+  JackServer server(ServerName("-lost"));
+  ASSERT_TRUE(server.Start()) << server.Log();
+  ScopedEnv use_it("JACK_DEFAULT_SERVER", server.Name());
+
+  MidiMailbox mailbox;
+  auto controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  auto input = std::make_unique<MidiInput>(mailbox);
+  ASSERT_TRUE(StartJackBackEnd(*input)) << input->ErrorText();
+  ASSERT_EQ(input->EnumeratePorts(), 1);
+  ASSERT_TRUE(input->Open(0)) << input->ErrorText();
+  ASSERT_TRUE(controller->Send({0x90, 36, 127}));
+  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
+  mailbox.Release();
+
+  server.Stop();
+
+  // The dead client still lists the old ports, but opening fails.
+  input->EnumeratePorts();
+  EXPECT_FALSE(input->Open(0));
+  EXPECT_FALSE(input->ErrorText().empty());
+  EXPECT_FALSE(input->IsOpen());
+  EXPECT_TRUE(input->Close());
+  EXPECT_FALSE(mailbox.HasMessage());
+
+  controller.reset();  // before any new client of this process (see jack_server.h)
+  EXPECT_FALSE(input->RetryBackEnds()) << "no server, no ALSA: no back end";
+  EXPECT_FALSE(input->HasBackEnd());
+  EXPECT_NE(input->ErrorText().Find("JACK server not running"), wxNOT_FOUND) << input->ErrorText();
+  EXPECT_EQ(input->EnumeratePorts(), 0);
+  EXPECT_FALSE(input->Open(0));
+
+  // The server is back: "Refresh Midi" finds it.
+  ASSERT_TRUE(server.Start()) << server.Log();
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  ASSERT_TRUE(input->RetryBackEnds()) << input->ErrorText();
+  ASSERT_EQ(input->EnumeratePorts(), 1);
+  ASSERT_TRUE(input->Open(0)) << input->ErrorText();
+  ASSERT_TRUE(controller->Send({0x80, 36, 0}));
+  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
+  MidiMessage got;
+  ASSERT_TRUE(mailbox.Peek(got));
+  EXPECT_EQ(got, Msg(8, 0, 36, 0));
+
+  input.reset();
+  controller.reset();
+  server.Stop();
+}
+
+TEST(NoBackEndTest, NothingStartsAndNothingFails) {
+  if (HasAlsaSequencer()) GTEST_SKIP() << "this machine has an ALSA sequencer";
+  ScopedEnv no_server("JACK_DEFAULT_SERVER", ServerName("-absent"));
+
+  MidiMailbox mailbox;
+  MidiInput input(mailbox);
+  EXPECT_FALSE(input.CreateBackEnd());
+  EXPECT_FALSE(input.HasBackEnd());
+  EXPECT_EQ(input.CurrentApi(), RtMidi::UNSPECIFIED);
+  EXPECT_TRUE(input.BackEndName().empty());
+  EXPECT_NE(input.ErrorText().Find("JACK server not running"), wxNOT_FOUND) << input.ErrorText();
+
+  EXPECT_EQ(input.EnumeratePorts(), 0);
+  for (const PortEntry& entry : input.Ports()) EXPECT_EQ(entry.number, -1);
+  EXPECT_EQ(input.PreselectedEntry(), -1);
+  EXPECT_FALSE(input.Open(0));
+  EXPECT_FALSE(input.ErrorText().empty());
+  EXPECT_FALSE(input.IsOpen());
+  EXPECT_TRUE(input.Close());
+  EXPECT_FALSE(input.RetryBackEnds());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  environment = new JackEnvironment;
+  ::testing::AddGlobalTestEnvironment(environment);  // gtest owns it
+  return RUN_ALL_TESTS();
+}
