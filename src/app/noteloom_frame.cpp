@@ -68,6 +68,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   // The grid scrolls vertically only.
   grid->SetWindowStyle(grid->GetWindowStyle() & ~wxHSCROLL);
   grid->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+  RememberTextSizes(*grid);
 
   port_list_pending = true;
   current_file.clear();

@@ -164,6 +164,9 @@ TEST_F(FrameTest, BatchedRebuildMatchesRowByRowInsertion) {
            kind == 3 ? 9 : kind, i % 5 == 0 ? wxString("A_MUCH_LONGER_ACTION_NAME_THAN_USUAL")
                                             : wxString::Format("ACTION %d", i));
   }
+  // A file may carry an empty action or one that spans two lines.
+  AddRow(source, 15, 126, 0, 0, "");
+  AddRow(source, 15, 127, 0, 0, "TWO\nLINES");
   A::Table(*frame) = source;
   A::RebuildGrid(*frame);
 

@@ -1,0 +1,146 @@
+// Filling the main window's grid with 500 rows, beside the floor: a plain
+// wxGrid filled with the same 500 x 4 cells (texts and background colours)
+// in one batch. Needs a display (run.sh starts a virtual one).
+#include "gui_bench_access.h"
+
+#include "ui/slot_view.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/init.h>
+
+namespace {
+
+using A = GuiTestAccess;
+
+void Pump() {
+  wxTheApp->Yield(true);
+  wxTheApp->ProcessIdle();
+}
+
+// 500 rows of every kind, as a large mapping file gives them.
+MappingTable FullTable() {
+  MappingTable table;
+  for (int i = 0; i < MappingTable::kCapacity; ++i) {
+    MappingSlot& s = table[i];
+    s.channel = i / 128;
+    s.note = i % 128;
+    s.kind = i % 7 == 0 ? ControlKind::Fader : (i % 11 == 0 ? ControlKind::Encoder : ControlKind::Button);
+    s.mode = s.kind == ControlKind::Fader ? MessageMode::Fader
+                                          : (s.kind == ControlKind::Encoder ? MessageMode::Encoder : i % 3);
+    s.action = s.kind == ControlKind::Fader ? wxString::Format("FADER_PLAYBACK_%d", i % 7 + 1)
+                                            : wxString::Format("BUTTON_GO %d", i % 30 + 1);
+    s.in_use = true;
+  }
+  table.SortTable();
+  return table;
+}
+
+void BM_RebuildGrid500(benchmark::State& state) {
+  auto* frame = new noteloomFrame(nullptr);
+  frame->Show(true);
+  A::Table(*frame) = FullTable();
+  Pump();
+  for (auto _ : state) {
+    A::RebuildGrid(*frame);
+    Pump();  // includes the redraw that follows
+  }
+  state.counters["rows"] = A::Grid(*frame)->GetNumberRows();
+  frame->Destroy();
+  Pump();
+}
+BENCHMARK(BM_RebuildGrid500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The floor: the same cells into a plain grid of the same columns, one
+// batch, no sizing.
+void BM_PlainGridFill500(benchmark::State& state) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "plain", wxDefaultPosition, wxSize(812, 350));
+  auto* grid = new wxGrid(frame, wxID_ANY);
+  grid->CreateGrid(0, 4);
+  frame->Show(true);
+  const MappingTable table = FullTable();
+  Pump();
+  for (auto _ : state) {
+    grid->BeginBatch();
+    if (grid->GetNumberRows() > 0) grid->DeleteRows(0, grid->GetNumberRows());
+    grid->AppendRows(MappingTable::kCapacity);
+    for (int row = 0; row < MappingTable::kCapacity; ++row) {
+      const KindStyle style = SlotKindStyle(table[row].kind);
+      const wxColour colour(style.red, style.green, style.blue);
+      const auto texts = SlotRowTexts(table[row]);
+      for (int col = 0; col < 4; ++col) {
+        grid->SetCellValue(row, col, texts[col]);
+        grid->SetCellBackgroundColour(row, col, colour);
+      }
+    }
+    grid->EndBatch();
+    Pump();
+  }
+  frame->Destroy();
+  Pump();
+}
+BENCHMARK(BM_PlainGridFill500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One learned row entering a grid that already holds 499: insert, fill,
+// size, lay out (then taken out again for the next round).
+void BM_InsertGridRowInto499(benchmark::State& state) {
+  auto* frame = new noteloomFrame(nullptr);
+  frame->Show(true);
+  MappingTable table = FullTable();
+  table.RemoveSlot(250);
+  A::Table(*frame) = table;
+  A::RebuildGrid(*frame);
+  Pump();
+  const MappingSlot learned = FullTable()[250];
+  for (auto _ : state) {
+    MappingTable& t = A::Table(*frame);
+    t[t.FirstFreeSlot()] = learned;
+    t.SortTable();
+    A::InsertGridRow(*frame, 250);
+    Pump();
+    state.PauseTiming();
+    t.RemoveSlot(250);
+    A::Grid(*frame)->DeleteRows(250, 1);
+    state.ResumeTiming();
+  }
+  frame->Destroy();
+  Pump();
+}
+BENCHMARK(BM_InsertGridRowInto499)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The way the grid used to be filled: one row at a time, each sized and laid
+// out on its own. Kept to show what batching saves.
+void BM_RebuildRowByRow500(benchmark::State& state) {
+  auto* frame = new noteloomFrame(nullptr);
+  frame->Show(true);
+  const MappingTable table = FullTable();
+  Pump();
+  for (auto _ : state) {
+    A::Table(*frame) = MappingTable();
+    A::RebuildGrid(*frame);
+    for (int i = 0; i < MappingTable::kCapacity; ++i) {
+      A::Table(*frame)[i] = table[i];
+      A::InsertGridRow(*frame, i);
+    }
+    Pump();
+  }
+  frame->Destroy();
+  Pump();
+}
+BENCHMARK(BM_RebuildRowByRow500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(argc, argv)) return 2;
+  wxTheApp->CallOnInit();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return 0;
+}
