@@ -176,7 +176,8 @@ bool MidiInput::Open(int32_t number) {
     callback_installed = true;
   }
   Guarded([&] { midi_in->ignoreTypes(false, false, false); });
-  const bool opened = Guarded([&] { midi_in->openPort(static_cast<unsigned int>(number), kInputPortName); });
+  const bool opened =
+      Guarded([&] { midi_in->openPort(static_cast<unsigned int>(number), kInputPortName); });
   if (opened && midi_in->isPortOpen()) {
     open_number = number;
     return true;

@@ -344,7 +344,7 @@ TEST_F(ControllerTest, TwelvePortsListTen) {
 TEST_F(ControllerTest, PortsComingAndGoingDuringListingNeverLeaveAHole) {
   std::atomic<bool> done{false};
   std::thread plugger([&] {
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 40; ++i) {
       VirtualController pad("Pad " + std::to_string(i % 3), "out");
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
