@@ -267,7 +267,7 @@ void noteloomFrame::InsertGridRow(int index) {
   FlagGuard guard(updating_grid);
   grid->InsertRows(index, 1);
   FillGridRow(*grid, index, table[index]);
-  grid->AutoSize();
+  SizeToContents(*grid);
   Layout();
 }
 

@@ -154,9 +154,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GridKindTest,
                                            KindCase{7, "DEV", wxColour(255, 255, 128)},
                                            KindCase{-1, "DEV", wxColour(255, 255, 128)}));
 
-// Filling the grid in one batch gives the same grid as inserting the rows
-// one at a time: texts, colours, row heights and column widths.
-TEST_F(FrameTest, BatchedRebuildMatchesRowByRowInsertion) {
+// The grid as it used to be filled: each row inserted, filled, and the
+// whole grid sized by the toolkit and laid out again.
+void InsertRowTheSlowWay(noteloomFrame& f, int index) {
+  wxGrid* grid = A::Grid(f);
+  grid->InsertRows(index, 1);
+  FillGridRow(*grid, index, A::Table(f)[index]);
+  grid->AutoSize();
+  f.Layout();
+}
+
+void ExpectSameGrid(wxGrid* fast, wxGrid* slow) {
+  ASSERT_EQ(fast->GetNumberRows(), slow->GetNumberRows());
+  for (int row = 0; row < fast->GetNumberRows(); ++row) {
+    EXPECT_EQ(fast->GetRowSize(row), slow->GetRowSize(row)) << row;
+    for (int col = 0; col < 4; ++col) {
+      EXPECT_EQ(fast->GetCellValue(row, col), slow->GetCellValue(row, col));
+      EXPECT_EQ(fast->GetCellBackgroundColour(row, col), slow->GetCellBackgroundColour(row, col));
+    }
+  }
+  for (int col = 0; col < 4; ++col) EXPECT_EQ(fast->GetColSize(col), slow->GetColSize(col)) << col;
+  EXPECT_EQ(fast->GetSize(), slow->GetSize());
+  EXPECT_EQ(fast->GetClientSize(), slow->GetClientSize());
+}
+
+// Filling the grid in one batch, and inserting a learned row, give the same
+// grid as the toolkit's own sizing after every row: texts, colours, row
+// heights, column widths and the grid's size.
+TEST_F(FrameTest, FastGridFillingMatchesTheToolkitsSizing) {
   MappingTable source;
   for (int i = 0; i < 60; ++i) {
     const int32_t kind = i % 4;
@@ -174,24 +199,25 @@ TEST_F(FrameTest, BatchedRebuildMatchesRowByRowInsertion) {
   other->Show(true);
   for (int i = 0; i < source.UsedCount(); ++i) {
     A::Table(*other)[i] = source[i];
-    A::InsertGridRow(*other, i);
+    InsertRowTheSlowWay(*other, i);
   }
   Pump(20);
+  ExpectSameGrid(A::Grid(*frame), A::Grid(*other));
 
-  wxGrid* batched = A::Grid(*frame);
-  wxGrid* single = A::Grid(*other);
-  ASSERT_EQ(batched->GetNumberRows(), source.UsedCount());
-  ASSERT_EQ(single->GetNumberRows(), source.UsedCount());
-  for (int row = 0; row < source.UsedCount(); ++row) {
-    EXPECT_EQ(batched->GetRowSize(row), single->GetRowSize(row)) << row;
-    for (int col = 0; col < 4; ++col) {
-      EXPECT_EQ(batched->GetCellValue(row, col), single->GetCellValue(row, col));
-      EXPECT_EQ(batched->GetCellBackgroundColour(row, col),
-                single->GetCellBackgroundColour(row, col));
-    }
+  // One more row, wider than all others, learned into the middle.
+  for (noteloomFrame* f : {frame, other}) {
+    MappingTable& table = A::Table(*f);
+    const int free = table.FirstFreeSlot();
+    table[free] = Button(3, 64, MessageMode::PressNote, "AN_EVEN_MUCH_LONGER_ACTION_NAME_THAN_ALL");
+    table[free].in_use = true;
+    table.SortTable();
   }
-  for (int col = 0; col < 4; ++col) EXPECT_EQ(batched->GetColSize(col), single->GetColSize(col));
-  EXPECT_EQ(batched->GetSize(), single->GetSize());
+  const int index = A::Table(*frame).FindSlot(3, 64, 0);
+  ASSERT_GE(index, 0);
+  A::InsertGridRow(*frame, index);
+  InsertRowTheSlowWay(*other, index);
+  Pump(20);
+  ExpectSameGrid(A::Grid(*frame), A::Grid(*other));
   other->Destroy();
   Pump();
 }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs the main window's benchmarks under a virtual X server of their own
+# and prints the ratios to their yardsticks.
+#   bench/gui/run.sh [build-dir] [extra Google Benchmark flags]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build_dir=${1:-${NOTELOOM_BUILD_DIR:-build}}
+shift || true
+cmake --build "$build_dir" --target gui_bench startup_bench -j 2 >/dev/null
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  "$build_dir/bin/gui_bench" --benchmark_out="$out/grid.json" --benchmark_out_format=json "$@"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  "$build_dir/bin/startup_bench" --benchmark_out="$out/startup.json" --benchmark_out_format=json "$@"
+
+python3 - "$out/grid.json" "$out/startup.json" <<'PY'
+import json, sys
+
+def results(path):
+    """Time per benchmark (the median where there are repetitions)."""
+    found = {}
+    for run in json.load(open(path))["benchmarks"]:
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+            continue
+        found[run.get("run_name", run["name"])] = (run["real_time"], run["cpu_time"])
+    return found
+
+def pick(found, part):
+    return next(v for k, v in found.items() if part in k)
+
+grid = results(sys.argv[1])
+start = results(sys.argv[2])
+rebuild, floor = pick(grid, "BM_RebuildGrid500"), pick(grid, "BM_PlainGridFill500")
+editor, minimal = pick(start, "/noteloom"), pick(start, "/minimal_frame")
+print()
+print("grid rebuild of 500 rows / plain batched fill: %.2fx (wall %.2f / %.2f ms), %.2fx cpu"
+      % (rebuild[0] / floor[0], rebuild[0], floor[0], rebuild[1] / floor[1]))
+print("start-up to first window, editor / minimal frame: %.2fx (medians %.1f / %.1f ms)"
+      % (editor[0] / minimal[0], editor[0], minimal[0]))
+PY

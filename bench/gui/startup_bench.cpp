@@ -1,0 +1,111 @@
+// Start-up to the first shown window: the editor beside a minimal wxWidgets
+// program that only shows a frame. Each run starts the program, waits for
+// the X server to map its top-level window, and kills it.
+#include <benchmark/benchmark.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The process id a top-level window says it belongs to, or 0.
+long WindowPid(Display* display, Window window) {
+  static const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    if (format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
+// Seconds from starting program to the mapping of its first top-level
+// window.
+double TimeToFirstWindow(Display* display, const char* program) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, True);  // forget older events
+
+  const Clock::time_point start = Clock::now();
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  double seconds = -1;
+  const Clock::time_point give_up = start + std::chrono::seconds(30);
+  while (seconds < 0 && Clock::now() < give_up) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type != MapNotify) continue;
+      const long pid = WindowPid(display, event.xmap.window);
+      if (pid == 0 || pid == child) {
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        break;
+      }
+    }
+    if (seconds >= 0) break;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, 5);
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) throw std::runtime_error("program ended early");
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+  XSync(display, True);
+  if (seconds < 0) throw std::runtime_error("no window within 30 s");
+  return seconds;
+}
+
+void BM_StartupToFirstWindow(benchmark::State& state, const char* program) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    state.SkipWithError("no X display (run under run.sh)");
+    return;
+  }
+  try {
+    TimeToFirstWindow(display, program);  // warm the file cache
+    for (auto _ : state) state.SetIterationTime(TimeToFirstWindow(display, program));
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+  XCloseDisplay(display);
+}
+
+BENCHMARK_CAPTURE(BM_StartupToFirstWindow, noteloom, NOTELOOM_PROGRAM)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StartupToFirstWindow, minimal_frame, MINIMAL_FRAME_PROGRAM)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
