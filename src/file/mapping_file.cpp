@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,19 @@
 
 namespace {
 
+// Byte-for-byte name comparison, inlined: it runs for every element and
+// attribute read.
+inline bool SameName(const char* a, const char* b) {
+  while (*a == *b) {
+    if (*a == '\0') return true;
+    ++a;
+    ++b;
+  }
+  return false;
+}
+
 bool IsElementNamed(const pugi::xml_node& node, const char* name) {
-  return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+  return node.type() == pugi::node_element && SameName(node.name(), name);
 }
 
 // The file's UTF-8 text as a wide string; empty when it is not valid UTF-8.
@@ -89,7 +101,7 @@ bool HasAttribute(const pugi::xml_node& element, const char* name) {
 
 pugi::xml_attribute FindAttribute(const pugi::xml_node& element, const char* name) {
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    if (std::strcmp(a.name(), name) == 0) return a;
+    if (SameName(a.name(), name)) return a;
   }
   return pugi::xml_attribute();
 }
@@ -112,44 +124,24 @@ wxString GetStringAttribute(const pugi::xml_node& element, const char* name) {
 
 namespace {
 
-// The attributes one element reader looks at, found in a single walk over
-// the element's attributes: for each wanted name the first attribute of
-// exactly that name, as FindAttribute gives it.
-// Byte-for-byte name comparison, inlined: it runs for every attribute.
-inline bool SameName(const char* a, const char* b) {
-  while (*a == *b) {
-    if (*a == '\0') return true;
-    ++a;
-    ++b;
-  }
-  return false;
-}
-
-class WantedAttributes {
+// One attribute an element reader looks at: the first of its name, as
+// FindAttribute gives it, collected in a single walk over the element's
+// attributes. The readers' defaults: 0, false and empty text.
+class Wanted {
  public:
-  static constexpr size_t kMax = 6;
-
-  template <size_t N>
-  WantedAttributes(const pugi::xml_node& element, const char* const (&names)[N]) {
-    static_assert(N <= kMax, "too many names");
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-      const char* name = a.name();
-      for (size_t i = 0; i < N; ++i) {
-        if (!found_[i] && SameName(name, names[i])) {
-          found_[i] = a;
-          break;
-        }
-      }
+  void Offer(const pugi::xml_attribute& a, const char* name, const char* wanted) {
+    if (!found_ && SameName(name, wanted)) {
+      attribute_ = a;
+      found_ = true;
     }
   }
-  // The readers' defaults: 0, false and empty text.
-  int32_t Int(size_t i) const { return found_[i] ? found_[i].as_int(0) : 0; }
-  bool Bool(size_t i) const { return found_[i] && found_[i].as_bool(false); }
-  const char* Text(size_t i) const { return found_[i] ? found_[i].as_string("") : ""; }
-  bool Has(size_t i) const { return static_cast<bool>(found_[i]); }
+  int32_t Int() const { return found_ ? attribute_.as_int(0) : 0; }
+  bool Bool() const { return found_ && attribute_.as_bool(false); }
+  const char* Text() const { return found_ ? attribute_.as_string("") : ""; }
 
  private:
-  pugi::xml_attribute found_[kMax];
+  pugi::xml_attribute attribute_;
+  bool found_ = false;
 };
 
 // Sets target to the file's UTF-8 text, reusing its storage for plain
@@ -168,23 +160,33 @@ void SetText(wxString& target, const char* text) {
   target.assign(wide, length);
 }
 
-const char* const kButtonAttributes[] = {"octave", "note", "mode_value", "change_note",
-                                         "change_mode", "action"};
-const char* const kFaderAttributes[] = {"octave", "note", "playback_number", "master"};
-const char* const kEncoderAttributes[] = {"octave", "note", "up_only", "action"};
-
 bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
-  const WantedAttributes a(element, kButtonAttributes);
+  Wanted octave, note, mode_value, change_note, change_mode, action;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    switch (name[0]) {
+      case 'o': octave.Offer(a, name, "octave"); break;
+      case 'n': note.Offer(a, name, "note"); break;
+      case 'm': mode_value.Offer(a, name, "mode_value"); break;
+      case 'c':
+        change_note.Offer(a, name, "change_note");
+        change_mode.Offer(a, name, "change_mode");
+        break;
+      case 'a': action.Offer(a, name, "action"); break;
+      default: break;
+    }
+  }
+
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = a.Int(0);
-  slot->note = a.Int(1);
+  slot->channel = octave.Int();
+  slot->note = note.Int();
   slot->kind = ControlKind::Button;
-  SetText(slot->action, a.Text(5));
+  SetText(slot->action, action.Text());
   // The later flag wins: change_mode over change_note over mode_value.
-  slot->mode = a.Bool(2) ? MessageMode::ValueNote : MessageMode::PressNote;
-  if (a.Bool(3)) slot->mode = MessageMode::ChangeNote;
-  if (a.Bool(4)) slot->mode = MessageMode::ChangeMode;
+  slot->mode = mode_value.Bool() ? MessageMode::ValueNote : MessageMode::PressNote;
+  if (change_note.Bool()) slot->mode = MessageMode::ChangeNote;
+  if (change_mode.Bool()) slot->mode = MessageMode::ChangeMode;
   slot->in_use = true;
   return true;
 }
@@ -192,20 +194,33 @@ bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
 bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   // A fader's action attribute, if any, is not used: the action follows
   // from master and playback_number.
-  const WantedAttributes a(element, kFaderAttributes);
+  Wanted octave, note, playback_number, master;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    switch (name[0]) {
+      case 'o': octave.Offer(a, name, "octave"); break;
+      case 'n': note.Offer(a, name, "note"); break;
+      case 'p': playback_number.Offer(a, name, "playback_number"); break;
+      case 'm': master.Offer(a, name, "master"); break;
+      default: break;
+    }
+  }
+
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = a.Int(0);
-  slot->note = a.Int(1);
+  slot->channel = octave.Int();
+  slot->note = note.Int();
   slot->kind = ControlKind::Fader;
   slot->mode = MessageMode::Fader;
-  if (a.Bool(3)) {
+  if (master.Bool()) {
     slot->playback_number = 0;
     SetText(slot->action, "FADER_MASTER");
   } else {
-    slot->playback_number = a.Int(2);
-    char text[32];  // "FADER_PLAYBACK_%d" of the number
-    std::snprintf(text, sizeof text, "FADER_PLAYBACK_%d", static_cast<int>(slot->playback_number));
+    slot->playback_number = playback_number.Int();
+    // "FADER_PLAYBACK_%d" of the number.
+    char text[32] = "FADER_PLAYBACK_";
+    const size_t prefix = sizeof "FADER_PLAYBACK_" - 1;
+    *std::to_chars(text + prefix, text + sizeof text - 1, slot->playback_number).ptr = '\0';
     SetText(slot->action, text);
   }
   slot->in_use = true;
@@ -213,15 +228,26 @@ bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
 }
 
 bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor) {
-  const WantedAttributes a(element, kEncoderAttributes);
+  Wanted octave, note, up_only, action;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    switch (name[0]) {
+      case 'o': octave.Offer(a, name, "octave"); break;
+      case 'n': note.Offer(a, name, "note"); break;
+      case 'u': up_only.Offer(a, name, "up_only"); break;
+      case 'a': action.Offer(a, name, "action"); break;
+      default: break;
+    }
+  }
+
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = a.Int(0);
-  slot->note = a.Int(1);
+  slot->channel = octave.Int();
+  slot->note = note.Int();
   slot->kind = ControlKind::Encoder;
   slot->mode = MessageMode::Encoder;
-  SetText(slot->action, a.Text(3));
-  if (a.Bool(2)) slot->up_only = true;
+  SetText(slot->action, action.Text());
+  if (up_only.Bool()) slot->up_only = true;
   slot->in_use = true;
   return true;
 }
@@ -249,6 +275,19 @@ void ReadFaders(const pugi::xml_node& section, SlotCursor& cursor, MappingReadSt
 
 void ReadEncoders(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
   ReadSection(section, "ENCODER", cursor, stats.encoders, stats.dropped, ReadEncoderInto);
+}
+
+// Exchanges two slots field by field; the action's storage changes owner
+// instead of being copied.
+void SwapSlots(MappingSlot& a, MappingSlot& b) {
+  std::swap(a.mode, b.mode);
+  std::swap(a.channel, b.channel);
+  std::swap(a.note, b.note);
+  std::swap(a.kind, b.kind);
+  std::swap(a.playback_number, b.playback_number);
+  a.action.swap(b.action);
+  std::swap(a.up_only, b.up_only);
+  std::swap(a.in_use, b.in_use);
 }
 
 bool KeyLess(const MappingSlot& a, const MappingSlot& b) {
@@ -323,7 +362,7 @@ void SortReadRows(MappingTable& table) {
       placed[j] = true;
       const int k = keys[j].slot;
       if (k == i) break;
-      std::swap(table[j], table[k]);
+      SwapSlots(table[j], table[k]);
       j = k;
     }
   }

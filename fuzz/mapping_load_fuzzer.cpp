@@ -1,0 +1,114 @@
+// libFuzzer target for the mapping file loader: any bytes as a file, parsed
+// and read into a table as the editor does. Besides crashes and memory
+// errors it checks what reading promises: at most 500 rows, counted per
+// kind, in table order; and that writing the table and reading the text
+// back gives the same rows.
+
+#include "file/mapping_file.h"
+#include "model/mapping_table.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using RowKey = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, std::string, bool>;
+
+std::vector<RowKey> Rows(const MappingTable& table) {
+  std::vector<RowKey> rows;
+  for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
+    const MappingSlot& s = table[i];
+    const wxScopedCharBuffer action = s.action.utf8_str();
+    rows.emplace_back(s.channel, s.note, s.mode, s.kind, s.playback_number,
+                      std::string(action.data() ? action.data() : "", action.length()), s.up_only);
+  }
+  return rows;
+}
+
+// Rows with equal keys may come back from a file in another order (the
+// table's sort is not stable), so a round trip compares them sorted.
+std::vector<RowKey> SortedRows(const MappingTable& table) {
+  std::vector<RowKey> rows = Rows(table);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+  }
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override {
+    text.append(static_cast<const char*>(data), size);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The loader takes a file name: hand it an anonymous in-memory file.
+  static const int fd = ::memfd_create("vtmidi", 0);
+  if (fd < 0) return 0;
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+  static const wxString path = wxString::Format("/proc/self/fd/%d", fd);
+
+  pugi::xml_document doc;
+  const MappingParse parse = ParseMappingFile(path, doc);
+  if (!parse.ok) {
+    Check(!parse.description.empty(), "a failure without a description");
+    return 0;
+  }
+
+  auto table = std::make_unique<MappingTable>();
+  const MappingReadStats stats = ReadMappingDocument(doc, *table);
+  const int used = table->UsedCount();
+  Check(used == stats.buttons + stats.faders + stats.encoders, "row counts");
+  Check(used <= MappingTable::kCapacity, "capacity");
+  for (int i = used; i < MappingTable::kCapacity; ++i) Check(!(*table)[i].in_use, "free tail");
+  for (int i = 1; i < used; ++i) {
+    const MappingSlot& a = (*table)[i - 1];
+    const MappingSlot& b = (*table)[i];
+    Check(std::tie(a.channel, a.note, a.mode) <= std::tie(b.channel, b.note, b.mode), "order");
+  }
+
+  // The same rows read section by section and put in order by the table's
+  // own sort: reading a document must give exactly this table.
+  auto plain = std::make_unique<MappingTable>();
+  MappingReadStats plain_stats;
+  for (pugi::xml_node child : doc.document_element().children()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string name = child.name();
+    if (name == "BUTTONS") ReadButtonsSection(child, *plain, plain_stats);
+    if (name == "FADERS") ReadFadersSection(child, *plain, plain_stats);
+    if (name == "ENCODERS") ReadEncodersSection(child, *plain, plain_stats);
+  }
+  plain->SortTable();
+  Check(Rows(*plain) == Rows(*table), "same table as the table's own sort gives");
+  Check(plain_stats.dropped == stats.dropped, "same rows dropped");
+
+  // Written and read again, the table keeps its rows.
+  StringWriter writer;
+  PrintMappingDocument(BuildMappingDocument(*table), writer);
+  pugi::xml_document again;
+  Check(static_cast<bool>(again.load_buffer(writer.text.data(), writer.text.size(),
+                                            pugi::parse_default, pugi::encoding_auto)),
+        "written text parses");
+  auto back = std::make_unique<MappingTable>();
+  const MappingReadStats back_stats = ReadMappingDocument(again, *back);
+  Check(back_stats.dropped == 0, "nothing dropped on the way back");
+  Check(SortedRows(*back) == SortedRows(*table), "round trip keeps the rows");
+  return 0;
+}
