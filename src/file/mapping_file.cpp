@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <random>
 #include <string>
 #include <vector>
@@ -426,9 +427,36 @@ MappingReadStats ReadMappingDocument(const pugi::xml_document& doc, MappingTable
 namespace {
 
 // An action as the file's UTF-8 bytes; empty when it cannot be converted.
+// Plain ASCII, which every catalogue action is, is narrowed directly.
 void SetTextAttribute(pugi::xml_node& element, const char* name, const wxString& text) {
+  char narrow[64];
+  const wchar_t* wide = text.wc_str();
+  const size_t length = text.length();
+  bool ascii = length < sizeof narrow;
+  for (size_t i = 0; ascii && i < length; ++i) {
+    if (static_cast<unsigned long>(wide[i]) >= 0x80 || wide[i] == L'\0') {
+      ascii = false;
+    } else {
+      narrow[i] = static_cast<char>(wide[i]);
+    }
+  }
+  if (ascii) {
+    narrow[length] = '\0';
+    element.append_attribute(name).set_value(narrow);
+    return;
+  }
   const wxScopedCharBuffer bytes = text.utf8_str();
   element.append_attribute(name).set_value(bytes.data() ? bytes.data() : "");
+}
+
+// Case-sensitive prefix and equality tests on the wide text itself, with
+// no conversion of the literal.
+bool StartsWith(const wxString& text, const wchar_t* prefix) {
+  return std::wcsncmp(text.wc_str(), prefix, std::wcslen(prefix)) == 0;
+}
+
+bool Equals(const wxString& text, const wchar_t* other) {
+  return text.length() == std::wcslen(other) && std::wcscmp(text.wc_str(), other) == 0;
 }
 
 void SetIntAttribute(pugi::xml_node& element, const char* name, int32_t value) {
@@ -472,9 +500,9 @@ void AppendButtonElement(pugi::xml_node& section, const MappingTable& table, int
   SetIntAttribute(button, "note", slot.note);
   SetIntAttribute(button, "octave", slot.channel);
   SetBoolAttribute(button, "on_release", true);
-  SetBoolAttribute(button, "on_press", slot.action.StartsWith("BUTTON_EXECUTOR") ||
-                                           slot.action.StartsWith("BUTTON_FLASH") ||
-                                           slot.action.StartsWith("BUTTON_DBO"));
+  SetBoolAttribute(button, "on_press", StartsWith(slot.action, L"BUTTON_EXECUTOR") ||
+                                           StartsWith(slot.action, L"BUTTON_FLASH") ||
+                                           StartsWith(slot.action, L"BUTTON_DBO"));
   switch (slot.mode) {
     case MessageMode::ChangeNote:
       SetBoolAttribute(button, "change_note", true);
@@ -496,7 +524,7 @@ void AppendFaderElement(pugi::xml_node& section, const MappingTable& table, int 
   pugi::xml_node fader = section.append_child("FADER");
   SetIntAttribute(fader, "note", slot.note);
   SetIntAttribute(fader, "octave", slot.channel);
-  if (slot.action == "FADER_MASTER") {
+  if (Equals(slot.action, L"FADER_MASTER")) {
     SetBoolAttribute(fader, "master", true);
     SetIntAttribute(fader, "playback_number", 0);
   } else {
@@ -553,22 +581,29 @@ wxString CompleteExtension(const wxString& path) {
 
 void CustomXmlWriter::write(const void* data, size_t size) {
   if (error_ != 0) return;  // the save has failed already
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
+  if (pending_.capacity() < kChunk) pending_.reserve(kChunk);
+  pending_.append(static_cast<const char*>(data), size);
+  if (pending_.size() >= kChunk) Flush();
+}
+
+bool CustomXmlWriter::Flush() {
+  const char* bytes = pending_.data();
+  size_t size = pending_.size();
+  while (error_ == 0 && size > 0) {
     const ssize_t n = ::write(fd_, bytes, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       error_ = errno;
-      return;
-    }
-    if (n == 0) {  // no progress and no reason given: treat as a full disk
+    } else if (n == 0) {  // no progress and no reason given: treat as a full disk
       error_ = ENOSPC;
-      return;
+    } else {
+      bytes += n;
+      size -= static_cast<size_t>(n);
+      written_ += static_cast<uint64_t>(n);
     }
-    bytes += n;
-    size -= static_cast<size_t>(n);
-    written_ += static_cast<uint64_t>(n);
   }
+  pending_.clear();
+  return error_ == 0;
 }
 
 // ---- Crash-safe save -------------------------------------------------------
@@ -734,7 +769,7 @@ MappingSave SaveDocument(const pugi::xml_document& doc, const wxString& path) {
 
   CustomXmlWriter writer(fd);
   PrintMappingDocument(doc, writer);
-  if (writer.failed()) return fail("cannot write " + temp_name, writer.error());
+  if (!writer.Flush()) return fail("cannot write " + temp_name, writer.error());
 
   if (::fsync(fd) != 0) {
     const int e = errno;

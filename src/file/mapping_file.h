@@ -87,24 +87,32 @@ void AppendEncoderElement(pugi::xml_node& section, const MappingTable& table, in
 // the writer in pieces.
 void PrintMappingDocument(const pugi::xml_document& doc, pugi::xml_writer& writer);
 
-// The serialiser's sink for a save: writes every piece in full to an open
-// file descriptor (which it does not own). The first failure is kept and
-// every later piece is ignored, so one save reports at most one failure.
+// The serialiser's sink for a save: gathers the pieces the serialiser hands
+// it and writes them, in order and in full, to an open file descriptor
+// (which it does not own) whenever 64 KiB have gathered and at Flush. A
+// mapping file is smaller than that, so a save costs one write call. The
+// first failure is kept and every later piece is ignored, so one save
+// reports at most one failure.
 class CustomXmlWriter : public pugi::xml_writer {
  public:
+  static constexpr size_t kChunk = 64 * 1024;
+
   explicit CustomXmlWriter(int fd) : fd_(fd) {}
-  ~CustomXmlWriter() override = default;
+  ~CustomXmlWriter() override = default;  // does not flush: call Flush
 
   void write(const void* data, size_t size) override;
+  // Writes what has gathered; false when this or an earlier write failed.
+  bool Flush();
 
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }          // errno of the first failure
-  uint64_t written() const { return written_; }  // bytes written so far
+  uint64_t written() const { return written_; }  // bytes written to the file
 
  private:
   int fd_;
   int error_ = 0;
   uint64_t written_ = 0;
+  std::string pending_;
 };
 
 // The name "Save" writes to: path with ".vtmidi" appended unless it already

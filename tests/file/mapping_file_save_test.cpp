@@ -94,7 +94,8 @@ TEST_P(SaveFailures, LeaveTheOldTargetAsItWasAndNoTemporaryFile) {
   switch (GetParam().failure) {
     case Failure::WriteFailsMidway: {
       WriteBytes(target, kOldContent);
-      ASSERT_GT(TextOf(*table).size(), 4 * 4096u);  // fails well past the first piece
+      // The file system takes the first 4 KiB and refuses the rest.
+      ASSERT_GT(TextOf(*table).size(), 4 * 4096u);
       FileSizeLimit limit(4096);
       save = SaveMappingFile(*table, target);
       break;
@@ -304,12 +305,27 @@ TEST(CustomXmlWriter, KeepsTheFirstFailureAndIgnoresLaterPieces) {
   ASSERT_GE(fd, 0);
   CustomXmlWriter writer(fd);
   writer.write("abc", 3);
+  EXPECT_FALSE(writer.Flush());
   EXPECT_TRUE(writer.failed());
   EXPECT_EQ(writer.error(), ENOSPC);
   ::close(fd);
   writer.write("def", 3);  // on a closed descriptor: would be EBADF
+  EXPECT_FALSE(writer.Flush());
   EXPECT_EQ(writer.error(), ENOSPC);
   EXPECT_EQ(writer.written(), 0u);
+}
+
+TEST(CustomXmlWriter, FailsWhileGatheringOnceAChunkIsFull) {
+  const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  CustomXmlWriter writer(fd);
+  const std::string piece(2048, 'x');
+  for (size_t sent = 0; sent <= CustomXmlWriter::kChunk; sent += piece.size()) {
+    writer.write(piece.data(), piece.size());
+  }
+  ::close(fd);
+  EXPECT_TRUE(writer.failed());  // before any Flush
+  EXPECT_EQ(writer.error(), ENOSPC);
 }
 
 TEST(CustomXmlWriter, WritesEveryPieceInOrder) {
@@ -318,10 +334,13 @@ TEST(CustomXmlWriter, WritesEveryPieceInOrder) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
   CustomXmlWriter writer(fd);
-  const std::string big(100000, 'x');
+  const std::string big(3 * CustomXmlWriter::kChunk + 100, 'x');
   writer.write("<a>", 3);
-  writer.write(big.data(), big.size());
+  for (size_t at = 0; at < big.size(); at += 2048) {
+    writer.write(big.data() + at, std::min<size_t>(2048, big.size() - at));
+  }
   writer.write("</a>\n", 5);
+  EXPECT_TRUE(writer.Flush());
   ::close(fd);
   EXPECT_FALSE(writer.failed());
   EXPECT_EQ(writer.written(), big.size() + 8);
