@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <random>
@@ -353,7 +352,7 @@ void SortReadRows(MappingTable& table) {
       return;
     }
   }
-  // Slot i takes the row now in slot order[i]: walk each cycle of the
+  // Slot i takes the row now in slot keys[i].slot: walk each cycle of the
   // permutation with swaps.
   std::vector<bool> placed(static_cast<size_t>(used), false);
   for (int i = 0; i < used; ++i) {
@@ -755,10 +754,13 @@ MappingSave SaveDocument(const pugi::xml_document& doc, const wxString& path) {
 
   if (exists) {
     // The new file takes over the old one's owner (where allowed) and mode.
+    // A normal user may not give a file away, but may keep its group when
+    // a member of it; otherwise the file becomes theirs, as with any
+    // editor that replaces files.
     if (old_stat.st_uid != ::geteuid() || old_stat.st_gid != ::getegid()) {
-      if (::fchown(fd, old_stat.st_uid, old_stat.st_gid) != 0) {
-        // Not allowed for a normal user: the file becomes theirs, as any
-        // editor that replaces files does.
+      if (::fchown(fd, old_stat.st_uid, old_stat.st_gid) != 0 &&
+          ::fchown(fd, static_cast<uid_t>(-1), old_stat.st_gid) != 0) {
+        // Neither is allowed: the new file keeps the saving user's ids.
       }
     }
     if (::fchmod(fd, old_stat.st_mode & 07777) != 0) {

@@ -6,7 +6,9 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -281,6 +283,83 @@ TEST(MappingFileSave, OldFilesOwnerIsKept) {
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 4322u);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Saves as an ordinary user (the ids of "nobody") in a child process;
+// returns the child's answer: 0 saved, 1 refused, other values broken.
+int SaveAsNobody(const MappingTable& table, const std::string& path) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    ::_exit(SaveMappingFile(table, wxString::FromUTF8(path.c_str())).ok ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// What an ordinary user may not change stays as it is. (As root these
+// saves would succeed, so the test drops to an ordinary user.)
+TEST(MappingFileSave, OrdinaryUsersSaveFailsWhereTheyMayNotWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  struct Case {
+    const char* name;
+    mode_t folder_mode;
+    mode_t file_mode;
+    bool file_is_theirs;
+  };
+  const Case cases[] = {
+      {"read-only folder", 0555, 0644, true},
+      {"read-only file in a writable folder", 0755, 0444, true},
+      {"someone else's file in a writable folder", 0755, 0644, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    const std::string folder = scratch / "theirs";
+    const std::string target = folder + "/show.vtmidi";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(target, kOldContent);
+    ASSERT_EQ(::chmod(target.c_str(), c.file_mode), 0);
+    if (c.file_is_theirs) {
+      ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+
+    EXPECT_EQ(SaveAsNobody(*ExampleTable(), target), 1);
+    EXPECT_EQ(ReadBytes(target), kOldContent);
+    EXPECT_EQ(ModeOf(target), c.file_mode);
+    DIR* dir = ::opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    }
+    ::closedir(dir);
+    EXPECT_EQ(names, std::vector<std::string>{"show.vtmidi"});
+  }
+}
+
+TEST(MappingFileSave, OrdinaryUserKeepsTheirOwnFilesMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ScratchFolder scratch;
+  const std::string folder = scratch / "theirs";
+  const std::string target = folder + "/show.vtmidi";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  WriteBytes(target, kOldContent);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+
+  EXPECT_EQ(SaveAsNobody(*ExampleTable(), target), 0);
+  EXPECT_EQ(ReadBytes(target), TextOf(*ExampleTable()));
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_uid, 65534u);
 }
 
 TEST(MappingFileSave, ReplacesTheFileInsteadOfRewritingIt) {
