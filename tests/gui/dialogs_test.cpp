@@ -119,9 +119,9 @@ TEST_F(SetActionTest, ChoiceLandsOnTheEditedRowAfterLearningResortedTheTable) {
     const unsigned char press[] = {0x90, 5, 127};
     const unsigned char release[] = {0x80, 5, 0};
     A::Mailbox(*frame).ReceiveMidiMessage(press, 3);
-    Pump(300);
+    PumpUntil([this] { return !A::Mailbox(*frame).HasMessage(); });
     A::Mailbox(*frame).ReceiveMidiMessage(release, 3);
-    Pump(300);
+    PumpUntil([this] { return !A::Mailbox(*frame).HasMessage(); });
     ASSERT_EQ(A::Table(*frame).UsedCount(), 3);
   };
   wxTEST_DIALOG(Click(A::SetActionButton(*frame)),
@@ -263,6 +263,7 @@ TEST_F(SimulateKeyTest, FieldsTakeNoMoreThanTwoAndThreeCharacters) {
     field->SelectAll();
     Pump(50);
     sim.Text("12345");
+    PumpUntil([field] { return field->GetValue().length() >= 2; });
     Pump(100);
   }
   EXPECT_EQ(A::ChannelField(dialog)->GetValue(), "12");

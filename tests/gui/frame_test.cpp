@@ -309,14 +309,14 @@ TEST_F(FrameTest, ClickingACellSelectsItsRow) {
   sim.MouseMove(CellCentre(A::Grid(*frame), 2, 1));
   Pump(50);
   sim.MouseClick();
-  Pump(150);
+  PumpUntil([&] { return A::SelectedRow(*frame) == 2; });
   EXPECT_EQ(A::SelectedRow(*frame), 2);
   EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), "BUTTON_GO 1");
 
   sim.MouseMove(CellCentre(A::Grid(*frame), 1, 2));
   Pump(50);
   sim.MouseClick();
-  Pump(150);
+  PumpUntil([&] { return A::SelectedRow(*frame) == 1; });
   EXPECT_EQ(A::SelectedRow(*frame), 1);
   EXPECT_FALSE(A::DetectModePanel(*frame)->IsShown());
 }
@@ -328,16 +328,16 @@ TEST_F(FrameTest, MovingTheCursorWithTheKeyboardSelectsItsRow) {
   sim.MouseMove(CellCentre(A::Grid(*frame), 0, 1));
   Pump(50);
   sim.MouseClick();
-  Pump(150);
+  PumpUntil([&] { return A::SelectedRow(*frame) == 0; });
   ASSERT_EQ(A::SelectedRow(*frame), 0);
   sim.Char(WXK_DOWN);
-  Pump(150);
+  PumpUntil([&] { return A::SelectedRow(*frame) == 1; });
   EXPECT_EQ(A::SelectedRow(*frame), 1);
   sim.Char(WXK_DOWN);
-  Pump(150);
+  PumpUntil([&] { return A::SelectedRow(*frame) == 2; });
   EXPECT_EQ(A::SelectedRow(*frame), 2);
   sim.Char(WXK_UP);
-  Pump(150);
+  PumpUntil([&] { return A::SelectedRow(*frame) == 1; });
   EXPECT_EQ(A::SelectedRow(*frame), 1);
   EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), "2");
 }
@@ -389,12 +389,11 @@ TEST_F(FrameTest, DeleteWithoutSelectionDoesNothing) {
 TEST_F(FrameTest, TimerLearnsAPressAndReleaseFromTheMailbox) {
   Fill({Button(0, 10), Button(0, 50)});
   Send(*frame, 0x90, 36, 127);
-  Pump(300);  // the real timer takes the message
-  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  // The real timer takes the message.
+  EXPECT_TRUE(PumpUntil([&] { return !A::Mailbox(*frame).HasMessage(); }));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 2);  // the first message only is remembered
   Send(*frame, 0x80, 36, 0);
-  Pump(300);
-  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  EXPECT_TRUE(PumpUntil([&] { return !A::Mailbox(*frame).HasMessage(); }));
   ASSERT_EQ(A::Table(*frame).UsedCount(), 3);
   // It sorts between the two rows, and its grid row goes there too.
   EXPECT_EQ(A::SelectedRow(*frame), 1);

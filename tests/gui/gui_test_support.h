@@ -34,6 +34,19 @@ inline void Pump(int ms = 0) {
   } while (wxGetLocalTimeMillis() < end);
 }
 
+// Pumps until condition holds or timeout_ms has passed; returns the
+// condition. For what depends on the X server or the timer, which take
+// longer on a busy machine.
+template <class Condition>
+bool PumpUntil(Condition condition, int timeout_ms = 5000) {
+  const wxLongLong end = wxGetLocalTimeMillis() + timeout_ms;
+  while (!condition()) {
+    if (wxGetLocalTimeMillis() >= end) return false;
+    Pump(10);
+  }
+  return true;
+}
+
 // A message box whose caption and text are checked; answered with id.
 class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
  public:
