@@ -126,8 +126,12 @@ struct MappingSave {
 };
 
 // Writes the table to path, crash-safe: a temporary file beside the target,
-// synced and renamed over it only when complete. On failure the old file is
-// untouched and no temporary file is left. A link is written through.
+// synced, given the old file's mode (and owner where allowed), and renamed
+// over it only when complete; then the folder is synced. A new file gets
+// 0666 less the umask. A link is written through to the file it names.
+// Refused: a target that is not a regular file, and an existing file the
+// user may not write. On failure the old file is untouched and no
+// temporary file is left; the one failure is reported once.
 MappingSave SaveMappingFile(const MappingTable& table, const wxString& path);
 
 // The texts of the two error boxes.
