@@ -34,9 +34,12 @@ grid = results(sys.argv[1])
 start = results(sys.argv[2])
 rebuild, floor = pick(grid, "BM_RebuildGrid500"), pick(grid, "BM_PlainGridFill500")
 editor, minimal = pick(start, "/noteloom"), pick(start, "/minimal_frame")
+bare = pick(start, "/bare_frame")
 print()
 print("grid rebuild of 500 rows / plain batched fill: %.2fx (wall %.2f / %.2f ms), %.2fx cpu"
       % (rebuild[0] / floor[0], rebuild[0], floor[0], rebuild[1] / floor[1]))
 print("start-up to first window, editor / minimal frame: %.2fx (medians %.1f / %.1f ms)"
       % (editor[0] / minimal[0], editor[0], minimal[0]))
+print("start-up to first window, editor / bare frame: %.2fx (medians %.1f / %.1f ms)"
+      % (editor[0] / bare[0], editor[0], bare[0]))
 PY

@@ -1,6 +1,7 @@
 // Start-up to the first shown window: the editor beside a minimal wxWidgets
-// program that only shows a frame. Each run starts the program, waits for
-// the X server to map its top-level window, and kills it.
+// program (frame, menu bar, status line) and beside a bare frame. Each run
+// starts the program, waits for the X server to map its top-level window,
+// and kills it.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xatom.h>
@@ -100,6 +101,12 @@ BENCHMARK_CAPTURE(BM_StartupToFirstWindow, noteloom, NOTELOOM_PROGRAM)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_StartupToFirstWindow, minimal_frame, MINIMAL_FRAME_PROGRAM)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StartupToFirstWindow, bare_frame, BARE_FRAME_PROGRAM)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
