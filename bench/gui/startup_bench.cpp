@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -69,7 +70,10 @@ double TimeToFirstWindow(Display* display, const char* program) {
     pollfd fd{ConnectionNumber(display), POLLIN, 0};
     poll(&fd, 1, 5);
     int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) throw std::runtime_error("program ended early");
+    if (waitpid(child, &status, WNOHANG) == child) {
+      XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+      throw std::runtime_error("program ended early with status " + std::to_string(status));
+    }
   }
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
@@ -85,9 +89,21 @@ void BM_StartupToFirstWindow(benchmark::State& state, const char* program) {
     state.SkipWithError("no X display (run under run.sh)");
     return;
   }
+  // A run that fails is told on standard error and tried again, so that
+  // every repetition has its one timed run.
+  const auto measure = [&]() -> double {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        return TimeToFirstWindow(display, program);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        if (attempt == 3) throw;
+      }
+    }
+  };
   try {
-    TimeToFirstWindow(display, program);  // warm the file cache
-    for (auto _ : state) state.SetIterationTime(TimeToFirstWindow(display, program));
+    measure();  // warm the file cache
+    for (auto _ : state) state.SetIterationTime(measure());
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
