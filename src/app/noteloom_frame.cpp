@@ -61,7 +61,10 @@ class FlagGuard {
 noteloomFrame::noteloomFrame(wxWindow* parent)
     : MainFrame(parent, wxID_ANY, "Midi Editor", wxDefaultPosition, wxSize(kWidth, kHeight),
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL) {
-  // The slots start empty: each holds "BUTTON_DBO" and is not in use.
+  // In this order: the event log's file; the grid's scroll bars; the
+  // window's state; the MIDI input object; the icon; the action catalogue;
+  // the empty document and its empty grid. The table's slots are empty from
+  // their construction: each holds "BUTTON_DBO" and is not in use.
   EventLog::EnableFile();
   EventLog::SetFile(kLogPath);
 
@@ -75,8 +78,9 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   overwrite_confirmed = false;
   selected_row = -1;
 
-  // Next comes the MIDI input object (no port is opened here: the first
-  // activation of the window lists the ports and opens one).
+  // The MIDI input object is created here, after the grid's scroll bar
+  // set-up and before the icon. No port is opened here: the window's first
+  // activation lists the ports and opens one.
 
   SetIcon(ProgramIcon());
   BuildActionCatalogue(catalogue);
