@@ -3,6 +3,7 @@
 // in one batch. Needs a display (run.sh starts a virtual one).
 #include "gui_bench_access.h"
 
+#include "ui/mapping_grid.h"
 #include "ui/slot_view.h"
 
 #include <benchmark/benchmark.h>
@@ -110,8 +111,9 @@ void BM_InsertGridRowInto499(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertGridRowInto499)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The way the grid used to be filled: one row at a time, each sized and laid
-// out on its own. Kept to show what batching saves.
+// The grid filled the first way: one row at a time, the whole grid sized by
+// the toolkit and the window laid out after each. Kept to show what
+// batching saves.
 void BM_RebuildRowByRow500(benchmark::State& state) {
   auto* frame = new noteloomFrame(nullptr);
   frame->Show(true);
@@ -120,9 +122,13 @@ void BM_RebuildRowByRow500(benchmark::State& state) {
   for (auto _ : state) {
     A::Table(*frame) = MappingTable();
     A::RebuildGrid(*frame);
+    wxGrid* grid = A::Grid(*frame);
     for (int i = 0; i < MappingTable::kCapacity; ++i) {
       A::Table(*frame)[i] = table[i];
-      A::InsertGridRow(*frame, i);
+      grid->InsertRows(i, 1);
+      FillGridRow(*grid, i, table[i]);
+      grid->AutoSize();
+      frame->Layout();
     }
     Pump();
   }

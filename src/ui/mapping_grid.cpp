@@ -6,10 +6,16 @@
 #include <wx/generic/gridctrl.h>
 
 #include <algorithm>
-
+#include <array>
 #include <unordered_map>
+#include <vector>
 
 namespace {
+
+// Space the grid leaves around a cell's text when it sizes a column or a row
+// to its contents.
+constexpr int kColumnPadding = 10;
+constexpr int kRowPadding = 6;
 
 // The grid's string renderer with a memory of best sizes by text and font.
 // Sizing 500 rows asks for the best size of 2000 cells twice (once per
@@ -18,27 +24,89 @@ namespace {
 class MeasuringRenderer : public wxGridCellStringRenderer {
  public:
   wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override {
-    const wxFont font = attr.GetFont();
+    UseFont(attr.GetFont());
+    return TextSize(grid, dc, row, col, grid.GetCellValue(row, col));
+  }
+
+  wxGridCellRenderer* Clone() const override { return new MeasuringRenderer; }
+
+  // The remembered sizes hold for this font.
+  void UseFont(const wxFont& font) {
     if (!font.IsSameAs(font_)) {
       sizes_.clear();
       font_ = font;
     }
-    const wxString text = grid.GetCellValue(row, col);
+  }
+
+  // Best size of text, which cell (row, col) shows.
+  wxSize TextSize(wxGrid& grid, wxDC& dc, int row, int col, const wxString& text) {
     const auto known = sizes_.find(text);
     if (known != sizes_.end()) return known->second;
-    const wxSize size = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+    const wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(row, col);
+    const wxSize size = wxGridCellStringRenderer::GetBestSize(grid, *attr, dc, row, col);
     if (sizes_.size() >= kMaxTexts) sizes_.clear();
     sizes_.emplace(text, size);
     return size;
   }
-
-  wxGridCellRenderer* Clone() const override { return new MeasuringRenderer; }
 
  private:
   static constexpr size_t kMaxTexts = 4096;
   std::unordered_map<wxString, wxSize> sizes_;
   wxFont font_;
 };
+
+// Sets the sizes worked out from the contents the way the grid's own
+// sizing does (wxGrid::AutoSize with sizes kept as minimums), and sizes the
+// grid to the whole of them. col_extent and row_extent are the widest and
+// tallest cell text of each column and row.
+void ApplySizes(wxGrid& grid, wxDC& dc, const std::vector<int>& col_extent,
+                const std::vector<int>& row_extent) {
+  dc.SetFont(grid.GetLabelFont());
+  int total_width = grid.GetRowLabelSize();
+  for (int col = 0; col < grid.GetNumberCols(); ++col) {
+    wxCoord label_width = 0;
+    wxCoord label_height = 0;
+    dc.GetMultiLineTextExtent(grid.GetColLabelValue(col), &label_width, &label_height);
+    int width = std::max<int>(col_extent[col], label_width);
+    width = width > 0 ? width + kColumnPadding : grid.GetDefaultColSize();
+    grid.SetColSize(col, width);
+    grid.SetColMinimalWidth(col, width);
+    total_width += grid.GetColSize(col);
+  }
+
+  // Row labels are single-line numbers of one font: one measurement serves
+  // all rows (the toolkit would measure each row's label again).
+  int total_height = grid.GetColLabelSize();
+  if (grid.GetNumberRows() > 0) {
+    wxCoord label_width = 0;
+    wxCoord label_height = 0;
+    dc.GetMultiLineTextExtent(grid.GetRowLabelValue(0), &label_width, &label_height);
+    for (int row = 0; row < grid.GetNumberRows(); ++row) {
+      int height = std::max<int>(row_extent[row], label_height);
+      height = height > 0 ? height + kRowPadding : grid.GetDefaultRowSize();
+      grid.SetRowSize(row, height);
+      grid.SetRowMinimalHeight(row, height);
+      total_height += grid.GetRowSize(row);
+    }
+  }
+
+  // Without scroll bars, the size of all rows and columns (the grid's
+  // margins are zero).
+  int unit_x = 0;
+  int unit_y = 0;
+  grid.GetScrollPixelsPerUnit(&unit_x, &unit_y);
+  grid.SetScrollbars(unit_x, unit_y, 0, 0, 0, 0, true);
+  grid.SetClientSize(total_width, total_height);
+}
+
+// The remembering renderer that the grid's cells use, when they do (asked
+// of the first cell: the grid has at least one row).
+MeasuringRenderer* Measurer(wxGrid& grid, wxGridCellRendererPtr& keep) {
+  keep = wxGridCellRendererPtr(grid.GetCellRenderer(0, 0));
+  auto* measurer = dynamic_cast<MeasuringRenderer*>(keep.get());
+  if (measurer) measurer->UseFont(grid.GetDefaultCellFont());
+  return measurer;
+}
 
 }  // namespace
 
@@ -56,45 +124,23 @@ void FillGridRow(wxGrid& grid, int row, const MappingSlot& slot) {
 
 void SizeToContents(wxGrid& grid) {
   wxGridUpdateLocker batch(&grid);
-  grid.AutoSizeColumns(/*setAsMin=*/true);
-
-  // Rows: the tallest of the row's cell texts and its label, plus the
-  // grid's margin of 6 pixels; that height also becomes the row's minimum.
-  // The toolkit would measure the label again for every row; row labels are
-  // single-line numbers of one font, so one measurement serves all rows.
-  const int rows = grid.GetNumberRows();
-  const int cols = grid.GetNumberCols();
-  int total_height = grid.GetColLabelSize();
-  if (rows > 0) {
-    wxClientDC dc(grid.GetGridWindow());
-    dc.SetFont(grid.GetLabelFont());
-    wxCoord label_width = 0;
-    wxCoord label_height = 0;
-    dc.GetMultiLineTextExtent(grid.GetRowLabelValue(0), &label_width, &label_height);
-    for (int row = 0; row < rows; ++row) {
-      int height = label_height;
-      for (int col = 0; col < cols; ++col) {
-        const wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(row, col);
-        const wxGridCellRendererPtr renderer = attr->GetRendererPtr(&grid, row, col);
-        height = std::max(height, renderer->GetBestHeight(grid, *attr, dc, row, col,
-                                                           grid.GetColSize(col)));
-      }
-      height = height > 0 ? height + 6 : grid.GetDefaultRowSize();
-      grid.SetRowSize(row, height);
-      grid.SetRowMinimalHeight(row, height);
-      total_height += grid.GetRowSize(row);
+  wxGridCellRendererPtr keep;
+  MeasuringRenderer* measurer = grid.GetNumberRows() > 0 ? Measurer(grid, keep) : nullptr;
+  if (!measurer && grid.GetNumberRows() > 0) {
+    grid.AutoSize();
+    return;
+  }
+  wxClientDC dc(grid.GetGridWindow());
+  std::vector<int> col_extent(grid.GetNumberCols(), 0);
+  std::vector<int> row_extent(grid.GetNumberRows(), 0);
+  for (int row = 0; row < grid.GetNumberRows(); ++row) {
+    for (int col = 0; col < grid.GetNumberCols(); ++col) {
+      const wxSize size = measurer->TextSize(grid, dc, row, col, grid.GetCellValue(row, col));
+      col_extent[col] = std::max(col_extent[col], size.x);
+      row_extent[row] = std::max(row_extent[row], size.y);
     }
   }
-
-  // The grid then takes the size of its whole contents, without scroll
-  // bars (its margins are zero).
-  int total_width = grid.GetRowLabelSize();
-  for (int col = 0; col < cols; ++col) total_width += grid.GetColSize(col);
-  int unit_x = 0;
-  int unit_y = 0;
-  grid.GetScrollPixelsPerUnit(&unit_x, &unit_y);
-  grid.SetScrollbars(unit_x, unit_y, 0, 0, 0, 0, true);
-  grid.SetClientSize(total_width, total_height);
+  ApplySizes(grid, dc, col_extent, row_extent);
 }
 
 void FillGrid(wxGrid& grid, const MappingTable& table) {
@@ -104,6 +150,29 @@ void FillGrid(wxGrid& grid, const MappingTable& table) {
   if (grid.GetNumberRows() > 0) grid.DeleteRows(0, grid.GetNumberRows());
   const int used = table.UsedCount();
   if (used > 0) grid.AppendRows(used);
-  for (int i = 0; i < used; ++i) FillGridRow(grid, i, table[i]);
-  SizeToContents(grid);
+
+  wxGridCellRendererPtr keep;
+  MeasuringRenderer* measurer = used > 0 ? Measurer(grid, keep) : nullptr;
+  if (!measurer || grid.GetNumberCols() != kGridColumns) {
+    for (int i = 0; i < used; ++i) FillGridRow(grid, i, table[i]);
+    SizeToContents(grid);
+    return;
+  }
+  // Each text is sized as it goes into its cell.
+  wxClientDC dc(grid.GetGridWindow());
+  std::vector<int> col_extent(kGridColumns, 0);
+  std::vector<int> row_extent(used, 0);
+  for (int row = 0; row < used; ++row) {
+    const KindStyle style = SlotKindStyle(table[row].kind);
+    const wxColour background(style.red, style.green, style.blue);
+    const auto texts = SlotRowTexts(table[row]);
+    for (int col = 0; col < kGridColumns; ++col) {
+      grid.SetCellValue(row, col, texts[col]);
+      grid.SetCellBackgroundColour(row, col, background);
+      const wxSize size = measurer->TextSize(grid, dc, row, col, texts[col]);
+      col_extent[col] = std::max(col_extent[col], size.x);
+      row_extent[row] = std::max(row_extent[row], size.y);
+    }
+  }
+  ApplySizes(grid, dc, col_extent, row_extent);
 }
