@@ -78,9 +78,10 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   overwrite_confirmed = false;
   selected_row = -1;
 
-  // The MIDI input object is created here, after the grid's scroll bar
-  // set-up and before the icon. No port is opened here: the window's first
-  // activation lists the ports and opens one.
+  // The MIDI back end starts here; no port is opened yet: the window's first
+  // activation lists the ports and opens one. Without any working back end
+  // the window opens all the same, and its port choice says "No midi".
+  midi_input.CreateBackEnd();
 
   SetIcon(ProgramIcon());
   BuildActionCatalogue(catalogue);
@@ -88,15 +89,23 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   RebuildGrid();
 }
 
-noteloomFrame::~noteloomFrame() = default;
+noteloomFrame::~noteloomFrame() {
+  // The port closes and the library's input thread ends before anything
+  // else of the window goes: no message can arrive afterwards.
+  midi_input.ShutDown();
+}
 
 // ---- Lifecycle ---------------------------------------------------------------
 
-void noteloomFrame::OnActivate(wxActivateEvent& event) { event.Skip(); }
-
-void noteloomFrame::OnRefreshMidi(wxCommandEvent& event) { event.Skip(); }
-
-void noteloomFrame::OnPortChoice(wxCommandEvent& event) { event.Skip(); }
+void noteloomFrame::OnActivate(wxActivateEvent& event) {
+  // Once per run, at the first activation or deactivation of the window or
+  // the application.
+  if (port_list_pending) {
+    port_list_pending = false;
+    RefreshPorts();
+  }
+  event.Skip();
+}
 
 void noteloomFrame::OnClose(wxCloseEvent&) {
   // Nothing tracks unsaved rows: the window goes at once.
@@ -117,6 +126,63 @@ void noteloomFrame::OnNew(wxCommandEvent& event) {
 void noteloomFrame::OnAbout(wxCommandEvent& event) {
   ShowAboutBox();
   event.Skip();
+}
+
+// ---- The MIDI input port -------------------------------------------------------
+
+void noteloomFrame::OnRefreshMidi(wxCommandEvent& event) {
+  // The back end starts afresh: a server may have come up or gone away, and
+  // a JACK client whose server has stopped goes on listing the old ports.
+  // The open port closes with it.
+  midi_input.RetryBackEnds();
+  RefreshPorts();
+  event.Skip();
+}
+
+void noteloomFrame::OnPortChoice(wxCommandEvent& event) {
+  OpenSelectedPort();
+  event.Skip();
+}
+
+void noteloomFrame::RefreshPorts() {
+  const int32_t count = midi_input.EnumeratePorts();
+  port_choice->Clear();
+  if (count == 0) {
+    port_choice->Append("No midi");
+    port_choice->Disable();
+    port_choice->SetSelection(0);
+  } else {
+    port_choice->Enable();
+    const PortList& ports = midi_input.Ports();
+    for (int32_t i = 0; i < count; ++i) port_choice->Append(ports[i].name);
+    port_choice->SetSelection(midi_input.PreselectedEntry());
+    OpenSelectedPort();
+  }
+  Layout();
+}
+
+void noteloomFrame::OpenSelectedPort() {
+  const PortList& ports = midi_input.Ports();
+  const int selection = port_choice->GetSelection();
+  const bool listed = selection >= 0 && selection < kPortListSize && ports[selection].number >= 0;
+  if (!listed) {
+    // Nothing to open; only the open port, if any, closes.
+    const wxString open_name = midi_input.OpenName();
+    if (!midi_input.Close()) {
+      wxMessageBox(wxString::Format("The midi port \"%s\" could not be closed: %s", open_name,
+                                    midi_input.ErrorText()),
+                   "Error closing the midi port", wxOK | wxICON_INFORMATION, nullptr);
+    }
+    return;
+  }
+  // A copy: the box below runs an event loop in which the list may change.
+  const wxString name = ports[selection].name;
+  if (midi_input.Open(ports[selection])) return;
+  const wxString reason = midi_input.ErrorText();
+  // The port is closed now; nothing may look selected.
+  port_choice->SetSelection(wxNOT_FOUND);
+  wxMessageBox(wxString::Format("The midi port \"%s\" could not be opened: %s", name, reason),
+               "Error opening the midi port", wxOK | wxICON_INFORMATION, nullptr);
 }
 
 // ---- The document ------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "midi/learner.h"
+#include "midi/midi_input.h"
 #include "midi/midi_mailbox.h"
 #include "midi/midi_message.h"
 #include "model/action_catalogue.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 struct GuiTestAccess;
+struct MidiTestAccess;
 
 class noteloomFrame : public MainFrame {
  public:
@@ -46,6 +48,11 @@ class noteloomFrame : public MainFrame {
 
  private:
   friend struct GuiTestAccess;
+  friend struct MidiTestAccess;
+
+  // The MIDI input port.
+  void RefreshPorts();
+  void OpenSelectedPort();
 
   // The document.
   void ResetTable();
@@ -85,5 +92,8 @@ class noteloomFrame : public MainFrame {
   // Set while the program itself changes the grid's rows: the grid moves
   // its cursor then, and that is no selection by the user.
   bool updating_grid = false;
-  // The MIDI input object is the last member.
+  // The MIDI input object: the RtMidiIn, the list of ports behind the port
+  // choice and the open port. The last member, so that it goes before the
+  // mailbox its input thread writes into.
+  MidiInput midi_input{mailbox};
 };

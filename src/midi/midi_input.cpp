@@ -180,6 +180,10 @@ bool MidiInput::Open(int32_t number) {
       Guarded([&] { midi_in->openPort(static_cast<unsigned int>(number), kInputPortName); });
   if (opened && midi_in->isPortOpen()) {
     open_number = number;
+    std::string name;
+    if (Guarded([&] { name = midi_in->getPortName(static_cast<unsigned int>(number)); })) {
+      open_name = FromLibraryText(name);
+    }
     return true;
   }
   error_text = last_report.empty() ? wxString("The port did not open") : last_report;
@@ -187,12 +191,59 @@ bool MidiInput::Open(int32_t number) {
   // gone: leave nothing half open.
   if (midi_in->isPortOpen()) Guarded([&] { midi_in->closePort(); });
   open_number = -1;
+  open_name.clear();
+  return false;
+}
+
+int32_t MidiInput::FindPort(const wxString& name, int32_t hint) {
+  if (!midi_in || name.empty()) return -1;
+  // The first report of the library while looking, kept for the caller.
+  wxString report;
+  auto keep_report = [&](bool ok) {
+    if (!ok && report.empty()) report = last_report;
+    return ok;
+  };
+  unsigned int count = 0;
+  int32_t found = -1;
+  if (keep_report(Guarded([&] { count = midi_in->getPortCount(); }))) {
+    auto is_called_name = [&](unsigned int i) {
+      std::string port_name;
+      return keep_report(Guarded([&] { port_name = midi_in->getPortName(i); })) &&
+             !port_name.empty() && FromLibraryText(port_name) == name;
+    };
+    if (hint >= 0 && static_cast<unsigned int>(hint) < count &&
+        is_called_name(static_cast<unsigned int>(hint))) {
+      found = hint;
+    }
+    for (unsigned int i = 0; found < 0 && i < count; ++i) {
+      if (static_cast<int32_t>(i) != hint && is_called_name(i)) found = static_cast<int32_t>(i);
+    }
+  }
+  last_report = report;
+  return found;
+}
+
+bool MidiInput::Open(const PortEntry& entry) {
+  if (entry.number < 0) return Open(-1);
+  const int32_t number = FindPort(entry.name, entry.number);
+  if (number >= 0) return Open(number);
+  // Gone: what was open closes all the same, as with any other choice.
+  const wxString report = last_report;
+  Close();
+  if (!midi_in) {
+    error_text = "No MIDI back end is available";
+  } else if (!report.empty()) {
+    error_text = report;
+  } else {
+    error_text = "No port of this name is there any more";
+  }
   return false;
 }
 
 bool MidiInput::Close() {
   error_text.clear();
   open_number = -1;
+  open_name.clear();
   if (!midi_in || !midi_in->isPortOpen()) return true;
   if (Guarded([&] { midi_in->closePort(); })) return true;
   error_text = last_report;
@@ -209,5 +260,6 @@ void MidiInput::ShutDown() {
   }
   callback_installed = false;
   open_number = -1;
+  open_name.clear();
   ClearPorts();
 }

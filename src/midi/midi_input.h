@@ -109,12 +109,21 @@ class MidiInput {
   // is left closed, the result is false and error_text holds the library's
   // words. A negative number only closes (false, error_text empty).
   bool Open(int32_t number);
+  // Opens the port that entry lists, under the number it has now: ports
+  // that went away since the list was read move the others up, and the port
+  // opened must be the one the user sees chosen. When no port of that name
+  // is there any more, the old port is closed, the result is false and
+  // error_text says so (in the library's words where it had any). An empty
+  // entry only closes.
+  bool Open(const PortEntry& entry);
   // Closes the open port, if any. False when the library reported an error
   // while closing (error_text); the port counts as closed either way.
   bool Close();
   bool IsOpen() const;
   // The library's number of the open port, -1 when none is open.
   int32_t OpenNumber() const { return open_number; }
+  // The name of the open port, empty when none is open.
+  const wxString& OpenName() const { return open_name; }
 
   // Closes the port and destroys the RtMidiIn: from then on no callback runs
   // and the mailbox is no longer written. CreateBackEnd() starts again.
@@ -131,6 +140,9 @@ class MidiInput {
   template <typename Call>
   bool Guarded(Call&& call);
   void ClearPorts();
+  // The library's number of the port called name now, trying hint first;
+  // -1 when there is none.
+  int32_t FindPort(const wxString& name, int32_t hint);
 
   MidiMailbox& mailbox;
   std::thread::id owner_thread;
@@ -139,6 +151,7 @@ class MidiInput {
   std::unique_ptr<RtMidiIn> midi_in;
   bool callback_installed = false;
   int32_t open_number = -1;
+  wxString open_name;
   bool in_call = false;
   bool call_failed = false;
   wxString last_report;

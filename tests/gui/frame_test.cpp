@@ -36,7 +36,6 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   EXPECT_EQ(A::CurrentFile(*frame), "");
   EXPECT_EQ(A::SelectedRow(*frame), -1);
   EXPECT_TRUE(A::OverwriteConfirmed(*frame));
-  EXPECT_TRUE(A::PortListPending(*frame));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
 
   EXPECT_EQ(frame->GetTitle(), "Midi Editor");
@@ -72,7 +71,10 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   EXPECT_EQ(radio->GetString(1), "Detect buton change by note value");
   EXPECT_EQ(radio->GetString(2), "Detect button change by change note");
   EXPECT_EQ(radio->GetSelection(), 0);
-  EXPECT_EQ(A::PortChoice(*frame)->GetCount(), 0u);
+  // Showing the window activates it, and the first activation fills the
+  // port choice ("No midi" without ports); the MIDI tests check its items.
+  EXPECT_TRUE(PumpUntil([&] { return !A::PortListPending(*frame); }));
+  EXPECT_GE(A::PortChoice(*frame)->GetCount(), 1u);
 
   EXPECT_TRUE(A::Timer(*frame).IsRunning());
   EXPECT_EQ(A::Timer(*frame).GetInterval(), 100);

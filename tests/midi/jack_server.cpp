@@ -22,6 +22,20 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
   return true;
 }
 
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(4096, '\n');
+  }
+  return -1;
+}
+
 JackServer::JackServer(std::string name_)
     : name(std::move(name_)), log_path("/tmp/" + name + ".jackd.log") {}
 
@@ -164,4 +178,21 @@ bool Observer::Flush(VirtualController& controller) {
     if (!WaitFor([&] { return Marks() > before; })) return false;
   }
   return true;
+}
+
+long Observer::SendPaced(VirtualController& controller, long count, const MessageMaker& message,
+                         const std::function<bool()>& stop) {
+  constexpr long kInFlight = 200;
+  const long start = Received();
+  long sent = 0;
+  while (sent < count && !(stop && stop())) {
+    const std::array<unsigned char, 3> bytes = message(sent);
+    if (!controller.Send(bytes.data(), bytes.size())) break;
+    ++sent;
+    if (sent % kInFlight == 0) {
+      const long target = start + sent - kInFlight;
+      WaitFor([&] { return Received() >= target; }, std::chrono::milliseconds(500));
+    }
+  }
+  return sent;
 }

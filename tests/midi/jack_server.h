@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -26,6 +27,9 @@
 // timeout. A bound, never a measurement: tests do not assert on speed.
 bool WaitFor(const std::function<bool()>& done,
              std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// The resident memory of this process in KiB, -1 when unknown.
+long ResidentKiB();
 
 class JackServer {
  public:
@@ -99,6 +103,15 @@ class Observer {
   // twice: whatever was sent before has then been handled by every listener
   // of the port. A program change is two bytes: the mailbox ignores it.
   bool Flush(VirtualController& controller);
+  // Sends count messages, message(i) for i = 0..count-1, through
+  // controller, keeping at most a few hundred on the way (as this observer
+  // counts them), so that the server passes each one on instead of dropping
+  // what exceeds its buffers. Stops early once stop() holds. Returns the
+  // number sent; fewer than asked without stop() means the controller's
+  // buffer stayed full.
+  using MessageMaker = std::function<std::array<unsigned char, 3>(long)>;
+  long SendPaced(VirtualController& controller, long count, const MessageMaker& message,
+                 const std::function<bool()>& stop = {});
 
  private:
   static void OnMessage(double time_stamp, std::vector<unsigned char>* message, void* user_data);

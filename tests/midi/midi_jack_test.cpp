@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -45,20 +45,6 @@ MidiMessage Msg(int32_t type, int32_t channel, int32_t note, int32_t value) {
   m.note = note;
   m.value = value;
   return m;
-}
-
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      long kib = 0;
-      status >> kib;
-      return kib;
-    }
-    status.ignore(4096, '\n');
-  }
-  return -1;
 }
 
 // One server for the whole test program, named after the process so that
@@ -190,19 +176,11 @@ TEST_F(ControllerTest, FloodOfMessagesNeitherGrowsMemoryNorStopsTheMailbox) {
   ConnectObserver();
   OpenController();
 
-  // Keeps at most a few hundred messages in flight, so that the server
-  // passes them all on instead of dropping what exceeds one period.
-  auto send_fader_sweep = [&](int count) {
-    const long start = observer->Received();
-    for (int i = 0; i < count; ++i) {
-      const unsigned char value = static_cast<unsigned char>(i % 128);
-      if (!controller->Send({0xB0, 7, value})) return false;
-      if (i % 200 == 199) {
-        const long target = start + i + 1 - 200;
-        WaitFor([&] { return observer->Received() >= target; }, std::chrono::milliseconds(500));
-      }
-    }
-    return true;
+  auto send_fader_sweep = [&](long count) {
+    const long sent = observer->SendPaced(*controller, count, [](long i) {
+      return std::array<unsigned char, 3>{0xB0, 7, static_cast<unsigned char>(i % 128)};
+    });
+    return sent == count;
   };
 
   std::atomic<bool> sending{true};
@@ -300,6 +278,38 @@ TEST_F(ControllerTest, OpeningAListedPortThatHasVanishedFails) {
   controller.reset();
   EXPECT_FALSE(input->Open(input->Ports()[entry].number));
   EXPECT_FALSE(input->ErrorText().empty());
+  EXPECT_FALSE(input->IsOpen());
+}
+
+// The list was read with two ports; the first has gone since. Opening the
+// second entry opens that port under its new number, not whatever port now
+// has the old one; opening the first entry fails and leaves nothing open.
+TEST_F(ControllerTest, ListedEntryOpensThatPortAfterAnEarlierOneVanished) {
+  controller.reset();
+  auto first = std::make_unique<VirtualController>("Pad A", "out");
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  ASSERT_EQ(input->EnumeratePorts(), 2);
+  const PortEntry gone = input->Ports()[0];
+  const PortEntry second = input->Ports()[1];
+  ASSERT_EQ(second.name, "Test Controller:controller");
+  ASSERT_EQ(second.number, 1);
+
+  first.reset();
+  ASSERT_TRUE(input->Open(second)) << input->ErrorText();
+  EXPECT_EQ(input->OpenNumber(), 0);
+  EXPECT_EQ(input->OpenName(), "Test Controller:controller");
+  ExpectDelivered({0x90, 36, 127}, Msg(9, 0, 36, 127));
+
+  EXPECT_FALSE(input->Open(gone));
+  EXPECT_FALSE(input->ErrorText().empty());
+  EXPECT_FALSE(input->IsOpen());
+  EXPECT_EQ(input->OpenNumber(), -1);
+  EXPECT_TRUE(input->OpenName().empty());
+
+  // An empty entry only closes.
+  ASSERT_TRUE(input->Open(second));
+  EXPECT_FALSE(input->Open(PortEntry{}));
+  EXPECT_TRUE(input->ErrorText().empty());
   EXPECT_FALSE(input->IsOpen());
 }
 
