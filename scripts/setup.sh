@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev librtmidi-dev libpugixml-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils jackd2 libjack-jackd2-dev
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file python3
 )
 
 missing=()

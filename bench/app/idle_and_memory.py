@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Idle CPU and resident memory of the open editor window.
+
+Runs on the X display in $DISPLAY (bench runners start Xvfb). Starts a JACK
+server of its own (dummy driver, unique name) so that the editor opens a
+real MIDI port as it would on a user's machine, starts the program, waits
+until its window is mapped and has settled, then measures its CPU time over
+ten seconds and its resident set size. The minimal wxWidgets frame program
+is measured the same way as the yardstick.
+
+    idle_and_memory.py NOTELOOM MINIMAL_FRAME [--seconds N]
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime are fields 14 and 15; after the ")" they are 12 and 13.
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def window_shown(title):
+    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    return f'"{title}"' in out
+
+
+def measure(program, title, seconds, settle):
+    proc = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 30
+        while not window_shown(title):
+            if proc.poll() is not None:
+                raise RuntimeError(f"{program} ended before showing its window")
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{program} showed no window within 30 s")
+            time.sleep(0.05)
+        time.sleep(settle)
+        cpu0, wall0 = cpu_seconds(proc.pid), time.monotonic()
+        time.sleep(seconds)
+        cpu1, wall1 = cpu_seconds(proc.pid), time.monotonic()
+        return 100.0 * (cpu1 - cpu0) / (wall1 - wall0), rss_kib(proc.pid)
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def start_jack():
+    if not shutil.which("jackd"):
+        return None
+    name = f"noteloom-bench-{os.getpid()}"
+    os.environ["JACK_DEFAULT_SERVER"] = name
+    os.environ["JACK_NO_START_SERVER"] = "1"
+    jack = subprocess.Popen(["jackd", "-n", name, "-d", "dummy"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        if subprocess.run(["jack_lsp"], capture_output=True).returncode == 0:
+            return jack
+        time.sleep(0.1)
+    jack.kill()
+    jack.wait()
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("noteloom")
+    parser.add_argument("minimal_frame")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--settle", type=float, default=2.0)
+    args = parser.parse_args()
+
+    jack = start_jack()
+    try:
+        cpu, rss = measure(args.noteloom, "Midi Editor", args.seconds, args.settle)
+        base_cpu, base_rss = measure(args.minimal_frame, "Minimal", args.seconds, args.settle)
+    finally:
+        if jack:
+            jack.terminate()
+            jack.wait()
+    with_jack = "with a JACK port open" if jack else "without a MIDI server"
+    print(f"idle CPU of the open window over {args.seconds:.0f} s ({with_jack}): "
+          f"{cpu:.2f} % of one core (target < 0.5 %); minimal frame {base_cpu:.2f} %")
+    print(f"resident memory, editor / minimal frame: {rss / base_rss:.2f}x "
+          f"({rss / 1024:.1f} / {base_rss / 1024:.1f} MiB, "
+          f"{(rss - base_rss) / 1024:+.1f} MiB; target at most +10 MiB)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

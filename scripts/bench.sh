@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds Noteloom in release mode and runs every benchmark of the project,
+# printing each figure as a ratio against its yardstick. Starts its own
+# virtual X server and JACK server where a benchmark needs them.
+#   scripts/bench.sh [extra Google Benchmark flags]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export NOTELOOM_BUILD_DIR=${NOTELOOM_BUILD_DIR:-build-release}
+NOTELOOM_BUILD_TYPE=Release ./scripts/build.sh -DNOTELOOM_BUILD_TESTS=OFF -DNOTELOOM_BUILD_BENCH=ON >/dev/null
+bin=$NOTELOOM_BUILD_DIR/bin
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11
+
+echo "== Mapping files: 500 rows, against bare pugixml"
+"$bin/file_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out/file.json" --benchmark_out_format=json "$@" >/dev/null 2>"$out/file.err" \
+  || { cat "$out/file.err" >&2; exit 1; }
+python3 - "$out/file.json" <<'PY'
+import json, sys
+runs = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    if r.get("aggregate_name", "median") == "median":
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[r.get("time_unit", "ns")]
+        runs[r.get("run_name", r["name"]).split("/")[0]] = r["real_time"] * scale
+def time(name):
+    return runs[name]
+def unit(v):
+    return "%.1f us" % (v / 1000.0)
+pairs = [("load (parse, read, sort)", "BM_Load", "BM_BareLoad", "1.5x"),
+         ("save (build, write, fsync, rename)", "BM_Save", "BM_BareSave", "2x"),
+         ("save without the fsyncs", "BM_SaveUnsynced", "BM_BareSave", None),
+         ("save against save_file + fsync", "BM_Save", "BM_BareSaveSynced", None)]
+for label, ours, floor, target in pairs:
+    a, b = time(ours), time(floor)
+    t = "; target %s" % target if target else ""
+    print("%-36s %.2fx  (%s / %s%s)" % (label, a / b, unit(a), unit(b), t))
+PY
+
+echo
+echo "== Main window (under Xvfb)"
+bench/gui/run.sh "$NOTELOOM_BUILD_DIR" "$@" 2>/dev/null | sed -n '/^grid rebuild/,$p'
+
+echo
+echo "== MIDI input"
+"$bin/midi_callback_bench" --benchmark_out="$out/cb.json" --benchmark_out_format=json "$@" >/dev/null 2>"$out/cb.err" \
+  || { cat "$out/cb.err" >&2; exit 1; }
+python3 - "$out/cb.json" <<'PY'
+import json, sys
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    print("receive callback %-40s %.2f ns per message" % (r["name"], r["cpu_time"]))
+PY
+if [ -x "$bin/midi_latency_bench" ]; then
+  "${xvfb[@]}" "$bin/midi_latency_bench" "$@" 2>/dev/null | grep -E '^learning latency' || true
+fi
+
+echo
+echo "== Open window at rest (under Xvfb)"
+"${xvfb[@]}" python3 bench/app/idle_and_memory.py "$bin/noteloom" "$bin/minimal_frame"
