@@ -36,6 +36,20 @@ def rss_kib(pid):
     return 0
 
 
+def rss_by_mapping(pid):
+    """Resident KiB per mapped file (anonymous memory under its own name)."""
+    found = {}
+    name = None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            head = line.split()
+            if "-" in head[0] and not head[0].endswith(":"):
+                name = os.path.basename(head[5]) if len(head) > 5 else "[anonymous]"
+            elif head[0] == "Rss:":
+                found[name] = found.get(name, 0) + int(head[1])
+    return found
+
+
 def window_shown(title):
     out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
     return f'"{title}"' in out
@@ -55,7 +69,7 @@ def measure(program, title, seconds, settle):
         cpu0, wall0 = cpu_seconds(proc.pid), time.monotonic()
         time.sleep(seconds)
         cpu1, wall1 = cpu_seconds(proc.pid), time.monotonic()
-        return 100.0 * (cpu1 - cpu0) / (wall1 - wall0), rss_kib(proc.pid)
+        return 100.0 * (cpu1 - cpu0) / (wall1 - wall0), rss_kib(proc.pid), rss_by_mapping(proc.pid)
     finally:
         proc.send_signal(signal.SIGTERM)
         try:
@@ -91,20 +105,34 @@ def main():
     parser.add_argument("--settle", type=float, default=2.0)
     args = parser.parse_args()
 
+    def report(label, editor, base):
+        cpu, rss, own = editor
+        base_cpu, base_rss, base_own = base
+        print(f"{label}:")
+        print(f"  idle CPU over {args.seconds:.0f} s: {cpu:.2f} % of one core (target < 0.5 %); "
+              f"minimal frame {base_cpu:.2f} %")
+        print(f"  resident memory, editor / minimal frame: {rss / base_rss:.2f}x "
+              f"({rss / 1024:.1f} / {base_rss / 1024:.1f} MiB, "
+              f"{(rss - base_rss) / 1024:+.1f} MiB; target at most +10 MiB)")
+        extra = sorted(((own.get(k, 0) - base_own.get(k, 0), k) for k in own), reverse=True)
+        print("  largest extra resident mappings: " +
+              ", ".join(f"{k} {kib / 1024:.1f} MiB" for kib, k in extra[:4]))
+
+    # No MIDI server at all: the editor shows "No midi".
+    os.environ["JACK_DEFAULT_SERVER"] = f"noteloom-bench-absent-{os.getpid()}"
+    os.environ["JACK_NO_START_SERVER"] = "1"
+    base = measure(args.minimal_frame, "Minimal", args.seconds, args.settle)
+    report("without a MIDI server",
+           measure(args.noteloom, "Midi Editor", args.seconds, args.settle), base)
+
     jack = start_jack()
-    try:
-        cpu, rss = measure(args.noteloom, "Midi Editor", args.seconds, args.settle)
-        base_cpu, base_rss = measure(args.minimal_frame, "Minimal", args.seconds, args.settle)
-    finally:
-        if jack:
+    if jack:
+        try:
+            report("with a JACK server, its port open (JACK's shared buffers count as resident)",
+                   measure(args.noteloom, "Midi Editor", args.seconds, args.settle), base)
+        finally:
             jack.terminate()
             jack.wait()
-    with_jack = "with a JACK port open" if jack else "without a MIDI server"
-    print(f"idle CPU of the open window over {args.seconds:.0f} s ({with_jack}): "
-          f"{cpu:.2f} % of one core (target < 0.5 %); minimal frame {base_cpu:.2f} %")
-    print(f"resident memory, editor / minimal frame: {rss / base_rss:.2f}x "
-          f"({rss / 1024:.1f} / {base_rss / 1024:.1f} MiB, "
-          f"{(rss - base_rss) / 1024:+.1f} MiB; target at most +10 MiB)")
     return 0
 
 
