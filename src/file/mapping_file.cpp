@@ -277,25 +277,6 @@ void ReadEncoders(const pugi::xml_node& section, SlotCursor& cursor, MappingRead
   ReadSection(section, "ENCODER", cursor, stats.encoders, stats.dropped, ReadEncoderInto);
 }
 
-// Exchanges two slots field by field; the action's storage changes owner
-// instead of being copied.
-void SwapSlots(MappingSlot& a, MappingSlot& b) {
-  std::swap(a.mode, b.mode);
-  std::swap(a.channel, b.channel);
-  std::swap(a.note, b.note);
-  std::swap(a.kind, b.kind);
-  std::swap(a.playback_number, b.playback_number);
-  a.action.swap(b.action);
-  std::swap(a.up_only, b.up_only);
-  std::swap(a.in_use, b.in_use);
-}
-
-bool KeyLess(const MappingSlot& a, const MappingSlot& b) {
-  if (a.channel != b.channel) return a.channel < b.channel;
-  if (a.note != b.note) return a.note < b.note;
-  return a.mode < b.mode;
-}
-
 // Puts the freshly read rows in table order: the same order SortTable
 // gives, reached faster. When no two rows share a key, the order is the
 // one and only sorted order, which an ordinary sort finds; rows already in

@@ -13,8 +13,6 @@ void ResetSlot(MappingSlot& slot) {
   slot.action = kDefaultButtonAction;
 }
 
-namespace {
-
 bool KeyLess(const MappingSlot& a, const MappingSlot& b) {
   if (a.channel != b.channel) return a.channel < b.channel;
   if (a.note != b.note) return a.note < b.note;
@@ -31,8 +29,6 @@ void SwapSlots(MappingSlot& a, MappingSlot& b) {
   std::swap(a.up_only, b.up_only);
   std::swap(a.in_use, b.in_use);
 }
-
-}  // namespace
 
 int MappingTable::FirstFreeSlot() const {
   for (int i = 0; i < kCapacity; ++i) {

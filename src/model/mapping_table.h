@@ -40,6 +40,10 @@ struct MappingSlot {
 
 // Puts one slot into the empty state.
 void ResetSlot(MappingSlot& slot);
+// Whether a's key (channel, note, mode) sorts strictly before b's.
+bool KeyLess(const MappingSlot& a, const MappingSlot& b);
+// Exchanges two slots completely; the action's storage changes owner.
+void SwapSlots(MappingSlot& a, MappingSlot& b);
 
 // Exactly 500 slots. Used slots come first, ascending by (channel, note,
 // mode); row i of the grid shows slot i.
