@@ -1,0 +1,664 @@
+// The real main window, under a virtual X server, learning from controllers
+// on a JACK server that this test program starts for itself: the port list
+// at the first activation, each kind of control, the log entry of a pair
+// that cannot be interpreted, what teaches nothing, a flood, ports that
+// vanish or cannot be opened, and closing the window while messages stream.
+//
+// The mailbox holds one message and the timer takes it every 100 ms, so the
+// tests play one message at a time and wait until the window has learned
+// from it before they send the next.
+#include "gui_test_support.h"
+#include "jack_server.h"
+#include "midi_test_access.h"
+
+#include <jack/jack.h>
+#include <wx/choice.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+void PrintTo(const MidiMessage& m, std::ostream* os) {
+  *os << "{" << m.type << ", " << m.channel << ", " << m.note << ", " << m.value << "}";
+}
+
+namespace {
+
+using M = MidiTestAccess;
+using Bytes = std::array<unsigned char, 3>;
+
+// Bound of every wait on the window or the server; never a measurement.
+constexpr int kWaitMs = 10000;
+
+std::string ServerName(const char* suffix = "") {
+  return "noteloom-e2e-" + std::to_string(::getpid()) + suffix;
+}
+
+// One server for the whole test program, named after the process so that
+// test programs running side by side never share one.
+class JackEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ::setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
+    ::setenv("JACK_NO_START_SERVER", "1", 1);
+    ASSERT_TRUE(server.Start()) << "jackd did not come up:\n" << server.Log();
+  }
+  void TearDown() override { server.Stop(); }
+  JackServer server{ServerName()};
+};
+
+JackEnvironment* const environment =
+    static_cast<JackEnvironment*>(::testing::AddGlobalTestEnvironment(new JackEnvironment));
+
+MidiMessage Decode(const Bytes& b) {
+  MidiMessage m;
+  m.type = b[0] >> 4;
+  m.channel = b[0] & 0x0F;
+  m.note = b[1];
+  m.value = b[2];
+  return m;
+}
+
+// Whether the server has an input port of a client whose name starts with
+// client: the window's own port while it is open.
+bool HasInputPortOf(const std::string& client) {
+  jack_client_t* lister = jack_client_open("noteloom-e2e-lister", JackNoStartServer, nullptr);
+  if (lister == nullptr) return false;
+  const char** ports =
+      jack_get_ports(lister, ("^" + client).c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+  const bool found = ports != nullptr && ports[0] != nullptr;
+  if (ports != nullptr) jack_free(ports);
+  jack_client_close(lister);
+  return found;
+}
+
+constexpr const char* kWindowClient = "RtMidi Input Client";
+
+// The box that reports a port the library could not open: its caption, the
+// port's name and a reason after it.
+class ExpectPortError : public wxExpectModalBase<wxMessageDialog, ExpectPortError> {
+ public:
+  explicit ExpectPortError(wxString port) : port_(std::move(port)) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* dialog) const override {
+    const wxString start = "The midi port \"" + port_ + "\" could not be opened: ";
+    const wxString text = dialog->GetMessage();
+    EXPECT_EQ(dialog->GetCaption(), "Error opening the midi port");
+    EXPECT_TRUE(text.StartsWith(start)) << text;
+    EXPECT_GT(text.length(), start.length()) << "no reason given";
+    EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxOK);
+    EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxICON_INFORMATION);
+    return wxID_OK;
+  }
+  wxString GetDefaultDescription() const override { return "port error box for " + port_; }
+
+ private:
+  wxString port_;
+};
+
+// The real window with the controllers that PlugControllers() made before
+// it opened; set up once the window's first activation has filled the port
+// choice.
+class MidiFrameTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(environment->server.Running()) << "no JACK server";
+    PlugControllers();
+    FrameTest::SetUp();
+    ASSERT_TRUE(PumpUntil([&] { return !A::PortListPending(*frame); }, kWaitMs))
+        << "the window was never activated";
+    frame->Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
+      ++ticks;
+      event.Skip();
+    });
+  }
+
+  // Runs the window until its timer has ticked n more times.
+  bool WaitTicks(int n) {
+    const int target = ticks + n;
+    return PumpUntil([&] { return ticks >= target; }, kWaitMs);
+  }
+
+  void TearDown() override {
+    FrameTest::TearDown();
+    observer.reset();
+    controller.reset();
+    others.clear();
+  }
+
+  virtual void PlugControllers() {
+    controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  }
+
+  void ConnectObserver(VirtualController& to) {
+    observer = std::make_unique<Observer>(to.PortName());
+    ASSERT_TRUE(observer->Connected());
+  }
+
+  // Sends one message from a controller and pumps until the window's timer
+  // has taken it and learning has seen it.
+  ::testing::AssertionResult Play(VirtualController& from, const Bytes& bytes) {
+    const MidiMessage expected = Decode(bytes);
+    if (A::LastMessage(*frame) == expected) {
+      return ::testing::AssertionFailure() << "the same message twice cannot be told apart";
+    }
+    if (!PumpUntil([&] { return !A::Mailbox(*frame).HasMessage(); }, kWaitMs)) {
+      return ::testing::AssertionFailure() << "the mailbox never emptied";
+    }
+    if (!from.Send(bytes.data(), bytes.size())) {
+      return ::testing::AssertionFailure() << "the controller's buffer stayed full";
+    }
+    if (!PumpUntil([&] { return A::LastMessage(*frame) == expected; }, kWaitMs)) {
+      return ::testing::AssertionFailure()
+             << "the window never learned from " << ::testing::PrintToString(expected);
+    }
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult Play(const Bytes& bytes) { return Play(*controller, bytes); }
+
+  // Picks an item of the port choice, as the user does.
+  void Choose(int item) {
+    wxChoice* choice = A::PortChoice(*frame);
+    choice->SetSelection(item);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(item);
+    choice->GetEventHandler()->ProcessEvent(event);
+  }
+
+  std::vector<wxString> ChoiceItems() {
+    std::vector<wxString> items;
+    wxChoice* choice = A::PortChoice(*frame);
+    for (unsigned int i = 0; i < choice->GetCount(); ++i) items.push_back(choice->GetString(i));
+    return items;
+  }
+
+  void ExpectNoMidi() {
+    wxChoice* choice = A::PortChoice(*frame);
+    EXPECT_EQ(ChoiceItems(), std::vector<wxString>{"No midi"});
+    EXPECT_FALSE(choice->IsEnabled());
+    EXPECT_EQ(choice->GetSelection(), 0);
+    EXPECT_FALSE(M::Midi(*frame).IsOpen());
+  }
+
+  // The window shows port_name chosen, enabled, and has that port open.
+  void ExpectOpen(const wxString& port_name) {
+    wxChoice* choice = A::PortChoice(*frame);
+    EXPECT_TRUE(choice->IsEnabled());
+    ASSERT_NE(choice->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(choice->GetStringSelection(), port_name);
+    EXPECT_TRUE(M::Midi(*frame).IsOpen());
+    EXPECT_EQ(M::Midi(*frame).OpenName(), port_name);
+  }
+
+  // A press and release of a button on channel 0 that the table does not
+  // hold yet: one more row.
+  void ExpectLearnsAButton(VirtualController& from, unsigned char note) {
+    const int before = A::Table(*frame).UsedCount();
+    ASSERT_TRUE(Play(from, {0x90, note, 127}));
+    ASSERT_TRUE(Play(from, {0x80, note, 0}));
+    EXPECT_EQ(A::Table(*frame).UsedCount(), before + 1);
+    const int row = A::Table(*frame).FindSlot(0, note, MessageMode::PressNote);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(A::SelectedRow(*frame), row);
+  }
+
+  std::unique_ptr<VirtualController> controller;
+  std::vector<std::unique_ptr<VirtualController>> others;
+  std::unique_ptr<Observer> observer;
+  int ticks = 0;
+};
+
+// ---- The port list at the first activation --------------------------------------
+
+class PassThroughFirstTest : public MidiFrameTest {
+ protected:
+  void PlugControllers() override {
+    // Registers first, so the library lists it first.
+    others.push_back(std::make_unique<VirtualController>("Midi Through", "Midi Through Port-0"));
+    MidiFrameTest::PlugControllers();
+  }
+};
+
+TEST_F(PassThroughFirstTest, ControllerIsListedPreselectedAndOpenedAtFirstActivation) {
+  EXPECT_EQ(ChoiceItems(), (std::vector<wxString>{"Midi Through:Midi Through Port-0",
+                                                   "Test Controller:controller"}));
+  EXPECT_EQ(A::PortChoice(*frame)->GetSelection(), 1);
+  ExpectOpen("Test Controller:controller");
+  EXPECT_TRUE(HasInputPortOf(kWindowClient));
+  ExpectLearnsAButton(*controller, 36);
+
+  // The pass-through port is not listened to.
+  VirtualController& through = *others.front();
+  ConnectObserver(through);
+  ASSERT_TRUE(through.Send({0x99, 10, 127}));
+  ASSERT_TRUE(observer->Flush(through));
+  ASSERT_TRUE(WaitTicks(2));
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{8, 0, 36, 0}));
+
+  // Later activations list nothing anew.
+  others.push_back(std::make_unique<VirtualController>("Late Pad", "out"));
+  for (bool active : {false, true}) {
+    wxActivateEvent event(wxEVT_ACTIVATE, active, frame->GetId());
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+  }
+  EXPECT_EQ(ChoiceItems().size(), 2u);
+  ExpectOpen("Test Controller:controller");
+
+  // Choosing the open port again closes and reopens it.
+  Choose(1);
+  ExpectOpen("Test Controller:controller");
+  ExpectLearnsAButton(*controller, 37);
+}
+
+class NoPortTest : public MidiFrameTest {
+ protected:
+  void PlugControllers() override {}
+};
+
+TEST_F(NoPortTest, NoMidiUntilAControllerIsPluggedInAndRefreshed) {
+  ExpectNoMidi();
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  Menu("Refresh Midi");
+  EXPECT_EQ(ChoiceItems(), std::vector<wxString>{"Test Controller:controller"});
+  ExpectOpen("Test Controller:controller");
+  ExpectLearnsAButton(*controller, 36);
+}
+
+// No MIDI back end starts at all: no ALSA sequencer on this machine, and no
+// JACK server under the name the window asks for.
+class NoBackEndTest : public MidiFrameTest {
+ protected:
+  void PlugControllers() override {
+    if (::access("/dev/snd/seq", F_OK) == 0) GTEST_SKIP() << "this machine has an ALSA sequencer";
+    absent.emplace("JACK_DEFAULT_SERVER", ServerName("-absent"));
+  }
+  std::optional<ScopedEnv> absent;
+};
+
+TEST_F(NoBackEndTest, WindowOpensAndSaysNoMidi) {
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_FALSE(M::Midi(*frame).HasBackEnd());
+  ExpectNoMidi();
+  Menu("Refresh Midi");
+  ExpectNoMidi();
+  // The rest of the window works: a control typed in through the apply step.
+  A::ApplyControl(*frame, 0, 36, MessageMode::PressNote);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+}
+
+// ---- Learning -------------------------------------------------------------------
+
+struct LearnCase {
+  const char* name;
+  std::vector<Bytes> messages;
+  int32_t channel;
+  int32_t note;
+  int32_t mode;
+  int32_t kind;
+  const char* kind_text;
+  const char* action;
+};
+
+void PrintTo(const LearnCase& c, std::ostream* os) { *os << c.name; }
+
+class LearnTest : public MidiFrameTest, public ::testing::WithParamInterface<LearnCase> {};
+
+TEST_P(LearnTest, MakesTheRowWithItsDefaultActionAndSelectsIt) {
+  const LearnCase& c = GetParam();
+  // The new row sorts between these two.
+  Fill({Button(0, 1), Button(15, 127)});
+  ASSERT_TRUE(Play(c.messages[0]));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 2) << "the first message after start taught something";
+  for (size_t i = 1; i < c.messages.size(); ++i) ASSERT_TRUE(Play(c.messages[i])) << i;
+
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 3);
+  ASSERT_EQ(Rows(), 3);
+  const MappingSlot& slot = A::Table(*frame)[1];
+  EXPECT_EQ(slot.channel, c.channel);
+  EXPECT_EQ(slot.note, c.note);
+  EXPECT_EQ(slot.mode, c.mode);
+  EXPECT_EQ(slot.kind, c.kind);
+  EXPECT_EQ(slot.action, c.action);
+  EXPECT_EQ(slot.playback_number, 0);
+  EXPECT_FALSE(slot.up_only);
+  EXPECT_EQ(Cell(1, 0), c.kind_text);
+  EXPECT_EQ(Cell(1, 1), FormatChannelNote(c.channel, c.note));
+  EXPECT_EQ(Cell(1, 2), c.action);
+  EXPECT_EQ(A::SelectedRow(*frame), 1);
+  EXPECT_TRUE(A::Grid(*frame)->IsInSelection(1, 0));
+  EXPECT_EQ(A::ChannelValue(*frame)->GetLabel(), wxString::Format("%d", c.channel));
+  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), wxString::Format("%d", c.note));
+  EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), c.action);
+}
+
+std::vector<Bytes> Sweep(unsigned char status, unsigned char number, int from, int to, int step) {
+  std::vector<Bytes> messages;
+  for (int v = from; v <= to; v += step) {
+    messages.push_back({status, number, static_cast<unsigned char>(v)});
+  }
+  if (messages.back()[2] != to) messages.push_back({status, number, static_cast<unsigned char>(to)});
+  return messages;
+}
+
+constexpr int32_t kButton = ControlKind::Button;
+constexpr int32_t kFader = ControlKind::Fader;
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, LearnTest,
+    ::testing::Values(
+        LearnCase{"NoteOnThenNoteOff", {{0x90, 36, 127}, {0x80, 36, 0}}, 0, 36,
+                  MessageMode::PressNote, kButton, "BUTTON", "BUTTON_DBO"},
+        LearnCase{"NoteOffThenNoteOn", {{0x85, 60, 0}, {0x95, 60, 90}}, 5, 60,
+                  MessageMode::PressNote, kButton, "BUTTON", "BUTTON_DBO"},
+        LearnCase{"NoteValue127Then0", {{0x91, 48, 127}, {0x91, 48, 0}}, 1, 48,
+                  MessageMode::ValueNote, kButton, "BUTTON", "BUTTON_DBO"},
+        LearnCase{"NoteValue0Then127", {{0x91, 49, 0}, {0x91, 49, 127}}, 1, 49,
+                  MessageMode::ValueNote, kButton, "BUTTON", "BUTTON_DBO"},
+        LearnCase{"ControlChange0Then127", {{0xB3, 20, 0}, {0xB3, 20, 127}}, 3, 20,
+                  MessageMode::ChangeNote, kButton, "BUTTON", "BUTTON_DBO"},
+        LearnCase{"ControlChange127Then0", {{0xB3, 21, 127}, {0xB3, 21, 0}}, 3, 21,
+                  MessageMode::ChangeNote, kButton, "BUTTON", "BUTTON_DBO"},
+        LearnCase{"FaderSweep", Sweep(0xB2, 7, 0, 127, 8), 2, 7, MessageMode::Fader, kFader,
+                  "FADER", "FADER_MASTER"},
+        LearnCase{"PitchBendSweep", Sweep(0xE4, 0, 10, 100, 10), 4, 0, MessageMode::Fader,
+                  kFader, "FADER", "FADER_MASTER"}),
+    [](const ::testing::TestParamInfo<LearnCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MidiFrameTest, MovingTheFaderAgainSelectsItsRowAndAddsNothing) {
+  for (const Bytes& m : Sweep(0xB2, 7, 10, 40, 10)) ASSERT_TRUE(Play(m));
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 1);
+  ExpectLearnsAButton(*controller, 60);  // the selection moves away
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 2);
+  const int fader = A::Table(*frame).FindSlot(2, 7, MessageMode::Fader);
+  ASSERT_GE(fader, 0);
+  ASSERT_NE(A::SelectedRow(*frame), fader);
+
+  for (const Bytes& m : Sweep(0xB2, 7, 50, 90, 10)) ASSERT_TRUE(Play(m));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 2);
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(A::SelectedRow(*frame), fader);
+  EXPECT_EQ(A::Table(*frame)[fader].action, "FADER_MASTER");
+}
+
+TEST_F(MidiFrameTest, SwitchingPairsOfOtherTypesAreLoggedNotLearned) {
+  ASSERT_TRUE(Play({0xE3, 5, 0}));
+  ASSERT_TRUE(Play({0xE3, 5, 127}));  // pitch bend
+  ASSERT_TRUE(Play({0xA1, 9, 127}));
+  ASSERT_TRUE(Play({0xA1, 9, 0}));  // polyphonic pressure
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  EXPECT_EQ(Rows(), 0);
+  const std::string log = ReadAll(dir.File("events.log"));
+  EXPECT_NE(log.find(" ERROR NOT PROCESSABLE MIDI MESSAGE 14-3-5-127\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" ERROR NOT PROCESSABLE MIDI MESSAGE 10-1-9-0\n"), std::string::npos) << log;
+}
+
+TEST_F(MidiFrameTest, FirstMessageAfterStartNewAndLoadTeachesNothing) {
+  // Start: the press is only remembered; the release then pairs with it.
+  ASSERT_TRUE(Play({0x90, 36, 127}));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  ASSERT_TRUE(Play({0x80, 36, 0}));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+
+  // "New": the press would pair with the release before it.
+  Menu("New");
+  ASSERT_TRUE(Play({0x90, 36, 127}));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+
+  // A load: the release would pair with the press before it.
+  const wxString path = dir.File("one.vtmidi");
+  WriteAll(path,
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MIDIMAP><BUTTONS>"
+           "<BUTTON action=\"BUTTON_GO 3\" note=\"10\" octave=\"4\" on_release=\"False\" "
+           "on_press=\"True\" /></BUTTONS><FADERS /><ENCODERS /></MIDIMAP>\n");
+  wxTEST_DIALOG(Menu("Load"), ExpectFile(path));
+  ASSERT_EQ(A::CurrentFile(*frame), path);
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 1);
+  ASSERT_TRUE(Play({0x80, 36, 0}));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+  EXPECT_EQ(A::Table(*frame).FindSlot(0, 36, MessageMode::PressNote), -1);
+
+  // Learning goes on from there.
+  ASSERT_TRUE(Play({0x90, 36, 127}));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 2);
+  EXPECT_GE(A::Table(*frame).FindSlot(0, 36, MessageMode::PressNote), 0);
+}
+
+// A pair whose note is out of range shows the "ERROR" box. A tick that
+// comes while the box is open must not learn the same message again, and
+// messages arriving meanwhile are dropped. (GTK does not run the timer's
+// handler again while it is still running, other toolkits do: the test
+// delivers those ticks itself.)
+TEST_F(MidiFrameTest, TicksWhileTheErrorBoxIsOpenDoNotLearnAgain) {
+  ConnectObserver(*controller);
+  ASSERT_TRUE(Play({0x90, 200, 127}));
+  int boxes = 0;
+  bool pending_in_box = false;
+  wxTEST_DIALOG(
+      EXPECT_TRUE(Play({0x80, 200, 0})),
+      ExpectMessage("ERROR", "Error midi note must be between 0-127 ", wxID_OK,
+                    [&](wxMessageDialog*) {
+                      ++boxes;
+                      // Another release while the box is open: the mailbox
+                      // still holds the first one, so it is dropped.
+                      EXPECT_TRUE(controller->Send({0x81, 200, 0}));
+                      EXPECT_TRUE(observer->Flush(*controller));
+                      for (int i = 0; i < 2; ++i) {
+                        wxTimerEvent tick(A::Timer(*frame));
+                        frame->GetEventHandler()->ProcessEvent(tick);
+                      }
+                      pending_in_box = A::Mailbox(*frame).HasMessage();
+                    }));
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(pending_in_box) << "a tick inside the box took the message";
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{8, 0, 200, 0}));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  ExpectLearnsAButton(*controller, 36);
+}
+
+// ---- A flood --------------------------------------------------------------------
+
+// 50,000 messages and more: noise that teaches nothing, a fader sweep in the
+// middle that must still be learned, and noise again. Memory must not grow
+// with them (nothing is queued), and the window keeps learning.
+TEST_F(MidiFrameTest, FloodNeitherStallsTheWindowNorGrowsMemoryAndASweepWithinIsLearned) {
+  ConnectObserver(*controller);
+  // Every noise message names its own control with the same type and
+  // value, so two processed noise messages are either from different
+  // controls or equal: nothing to learn. Notes 20..119, never the fader's.
+  auto noise = [](long i) {
+    return Bytes{static_cast<unsigned char>(0x90 | (i % 16)),
+                 static_cast<unsigned char>(20 + (i / 16) % 100), 64};
+  };
+  // Values 1..126: any two different ones make a fader.
+  auto sweep = [](long i) { return Bytes{0xB2, 7, static_cast<unsigned char>(1 + i % 126)}; };
+
+  // Sends on a thread of its own while this one runs the window.
+  long processed = 0;
+  MidiMessage seen = A::LastMessage(*frame);
+  auto run_window_while = [&](const std::function<long()>& send) {
+    std::atomic<bool> done{false};
+    long sent = 0;
+    std::thread sender([&] {
+      sent = send();
+      done.store(true);
+    });
+    PumpUntil(
+        [&] {
+          if (!(A::LastMessage(*frame) == seen)) {
+            seen = A::LastMessage(*frame);
+            ++processed;
+          }
+          return done.load();
+        },
+        120000);
+    sender.join();
+    return sent;
+  };
+
+  // Warm-up: buffers, threads and the grid's first row in place.
+  ASSERT_EQ(run_window_while([&] { return observer->SendPaced(*controller, 2000, noise); }), 2000);
+  ASSERT_TRUE(observer->Flush(*controller));
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 0);
+  const long received_before = observer->Received();
+  const long resident_before = ResidentKiB();
+  processed = 0;
+
+  constexpr long kNoise = 25000;
+  ASSERT_EQ(run_window_while([&] { return observer->SendPaced(*controller, kNoise, noise); }),
+            kNoise);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0) << "noise taught something";
+
+  // The sweep goes on until the window has learned it (or the bound ends).
+  std::atomic<bool> learned{false};
+  std::atomic<bool> sweeping{true};
+  long swept = 0;
+  std::thread sweeper([&] {
+    swept = observer->SendPaced(*controller, 1000000, sweep, [&] { return learned.load(); });
+    sweeping.store(false);
+  });
+  PumpUntil([&] { return A::Table(*frame).UsedCount() > 0 || !sweeping.load(); }, 60000);
+  learned.store(true);
+  sweeper.join();
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 1) << "the sweep was not learned within the flood";
+
+  ASSERT_EQ(run_window_while([&] { return observer->SendPaced(*controller, kNoise, noise); }),
+            kNoise);
+  ASSERT_TRUE(observer->Flush(*controller));
+  const long resident_after = ResidentKiB();
+  const long received = observer->Received() - received_before;
+
+  // The flood really went through the server.
+  EXPECT_GE(received, (2 * kNoise + swept) * 95 / 100);
+  EXPECT_GE(2 * kNoise + swept, 50000);
+  // One row: the fader, selected; the noise around it taught nothing.
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+  const int fader = A::Table(*frame).FindSlot(2, 7, MessageMode::Fader);
+  EXPECT_EQ(fader, 0);
+  EXPECT_EQ(A::SelectedRow(*frame), fader);
+  // Nothing is kept per message: a little slack for the allocator and the
+  // toolkit, far below what tens of thousands of kept messages need.
+  EXPECT_LT(resident_after - resident_before, 512)
+      << "KiB before " << resident_before << ", after " << resident_after;
+  RecordProperty("messages_sent", std::to_string(2 * kNoise + swept));
+  RecordProperty("messages_learned_from", std::to_string(processed));
+  RecordProperty("resident_growth_kib", std::to_string(resident_after - resident_before));
+
+  // The window is not stalled: the next press and release are learned.
+  ExpectLearnsAButton(*controller, 8);
+}
+
+// ---- Ports that vanish or cannot be opened ------------------------------------------
+
+TEST_F(MidiFrameTest, ControllerVanishingMidRunThenRefreshMidi) {
+  ExpectLearnsAButton(*controller, 36);
+  ASSERT_TRUE(Play({0x90, 40, 127}));  // a press whose release never comes
+
+  controller.reset();  // unplugged, with the port open
+  ASSERT_TRUE(WaitTicks(2));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+
+  Menu("Refresh Midi");
+  ExpectNoMidi();
+  EXPECT_FALSE(HasInputPortOf(kWindowClient)) << "the old port stayed open";
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);  // the document stays
+
+  // Plugged in again.
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  Menu("Refresh Midi");
+  ExpectOpen("Test Controller:controller");
+  ExpectLearnsAButton(*controller, 37);
+}
+
+class TwoPadsTest : public MidiFrameTest {
+ protected:
+  void PlugControllers() override {
+    pad_a = std::make_unique<VirtualController>("Pad A", "out");
+    pad_b = std::make_unique<VirtualController>("Pad B", "out");
+  }
+  void TearDown() override {
+    MidiFrameTest::TearDown();
+    pad_a.reset();
+    pad_b.reset();
+  }
+  std::unique_ptr<VirtualController> pad_a;
+  std::unique_ptr<VirtualController> pad_b;
+};
+
+TEST_F(TwoPadsTest, PortThatCannotBeOpenedIsReportedAndLeftClosed) {
+  ExpectOpen("Pad A:out");
+  ConnectObserver(*pad_a);
+  pad_b.reset();  // gone since the list was made
+
+  wxTEST_DIALOG(Choose(1), ExpectPortError("Pad B:out"));
+  EXPECT_EQ(A::PortChoice(*frame)->GetSelection(), wxNOT_FOUND);
+  EXPECT_FALSE(M::Midi(*frame).IsOpen());
+  EXPECT_FALSE(HasInputPortOf(kWindowClient));
+
+  // Closed means closed: pad A, open before, delivers nothing now.
+  ASSERT_TRUE(pad_a->Send({0x90, 36, 127}));
+  ASSERT_TRUE(observer->Flush(*pad_a));
+  ASSERT_TRUE(WaitTicks(2));
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  EXPECT_EQ(A::LastMessage(*frame).type, 0);
+
+  // The program goes on: another port can be chosen.
+  Choose(0);
+  ExpectOpen("Pad A:out");
+  ExpectLearnsAButton(*pad_a, 36);
+}
+
+TEST_F(TwoPadsTest, ChosenPortOpensAfterAnEarlierOneVanished) {
+  ExpectOpen("Pad A:out");
+  pad_a.reset();  // pad B moves up in the library's count
+  Choose(1);
+  ExpectOpen("Pad B:out");
+  ExpectLearnsAButton(*pad_b, 36);
+}
+
+// ---- Closing --------------------------------------------------------------------
+
+TEST_F(MidiFrameTest, ClosingTheWindowWhileMessagesStream) {
+  ConnectObserver(*controller);
+  std::atomic<bool> streaming{true};
+  std::thread stream([&] {
+    long i = 0;
+    while (streaming.load()) {
+      controller->Send({0xB0, 7, static_cast<unsigned char>(1 + i++ % 126)});
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  // Learning runs on the stream.
+  const bool learned = PumpUntil([&] { return A::Table(*frame).UsedCount() == 1; }, kWaitMs);
+  const bool listening = HasInputPortOf(kWindowClient);
+
+  Menu("Exit");
+  const bool gone = PumpUntil([&] { return !HasInputPortOf(kWindowClient); }, kWaitMs);
+  const bool closed = wxTopLevelWindows.Find(frame) == nullptr;
+  // The stream goes on without the window.
+  const long before = observer->Received();
+  const bool streamed_on = WaitFor([&] { return observer->Received() > before + 100; });
+  streaming.store(false);
+  stream.join();
+
+  EXPECT_TRUE(learned);
+  EXPECT_TRUE(listening);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(gone) << "the window's port outlived it";
+  EXPECT_TRUE(streamed_on);
+  frame = nullptr;
+}
+
+}  // namespace
