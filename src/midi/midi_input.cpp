@@ -235,7 +235,7 @@ bool MidiInput::Open(const PortEntry& entry) {
   } else if (!report.empty()) {
     error_text = report;
   } else {
-    error_text = "No port of this name is there any more";
+    error_text = "no port of this name is there any more";
   }
   return false;
 }

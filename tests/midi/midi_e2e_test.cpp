@@ -628,6 +628,45 @@ TEST_F(TwoPadsTest, ChosenPortOpensAfterAnEarlierOneVanished) {
   ExpectLearnsAButton(*pad_b, 36);
 }
 
+// The server stops while the window has a port open, and comes back.
+class ServerLossTest : public MidiFrameTest {
+ protected:
+  void PlugControllers() override {
+    ASSERT_TRUE(server.Start()) << server.Log();
+    use_it.emplace("JACK_DEFAULT_SERVER", server.Name());
+    MidiFrameTest::PlugControllers();
+  }
+  void TearDown() override {
+    MidiFrameTest::TearDown();
+    server.Stop();
+  }
+  JackServer server{ServerName("-lost")};
+  std::optional<ScopedEnv> use_it;
+};
+
+TEST_F(ServerLossTest, ChoosingAPortOfAStoppedServerIsReportedThenRefreshFindsItAgain) {
+  ExpectOpen("Test Controller:controller");
+  ExpectLearnsAButton(*controller, 36);
+
+  server.Stop();
+  // The window's client still lists the old port; opening it fails.
+  wxTEST_DIALOG(Choose(0), ExpectPortError("Test Controller:controller"));
+  EXPECT_EQ(A::PortChoice(*frame)->GetSelection(), wxNOT_FOUND);
+  EXPECT_FALSE(M::Midi(*frame).IsOpen());
+
+  // No client of this process may open before those of the stopped server
+  // are gone (jack_server.h): the controller goes first.
+  controller.reset();
+  Menu("Refresh Midi");
+  ExpectNoMidi();
+
+  ASSERT_TRUE(server.Start()) << server.Log();
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  Menu("Refresh Midi");
+  ExpectOpen("Test Controller:controller");
+  ExpectLearnsAButton(*controller, 37);
+}
+
 // ---- Closing --------------------------------------------------------------------
 
 TEST_F(MidiFrameTest, ClosingTheWindowWhileMessagesStream) {
