@@ -1,9 +1,18 @@
-// The MIDI tests and benchmarks reach the main window's MIDI input object
-// through this friend instead of making it public.
+// The MIDI tests and benchmarks reach the main window's MIDI state through
+// this friend instead of making it public.
 #pragma once
 
 #include "app/noteloom_frame.h"
 
 struct MidiTestAccess {
   static MidiInput& Midi(noteloomFrame& f) { return f.midi_input; }
+  static const MidiMessage& LastMessage(noteloomFrame& f) { return f.learner.LastMessage(); }
+  static const MappingTable& Table(noteloomFrame& f) { return f.table; }
+  static int32_t SelectedRow(noteloomFrame& f) { return f.selected_row; }
+  static const MidiMailbox& Mailbox(noteloomFrame& f) { return f.mailbox; }
+  // What "New" does.
+  static void New(noteloomFrame& f) {
+    f.ResetTable();
+    f.RebuildGrid();
+  }
 };
