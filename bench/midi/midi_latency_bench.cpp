@@ -9,8 +9,11 @@
 // server of its own (Xvfb, whatever DISPLAY says) and a JACK server of its
 // own (jackd -n noteloom-bench-PID -d dummy). Run it as it is:
 //   midi_latency_bench [Google Benchmark flags]
-// The summary at the end gives each figure per timer period; the JSON output
-// holds the same ratios as the counter "per_timer_period".
+// The summary at the end gives each mean per measured timer period. In the
+// JSON output (--benchmark_out=FILE --benchmark_out_format=json) each
+// benchmark carries mean_ms, max_ms, per_timer_period (the mean over the
+// nominal 100 ms) and, for the two latencies, tick_to_row_ms: the window's
+// own work from the tick that took the release to the row selected.
 #include "jack_server.h"
 #include "midi_test_access.h"
 
