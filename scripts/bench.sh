@@ -51,9 +51,10 @@ import json, sys
 for r in json.load(open(sys.argv[1]))["benchmarks"]:
     print("receive callback %-40s %.2f ns per message" % (r["name"], r["cpu_time"]))
 PY
-if [ -x "$bin/midi_latency_bench" ]; then
-  "${xvfb[@]}" "$bin/midi_latency_bench" "$@" 2>/dev/null | grep -E '^learning latency' || true
-fi
+# Starts its own X server and JACK server.
+echo "learning latency, message pair sent to row selected, against one timer period:"
+"$bin/midi_latency_bench" "$@" 2>/dev/null | sed -n '/^per timer period/,$p'
+
 
 echo
 echo "== Open window at rest (under Xvfb)"
