@@ -78,10 +78,11 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   overwrite_confirmed = false;
   selected_row = -1;
 
-  // The MIDI back end starts here; no port is opened yet: the window's first
-  // activation lists the ports and opens one. Without any working back end
-  // the window opens all the same, and its port choice says "No midi".
-  midi_input.CreateBackEnd();
+  // The MIDI back end is started by the window's first activation, which
+  // also lists the ports and opens one: trying the back ends takes a while
+  // (a MIDI server that is not running is waited for), and the window shows
+  // sooner without it. Without any working back end the window opens all the
+  // same, and its port choice says "No midi".
 
   SetIcon(ProgramIcon());
   BuildActionCatalogue(catalogue);
@@ -102,6 +103,7 @@ void noteloomFrame::OnActivate(wxActivateEvent& event) {
   // the application.
   if (port_list_pending) {
     port_list_pending = false;
+    midi_input.CreateBackEnd();
     RefreshPorts();
   }
   event.Skip();
