@@ -8,6 +8,7 @@
 // tests play one message at a time and wait until the window has learned
 // from it before they send the next.
 #include "gui_test_support.h"
+#include "jack_environment.h"
 #include "jack_server.h"
 #include "midi_test_access.h"
 
@@ -38,25 +39,8 @@ using Bytes = std::array<unsigned char, 3>;
 // Bound of every wait on the window or the server; never a measurement.
 constexpr int kWaitMs = 10000;
 
-std::string ServerName(const char* suffix = "") {
-  return "noteloom-e2e-" + std::to_string(::getpid()) + suffix;
-}
-
-// One server for the whole test program, named after the process so that
-// test programs running side by side never share one.
-class JackEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ::setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
-    ::setenv("JACK_NO_START_SERVER", "1", 1);
-    ASSERT_TRUE(server.Start()) << "jackd did not come up:\n" << server.Log();
-  }
-  void TearDown() override { server.Stop(); }
-  JackServer server{ServerName()};
-};
-
-JackEnvironment* const environment =
-    static_cast<JackEnvironment*>(::testing::AddGlobalTestEnvironment(new JackEnvironment));
+JackEnvironment* const environment = static_cast<JackEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new JackEnvironment("noteloom-e2e-")));
 
 MidiMessage Decode(const Bytes& b) {
   MidiMessage m;
@@ -282,7 +266,7 @@ class NoBackEndTest : public MidiFrameTest {
  protected:
   void PlugControllers() override {
     if (::access("/dev/snd/seq", F_OK) == 0) GTEST_SKIP() << "this machine has an ALSA sequencer";
-    absent.emplace("JACK_DEFAULT_SERVER", ServerName("-absent"));
+    absent.emplace("JACK_DEFAULT_SERVER", environment->ServerName("-absent"));
   }
   std::optional<ScopedEnv> absent;
 };
@@ -640,7 +624,7 @@ class ServerLossTest : public MidiFrameTest {
     MidiFrameTest::TearDown();
     server.Stop();
   }
-  JackServer server{ServerName("-lost")};
+  JackServer server{environment->ServerName("-lost")};
   std::optional<ScopedEnv> use_it;
 };
 

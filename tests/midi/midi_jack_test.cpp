@@ -1,5 +1,6 @@
 // The MIDI input object against a real JACK server that this test program
 // starts for itself, with controllers made as virtual JACK ports.
+#include "jack_environment.h"
 #include "jack_server.h"
 #include "midi/midi_input.h"
 #include "midi/midi_mailbox.h"
@@ -16,10 +17,6 @@
 #include <thread>
 
 namespace {
-
-std::string ServerName(const char* suffix = "") {
-  return "noteloom-test-" + std::to_string(::getpid()) + suffix;
-}
 
 bool HasAlsaSequencer() { return ::access("/dev/snd/seq", F_OK) == 0; }
 
@@ -46,19 +43,6 @@ MidiMessage Msg(int32_t type, int32_t channel, int32_t note, int32_t value) {
   m.value = value;
   return m;
 }
-
-// One server for the whole test program, named after the process so that
-// test programs running side by side never share one.
-class JackEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ::setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
-    ::setenv("JACK_NO_START_SERVER", "1", 1);
-    ASSERT_TRUE(server.Start()) << "jackd did not come up:\n" << server.Log();
-  }
-  void TearDown() override { server.Stop(); }
-  JackServer server{ServerName()};
-};
 
 JackEnvironment* environment = nullptr;
 
@@ -407,7 +391,7 @@ TEST_F(ControllerTest, DestroyingTheInputWhileMessagesStreamStopsTheCallback) {
 
 // The server goes away while a port is open, then comes back.
 TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
-  JackServer server(ServerName("-lost"));
+  JackServer server(environment->ServerName("-lost"));
   ASSERT_TRUE(server.Start()) << server.Log();
   ScopedEnv use_it("JACK_DEFAULT_SERVER", server.Name());
 
@@ -457,7 +441,7 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
 
 TEST(NoBackEndTest, NothingStartsAndNothingFails) {
   if (HasAlsaSequencer()) GTEST_SKIP() << "this machine has an ALSA sequencer";
-  ScopedEnv no_server("JACK_DEFAULT_SERVER", ServerName("-absent"));
+  ScopedEnv no_server("JACK_DEFAULT_SERVER", environment->ServerName("-absent"));
 
   MidiMailbox mailbox;
   MidiInput input(mailbox);
@@ -481,7 +465,7 @@ TEST(NoBackEndTest, NothingStartsAndNothingFails) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  environment = new JackEnvironment;
+  environment = new JackEnvironment("noteloom-test-");
   ::testing::AddGlobalTestEnvironment(environment);  // gtest owns it
   return RUN_ALL_TESTS();
 }
