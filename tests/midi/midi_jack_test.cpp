@@ -35,15 +35,6 @@ int32_t FindPort(const PortList& ports, const std::string& name) {
   return -1;
 }
 
-MidiMessage Msg(int32_t type, int32_t channel, int32_t note, int32_t value) {
-  MidiMessage m;
-  m.type = type;
-  m.channel = channel;
-  m.note = note;
-  m.value = value;
-  return m;
-}
-
 JackEnvironment* environment = nullptr;
 
 // A controller on the shared server and a MIDI input object that has
@@ -124,17 +115,17 @@ TEST_F(ControllerTest, FallbackLandsOnJackWithoutAnAlsaSequencer) {
 
 TEST_F(ControllerTest, OpenPortDeliversEveryMessageClassDecoded) {
   OpenController();
-  ExpectDelivered({0x90, 36, 127}, Msg(9, 0, 36, 127));
-  ExpectDelivered({0x80, 36, 0}, Msg(8, 0, 36, 0));
-  ExpectDelivered({0xB2, 7, 10}, Msg(11, 2, 7, 10));
-  ExpectDelivered({0xE3, 0, 20}, Msg(14, 3, 0, 20));
+  ExpectDelivered({0x90, 36, 127}, MidiMessage{9, 0, 36, 127});
+  ExpectDelivered({0x80, 36, 0}, MidiMessage{8, 0, 36, 0});
+  ExpectDelivered({0xB2, 7, 10}, MidiMessage{11, 2, 7, 10});
+  ExpectDelivered({0xE3, 0, 20}, MidiMessage{14, 3, 0, 20});
   // System exclusive is not filtered out; its first three bytes count.
-  ExpectDelivered({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, Msg(15, 0, 0x7E, 0x7F));
+  ExpectDelivered({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, MidiMessage{15, 0, 0x7E, 0x7F});
   // Short messages reach the callback and are dropped there: the next
   // message is the one that arrives.
   ASSERT_TRUE(controller->Send({0xF8}));
   ASSERT_TRUE(controller->Send({0xC0, 5}));
-  ExpectDelivered({0x9F, 127, 0}, Msg(9, 15, 127, 0));
+  ExpectDelivered({0x9F, 127, 0}, MidiMessage{9, 15, 127, 0});
 }
 
 TEST_F(ControllerTest, MessagesArrivingWhileOneWaitsAreDropped) {
@@ -148,12 +139,12 @@ TEST_F(ControllerTest, MessagesArrivingWhileOneWaitsAreDropped) {
 
   MidiMessage got;
   ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, Msg(9, 0, 36, 127));
+  EXPECT_EQ(got, (MidiMessage{9, 0, 36, 127}));
   mailbox.Release();
   ASSERT_TRUE(observer->Flush(*controller));
   EXPECT_FALSE(mailbox.HasMessage()) << "dropped messages must not be queued";
 
-  ExpectDelivered({0xB0, 7, 65}, Msg(11, 0, 7, 65));
+  ExpectDelivered({0xB0, 7, 65}, MidiMessage{11, 0, 7, 65});
 }
 
 TEST_F(ControllerTest, FloodOfMessagesNeitherGrowsMemoryNorStopsTheMailbox) {
@@ -208,12 +199,12 @@ TEST_F(ControllerTest, FloodOfMessagesNeitherGrowsMemoryNorStopsTheMailbox) {
 
   // The hand-over still works afterwards.
   mailbox.Release();
-  ExpectDelivered({0x90, 60, 127}, Msg(9, 0, 60, 127));
+  ExpectDelivered({0x90, 60, 127}, MidiMessage{9, 0, 60, 127});
 }
 
 TEST_F(ControllerTest, VanishedControllerIsGoneAfterARefresh) {
   OpenController();
-  ExpectDelivered({0x90, 36, 127}, Msg(9, 0, 36, 127));
+  ExpectDelivered({0x90, 36, 127}, MidiMessage{9, 0, 36, 127});
 
   controller.reset();  // unplugged
   EXPECT_EQ(input->EnumeratePorts(), 0);
@@ -229,7 +220,7 @@ TEST_F(ControllerTest, VanishedControllerIsGoneAfterARefresh) {
   controller = std::make_unique<VirtualController>("Test Controller", "controller");
   EXPECT_TRUE(input->RetryBackEnds());
   OpenController();
-  ExpectDelivered({0x80, 36, 0}, Msg(8, 0, 36, 0));
+  ExpectDelivered({0x80, 36, 0}, MidiMessage{8, 0, 36, 0});
 }
 
 TEST_F(ControllerTest, OpeningAPortNumberThatNoLongerExistsFailsAndLeavesThePortClosed) {
@@ -251,7 +242,7 @@ TEST_F(ControllerTest, OpeningAPortNumberThatNoLongerExistsFailsAndLeavesThePort
   // The same object opens a good port again.
   ASSERT_TRUE(input->Open(good)) << input->ErrorText();
   EXPECT_TRUE(input->ErrorText().empty());
-  ExpectDelivered({0x90, 37, 127}, Msg(9, 0, 37, 127));
+  ExpectDelivered({0x90, 37, 127}, MidiMessage{9, 0, 37, 127});
 }
 
 TEST_F(ControllerTest, OpeningAListedPortThatHasVanishedFails) {
@@ -282,7 +273,7 @@ TEST_F(ControllerTest, ListedEntryOpensThatPortAfterAnEarlierOneVanished) {
   ASSERT_TRUE(input->Open(second)) << input->ErrorText();
   EXPECT_EQ(input->OpenNumber(), 0);
   EXPECT_EQ(input->OpenName(), "Test Controller:controller");
-  ExpectDelivered({0x90, 36, 127}, Msg(9, 0, 36, 127));
+  ExpectDelivered({0x90, 36, 127}, MidiMessage{9, 0, 36, 127});
 
   EXPECT_FALSE(input->Open(gone));
   EXPECT_FALSE(input->ErrorText().empty());
@@ -303,7 +294,7 @@ TEST_F(ControllerTest, ReopeningTheSamePortKeepsDelivering) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(input->Open(number)) << input->ErrorText();
     ExpectDelivered({0x90, static_cast<unsigned char>(40 + i), 127},
-                    Msg(9, 0, 40 + i, 127));
+                    MidiMessage{9, 0, 40 + i, 127});
   }
 }
 
@@ -432,7 +423,7 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
   ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
   MidiMessage got;
   ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, Msg(8, 0, 36, 0));
+  EXPECT_EQ(got, (MidiMessage{8, 0, 36, 0}));
 
   input.reset();
   controller.reset();

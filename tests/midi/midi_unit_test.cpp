@@ -18,15 +18,6 @@
 
 namespace {
 
-MidiMessage Msg(int32_t type, int32_t channel, int32_t note, int32_t value) {
-  MidiMessage m;
-  m.type = type;
-  m.channel = channel;
-  m.note = note;
-  m.value = value;
-  return m;
-}
-
 constexpr int32_t kNoteOff = 8;
 constexpr int32_t kNoteOn = 9;
 constexpr int32_t kPolyPressure = 10;
@@ -90,98 +81,98 @@ INSTANTIATE_TEST_SUITE_P(
     Pairs, LearnPairTest,
     ::testing::Values(
         // A button sending note-on and note-off, in either order.
-        PairCase{"note-on then note-off", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOff, 0, 36, 0),
+        PairCase{"note-on then note-off", MidiMessage{kNoteOn, 0, 36, 127}, MidiMessage{kNoteOff, 0, 36, 0},
                  K::Apply, 0, 36, MessageMode::PressNote},
-        PairCase{"note-off then note-on", Msg(kNoteOff, 0, 36, 0), Msg(kNoteOn, 0, 36, 127),
+        PairCase{"note-off then note-on", MidiMessage{kNoteOff, 0, 36, 0}, MidiMessage{kNoteOn, 0, 36, 127},
                  K::Apply, 0, 36, MessageMode::PressNote},
-        PairCase{"note-on/off pair ignores equal values", Msg(kNoteOn, 5, 60, 64),
-                 Msg(kNoteOff, 5, 60, 64), K::Apply, 5, 60, MessageMode::PressNote},
-        PairCase{"note-on/off pair ignores fader-like values", Msg(kNoteOff, 5, 60, 10),
-                 Msg(kNoteOn, 5, 60, 90), K::Apply, 5, 60, MessageMode::PressNote},
+        PairCase{"note-on/off pair ignores equal values", MidiMessage{kNoteOn, 5, 60, 64},
+                 MidiMessage{kNoteOff, 5, 60, 64}, K::Apply, 5, 60, MessageMode::PressNote},
+        PairCase{"note-on/off pair ignores fader-like values", MidiMessage{kNoteOff, 5, 60, 10},
+                 MidiMessage{kNoteOn, 5, 60, 90}, K::Apply, 5, 60, MessageMode::PressNote},
         // Note messages toggling between 0 and 127.
-        PairCase{"note value 127 then 0", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOn, 0, 36, 0),
+        PairCase{"note value 127 then 0", MidiMessage{kNoteOn, 0, 36, 127}, MidiMessage{kNoteOn, 0, 36, 0},
                  K::Apply, 0, 36, MessageMode::ValueNote},
-        PairCase{"note value 0 then 127", Msg(kNoteOn, 1, 40, 0), Msg(kNoteOn, 1, 40, 127),
+        PairCase{"note value 0 then 127", MidiMessage{kNoteOn, 1, 40, 0}, MidiMessage{kNoteOn, 1, 40, 127},
                  K::Apply, 1, 40, MessageMode::ValueNote},
-        PairCase{"note-off value 127 then 0", Msg(kNoteOff, 2, 41, 127), Msg(kNoteOff, 2, 41, 0),
+        PairCase{"note-off value 127 then 0", MidiMessage{kNoteOff, 2, 41, 127}, MidiMessage{kNoteOff, 2, 41, 0},
                  K::Apply, 2, 41, MessageMode::ValueNote},
         // Control changes toggling between 0 and 127.
-        PairCase{"control change 0 then 127", Msg(kControlChange, 0, 20, 0),
-                 Msg(kControlChange, 0, 20, 127), K::Apply, 0, 20, MessageMode::ChangeNote},
-        PairCase{"control change 127 then 0", Msg(kControlChange, 15, 127, 127),
-                 Msg(kControlChange, 15, 127, 0), K::Apply, 15, 127, MessageMode::ChangeNote},
+        PairCase{"control change 0 then 127", MidiMessage{kControlChange, 0, 20, 0},
+                 MidiMessage{kControlChange, 0, 20, 127}, K::Apply, 0, 20, MessageMode::ChangeNote},
+        PairCase{"control change 127 then 0", MidiMessage{kControlChange, 15, 127, 127},
+                 MidiMessage{kControlChange, 15, 127, 0}, K::Apply, 15, 127, MessageMode::ChangeNote},
         // Only the current type decides between note and control change.
-        PairCase{"note-on 127 then control change 0", Msg(kNoteOn, 3, 9, 127),
-                 Msg(kControlChange, 3, 9, 0), K::Apply, 3, 9, MessageMode::ChangeNote},
-        PairCase{"control change 127 then note-on 0", Msg(kControlChange, 3, 9, 127),
-                 Msg(kNoteOn, 3, 9, 0), K::Apply, 3, 9, MessageMode::ValueNote},
+        PairCase{"note-on 127 then control change 0", MidiMessage{kNoteOn, 3, 9, 127},
+                 MidiMessage{kControlChange, 3, 9, 0}, K::Apply, 3, 9, MessageMode::ChangeNote},
+        PairCase{"control change 127 then note-on 0", MidiMessage{kControlChange, 3, 9, 127},
+                 MidiMessage{kNoteOn, 3, 9, 0}, K::Apply, 3, 9, MessageMode::ValueNote},
         // Faders: a value that changes and is not a pure 0/127 toggle.
-        PairCase{"control change 10 then 11", Msg(kControlChange, 2, 7, 10),
-                 Msg(kControlChange, 2, 7, 11), K::Apply, 2, 7, MessageMode::Fader},
-        PairCase{"note value 100 then 0 is a fader", Msg(kNoteOn, 0, 36, 100),
-                 Msg(kNoteOn, 0, 36, 0), K::Apply, 0, 36, MessageMode::Fader},
-        PairCase{"value 127 then 126 is a fader", Msg(kControlChange, 0, 1, 127),
-                 Msg(kControlChange, 0, 1, 126), K::Apply, 0, 1, MessageMode::Fader},
-        PairCase{"relative encoder 1 then 127 is a fader", Msg(kControlChange, 4, 16, 1),
-                 Msg(kControlChange, 4, 16, 127), K::Apply, 4, 16, MessageMode::Fader},
-        PairCase{"pitch bend 10 then 20 is a fader", Msg(kPitchBend, 6, 0, 10),
-                 Msg(kPitchBend, 6, 0, 20), K::Apply, 6, 0, MessageMode::Fader},
-        PairCase{"different types with moving values", Msg(kNoteOn, 0, 30, 40),
-                 Msg(kControlChange, 0, 30, 50), K::Apply, 0, 30, MessageMode::Fader},
+        PairCase{"control change 10 then 11", MidiMessage{kControlChange, 2, 7, 10},
+                 MidiMessage{kControlChange, 2, 7, 11}, K::Apply, 2, 7, MessageMode::Fader},
+        PairCase{"note value 100 then 0 is a fader", MidiMessage{kNoteOn, 0, 36, 100},
+                 MidiMessage{kNoteOn, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
+        PairCase{"value 127 then 126 is a fader", MidiMessage{kControlChange, 0, 1, 127},
+                 MidiMessage{kControlChange, 0, 1, 126}, K::Apply, 0, 1, MessageMode::Fader},
+        PairCase{"relative encoder 1 then 127 is a fader", MidiMessage{kControlChange, 4, 16, 1},
+                 MidiMessage{kControlChange, 4, 16, 127}, K::Apply, 4, 16, MessageMode::Fader},
+        PairCase{"pitch bend 10 then 20 is a fader", MidiMessage{kPitchBend, 6, 0, 10},
+                 MidiMessage{kPitchBend, 6, 0, 20}, K::Apply, 6, 0, MessageMode::Fader},
+        PairCase{"different types with moving values", MidiMessage{kNoteOn, 0, 30, 40},
+                 MidiMessage{kControlChange, 0, 30, 50}, K::Apply, 0, 30, MessageMode::Fader},
         // 0/127 toggles of other types cannot be interpreted.
-        PairCase{"pitch bend 0 then 127", Msg(kPitchBend, 3, 5, 0), Msg(kPitchBend, 3, 5, 127),
+        PairCase{"pitch bend 0 then 127", MidiMessage{kPitchBend, 3, 5, 0}, MidiMessage{kPitchBend, 3, 5, 127},
                  K::NotProcessable, 3, 5, 0},
-        PairCase{"poly pressure 127 then 0", Msg(kPolyPressure, 0, 60, 127),
-                 Msg(kPolyPressure, 0, 60, 0), K::NotProcessable, 0, 60, 0},
-        PairCase{"system message 0 then 127", Msg(kSystem, 0, 126, 0), Msg(kSystem, 0, 126, 127),
+        PairCase{"poly pressure 127 then 0", MidiMessage{kPolyPressure, 0, 60, 127},
+                 MidiMessage{kPolyPressure, 0, 60, 0}, K::NotProcessable, 0, 60, 0},
+        PairCase{"system message 0 then 127", MidiMessage{kSystem, 0, 126, 0}, MidiMessage{kSystem, 0, 126, 127},
                  K::NotProcessable, 0, 126, 0},
-        PairCase{"type below 8 toggling", Msg(7, 0, 1, 0), Msg(7, 0, 1, 127), K::NotProcessable,
+        PairCase{"type below 8 toggling", MidiMessage{7, 0, 1, 0}, MidiMessage{7, 0, 1, 127}, K::NotProcessable,
                  0, 1, 0},
         // Pairs that teach nothing.
-        PairCase{"same message twice", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOn, 0, 36, 127),
+        PairCase{"same message twice", MidiMessage{kNoteOn, 0, 36, 127}, MidiMessage{kNoteOn, 0, 36, 127},
                  K::Nothing, 0, 0, 0},
-        PairCase{"same fader value twice", Msg(kControlChange, 0, 7, 64),
-                 Msg(kControlChange, 0, 7, 64), K::Nothing, 0, 0, 0},
-        PairCase{"different channel", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOff, 1, 36, 0),
+        PairCase{"same fader value twice", MidiMessage{kControlChange, 0, 7, 64},
+                 MidiMessage{kControlChange, 0, 7, 64}, K::Nothing, 0, 0, 0},
+        PairCase{"different channel", MidiMessage{kNoteOn, 0, 36, 127}, MidiMessage{kNoteOff, 1, 36, 0},
                  K::Nothing, 0, 0, 0},
-        PairCase{"different note", Msg(kNoteOn, 0, 36, 127), Msg(kNoteOff, 0, 37, 0), K::Nothing,
+        PairCase{"different note", MidiMessage{kNoteOn, 0, 36, 127}, MidiMessage{kNoteOff, 0, 37, 0}, K::Nothing,
                  0, 0, 0},
-        PairCase{"different controller", Msg(kControlChange, 0, 7, 10),
-                 Msg(kControlChange, 0, 8, 11), K::Nothing, 0, 0, 0},
+        PairCase{"different controller", MidiMessage{kControlChange, 0, 7, 10},
+                 MidiMessage{kControlChange, 0, 8, 11}, K::Nothing, 0, 0, 0},
         // A first data byte of 128 or more is passed on; the range check of
         // the apply step refuses it.
-        PairCase{"note byte 200 pair", Msg(kNoteOn, 0, 200, 127), Msg(kNoteOff, 0, 200, 0),
+        PairCase{"note byte 200 pair", MidiMessage{kNoteOn, 0, 200, 127}, MidiMessage{kNoteOff, 0, 200, 0},
                  K::Apply, 0, 200, MessageMode::PressNote},
-        PairCase{"controller byte 128 fader", Msg(kControlChange, 0, 128, 1),
-                 Msg(kControlChange, 0, 128, 2), K::Apply, 0, 128, MessageMode::Fader}),
+        PairCase{"controller byte 128 fader", MidiMessage{kControlChange, 0, 128, 1},
+                 MidiMessage{kControlChange, 0, 128, 2}, K::Apply, 0, 128, MessageMode::Fader}),
     CaseName<PairCase>);
 
 TEST(LearnerTest, NotProcessableTextNamesTheCurrentMessage) {
-  EXPECT_EQ(NotProcessableText(Msg(kPitchBend, 3, 5, 127)), "NOT PROCESSABLE MIDI MESSAGE 14-3-5-127");
-  EXPECT_EQ(NotProcessableText(Msg(kPolyPressure, 0, 60, 0)), "NOT PROCESSABLE MIDI MESSAGE 10-0-60-0");
+  EXPECT_EQ(NotProcessableText(MidiMessage{kPitchBend, 3, 5, 127}), "NOT PROCESSABLE MIDI MESSAGE 14-3-5-127");
+  EXPECT_EQ(NotProcessableText(MidiMessage{kPolyPressure, 0, 60, 0}), "NOT PROCESSABLE MIDI MESSAGE 10-0-60-0");
 }
 
 TEST(LearnerTest, FirstMessageAfterResetTeachesNothing) {
   Learner learner;
-  learner.LearnMessage(Msg(kNoteOn, 0, 36, 127));
+  learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127});
   learner.Reset();
-  EXPECT_EQ(learner.LastMessage(), MidiMessage{});
+  EXPECT_EQ(learner.LastMessage(), (MidiMessage{}));
   // Would be a note-on/note-off pair without the reset.
-  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOff, 0, 36, 0)).kind, LearnOutcome::Nothing);
-  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOn, 0, 36, 127)).kind, LearnOutcome::Apply);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOff, 0, 36, 0}).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127}).kind, LearnOutcome::Apply);
 }
 
 TEST(LearnerTest, EachMessageIsComparedWithTheOneProcessedBefore) {
   Learner learner;
   // A message from another control in between breaks the pair, and becomes
   // the message the next one is compared with.
-  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOn, 0, 36, 127)).kind, LearnOutcome::Nothing);
-  EXPECT_EQ(learner.LearnMessage(Msg(kControlChange, 1, 7, 10)).kind, LearnOutcome::Nothing);
-  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOff, 0, 36, 0)).kind, LearnOutcome::Nothing);
-  EXPECT_EQ(learner.LearnMessage(Msg(kNoteOn, 0, 36, 127)).kind, LearnOutcome::Apply);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127}).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kControlChange, 1, 7, 10}).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOff, 0, 36, 0}).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127}).kind, LearnOutcome::Apply);
   // A fader sweep yields the same control at every step.
   for (int32_t value = 11; value < 15; ++value) {
-    const LearnOutcome outcome = learner.LearnMessage(Msg(kControlChange, 2, 7, value));
+    const LearnOutcome outcome = learner.LearnMessage(MidiMessage{kControlChange, 2, 7, value});
     if (value == 11) {
       EXPECT_EQ(outcome.kind, LearnOutcome::Nothing) << "the first step of the sweep follows the note";
     } else {
@@ -252,15 +243,15 @@ TEST_P(MailboxDecodeTest, FirstThreeBytesMakeTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, MailboxDecodeTest,
-    ::testing::Values(DecodeCase{{0x90, 36, 127}, Msg(9, 0, 36, 127)},
-                      DecodeCase{{0x8F, 0, 0}, Msg(8, 15, 0, 0)},
-                      DecodeCase{{0xB2, 7, 10}, Msg(11, 2, 7, 10)},
-                      DecodeCase{{0xE3, 0x00, 0x40}, Msg(14, 3, 0, 64)},
+    ::testing::Values(DecodeCase{{0x90, 36, 127}, MidiMessage{9, 0, 36, 127}},
+                      DecodeCase{{0x8F, 0, 0}, MidiMessage{8, 15, 0, 0}},
+                      DecodeCase{{0xB2, 7, 10}, MidiMessage{11, 2, 7, 10}},
+                      DecodeCase{{0xE3, 0x00, 0x40}, MidiMessage{14, 3, 0, 64}},
                       // A system-exclusive message: the bytes after the
                       // third are not looked at.
-                      DecodeCase{{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, Msg(15, 0, 0x7E, 0x7F)},
+                      DecodeCase{{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, MidiMessage{15, 0, 0x7E, 0x7F}},
                       // Data bytes are taken as they come, also above 127.
-                      DecodeCase{{0x91, 200, 255}, Msg(9, 1, 200, 255)}));
+                      DecodeCase{{0x91, 200, 255}, MidiMessage{9, 1, 200, 255}}));
 
 TEST(MailboxTest, MessagesUnderThreeBytesAreDropped) {
   MidiMailbox mailbox;
@@ -283,17 +274,17 @@ TEST(MailboxTest, WhileAMessageWaitsNewerOnesAreDropped) {
   mailbox.ReceiveMidiMessage(release, 3);
   MidiMessage got;
   ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, Msg(9, 0, 36, 127));
+  EXPECT_EQ(got, (MidiMessage{9, 0, 36, 127}));
   // Peek leaves the message in place; the mailbox stays full.
   mailbox.ReceiveMidiMessage(fader, 3);
   ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, Msg(9, 0, 36, 127));
+  EXPECT_EQ(got, (MidiMessage{9, 0, 36, 127}));
 
   mailbox.Release();
   EXPECT_FALSE(mailbox.HasMessage()) << "dropped messages are not queued";
   mailbox.ReceiveMidiMessage(fader, 3);
   ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, Msg(11, 0, 7, 64));
+  EXPECT_EQ(got, (MidiMessage{11, 0, 7, 64}));
 }
 
 TEST(MailboxTest, ClearEmptiesAndTheNextMessageComesIn) {
@@ -306,7 +297,7 @@ TEST(MailboxTest, ClearEmptiesAndTheNextMessageComesIn) {
   EXPECT_FALSE(mailbox.Peek(got));
   mailbox.ReceiveMidiMessage(release, 3);
   ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, Msg(8, 0, 36, 0));
+  EXPECT_EQ(got, (MidiMessage{8, 0, 36, 0}));
 }
 
 TEST(MailboxTest, ReceiveCallbackFillsTheMailboxGivenAsUserData) {
@@ -315,7 +306,7 @@ TEST(MailboxTest, ReceiveCallbackFillsTheMailboxGivenAsUserData) {
   MidiReceiveCallback(0.25, &bytes, &mailbox);
   MidiMessage got;
   ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, Msg(11, 5, 1, 2));
+  EXPECT_EQ(got, (MidiMessage{11, 5, 1, 2}));
   mailbox.Release();
   MidiReceiveCallback(0.0, nullptr, &mailbox);
   MidiReceiveCallback(0.0, &bytes, nullptr);
