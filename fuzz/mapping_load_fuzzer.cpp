@@ -4,7 +4,8 @@
 // kind, in table order; and that writing the table and reading the text
 // back gives the same rows.
 
-#include "file/mapping_file.h"
+#include "file/mapping_reader.h"
+#include "file/mapping_writer.h"
 #include "model/mapping_table.h"
 
 #include <algorithm>

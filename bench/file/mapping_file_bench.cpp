@@ -13,7 +13,8 @@
 //                 the cheapest save that is on the disk when it returns
 //   BM_BuildAndPrint    build + serialise into memory, no file at all
 
-#include "file/mapping_file.h"
+#include "file/mapping_reader.h"
+#include "file/mapping_writer.h"
 #include "model/mapping_table.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,8 @@
 #include "app/noteloom_frame.h"
 
 #include "app/event_log.h"
-#include "file/mapping_file.h"
+#include "file/mapping_reader.h"
+#include "file/mapping_writer.h"
 #include "noteloom_icon_png.h"
 #include "ui/about_box.h"
 #include "ui/action_choice.h"

@@ -3,7 +3,8 @@
 //
 // Exit status: 0 done, 1 a file could not be loaded or saved, 2 usage error.
 
-#include "file/mapping_file.h"
+#include "file/mapping_reader.h"
+#include "file/mapping_writer.h"
 #include "model/mapping_table.h"
 
 #include <algorithm>

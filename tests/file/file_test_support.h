@@ -2,7 +2,8 @@
 // file reads and writes, and a compact description of a table row.
 #pragma once
 
-#include "file/mapping_file.h"
+#include "file/mapping_reader.h"
+#include "file/mapping_writer.h"
 #include "model/mapping_table.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,8 @@
 #include "gui_test_access.h"
 
 #include "app/event_log.h"
-#include "file/mapping_file.h"
+#include "file/mapping_reader.h"
+#include "file/mapping_writer.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

@@ -1,0 +1,395 @@
+#include "file/mapping_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Byte-for-byte name comparison, inlined: it runs for every element and
+// attribute read.
+inline bool SameName(const char* a, const char* b) {
+  while (*a == *b) {
+    if (*a == '\0') return true;
+    ++a;
+    ++b;
+  }
+  return false;
+}
+
+bool IsElementNamed(const pugi::xml_node& node, const char* name) {
+  return node.type() == pugi::node_element && SameName(node.name(), name);
+}
+
+// The file's UTF-8 text as a wide string; empty when it is not valid UTF-8.
+// Plain ASCII, which every catalogue action is, is widened directly.
+wxString TextFromUtf8(const char* text) {
+  size_t length = 0;
+  bool ascii = true;
+  for (; text[length]; ++length) {
+    if (static_cast<unsigned char>(text[length]) >= 0x80) ascii = false;
+  }
+  if (ascii) return wxString::FromAscii(text, length);
+  return wxString::FromUTF8(text, length);
+}
+
+// Where the element readers put their rows. Reading a whole document keeps
+// its place between elements, so that filling 500 slots does not rescan the
+// table each time; a single element looks for the first free slot afresh.
+class SlotCursor {
+ public:
+  explicit SlotCursor(MappingTable& table) : table_(table), next_(table.FirstFreeSlot()) {}
+
+  // The first free slot, or nullptr when the table is full. The caller
+  // fills it and marks it used before asking again.
+  MappingSlot* Next() {
+    while (next_ >= 0 && next_ < MappingTable::kCapacity && table_[next_].in_use) ++next_;
+    if (next_ < 0 || next_ >= MappingTable::kCapacity) return nullptr;
+    return &table_[next_];
+  }
+
+ private:
+  MappingTable& table_;
+  int next_;
+};
+
+bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor);
+bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor);
+bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor);
+
+}  // namespace
+
+MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
+  MappingParse parse;
+  const wxScopedCharBuffer name = path.utf8_str();
+  const char* file_name = name.data() ? name.data() : "";
+
+  // Only regular files are read: opening a FIFO or a device would block the
+  // caller or read without end.
+  struct stat st;
+  if (::stat(file_name, &st) == 0 && !S_ISREG(st.st_mode)) {
+    doc.reset();
+    parse.description = S_ISDIR(st.st_mode) ? "Is a folder, not a file" : "Not a regular file";
+    return parse;
+  }
+
+  const pugi::xml_parse_result result =
+      doc.load_file(file_name, pugi::parse_default, pugi::encoding_auto);
+  parse.ok = static_cast<bool>(result);
+  if (!parse.ok) {
+    parse.description = result.description();
+    parse.offset = result.offset;
+  }
+  return parse;
+}
+
+bool HasAttribute(const pugi::xml_node& element, const char* name) {
+  return !FindAttribute(element, name).empty();
+}
+
+pugi::xml_attribute FindAttribute(const pugi::xml_node& element, const char* name) {
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    if (SameName(a.name(), name)) return a;
+  }
+  return pugi::xml_attribute();
+}
+
+int32_t GetIntAttribute(const pugi::xml_node& element, const char* name, int32_t fallback) {
+  const pugi::xml_attribute a = FindAttribute(element, name);
+  return a ? a.as_int(0) : fallback;
+}
+
+bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback) {
+  const pugi::xml_attribute a = FindAttribute(element, name);
+  return a ? a.as_bool(false) : fallback;
+}
+
+wxString GetStringAttribute(const pugi::xml_node& element, const char* name) {
+  const pugi::xml_attribute a = FindAttribute(element, name);
+  // Invalid UTF-8 converts to an empty string.
+  return a ? TextFromUtf8(a.as_string("")) : wxString();
+}
+
+namespace {
+
+// One attribute an element reader looks at: the first of its name, as
+// FindAttribute gives it, collected in a single walk over the element's
+// attributes. The readers' defaults: 0, false and empty text.
+class Wanted {
+ public:
+  void Offer(const pugi::xml_attribute& a, const char* name, const char* wanted) {
+    if (!found_ && SameName(name, wanted)) {
+      attribute_ = a;
+      found_ = true;
+    }
+  }
+  int32_t Int() const { return found_ ? attribute_.as_int(0) : 0; }
+  bool Bool() const { return found_ && attribute_.as_bool(false); }
+  const char* Text() const { return found_ ? attribute_.as_string("") : ""; }
+
+ private:
+  pugi::xml_attribute attribute_;
+  bool found_ = false;
+};
+
+// Sets target to the file's UTF-8 text, reusing its storage for plain
+// ASCII (every catalogue action); text that is not valid UTF-8 gives empty.
+void SetText(wxString& target, const char* text) {
+  wchar_t wide[64];
+  size_t length = 0;
+  for (; text[length]; ++length) {
+    const unsigned char c = static_cast<unsigned char>(text[length]);
+    if (c >= 0x80 || length == sizeof wide / sizeof wide[0]) {
+      target = TextFromUtf8(text);
+      return;
+    }
+    wide[length] = static_cast<wchar_t>(c);
+  }
+  target.assign(wide, length);
+}
+
+bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
+  Wanted octave, note, mode_value, change_note, change_mode, action;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    switch (name[0]) {
+      case 'o': octave.Offer(a, name, "octave"); break;
+      case 'n': note.Offer(a, name, "note"); break;
+      case 'm': mode_value.Offer(a, name, "mode_value"); break;
+      case 'c':
+        change_note.Offer(a, name, "change_note");
+        change_mode.Offer(a, name, "change_mode");
+        break;
+      case 'a': action.Offer(a, name, "action"); break;
+      default: break;
+    }
+  }
+
+  MappingSlot* slot = cursor.Next();
+  if (!slot) return false;
+  slot->channel = octave.Int();
+  slot->note = note.Int();
+  slot->kind = ControlKind::Button;
+  SetText(slot->action, action.Text());
+  // The later flag wins: change_mode over change_note over mode_value.
+  slot->mode = mode_value.Bool() ? MessageMode::ValueNote : MessageMode::PressNote;
+  if (change_note.Bool()) slot->mode = MessageMode::ChangeNote;
+  if (change_mode.Bool()) slot->mode = MessageMode::ChangeMode;
+  slot->in_use = true;
+  return true;
+}
+
+bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
+  // A fader's action attribute, if any, is not used: the action follows
+  // from master and playback_number.
+  Wanted octave, note, playback_number, master;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    switch (name[0]) {
+      case 'o': octave.Offer(a, name, "octave"); break;
+      case 'n': note.Offer(a, name, "note"); break;
+      case 'p': playback_number.Offer(a, name, "playback_number"); break;
+      case 'm': master.Offer(a, name, "master"); break;
+      default: break;
+    }
+  }
+
+  MappingSlot* slot = cursor.Next();
+  if (!slot) return false;
+  slot->channel = octave.Int();
+  slot->note = note.Int();
+  slot->kind = ControlKind::Fader;
+  slot->mode = MessageMode::Fader;
+  if (master.Bool()) {
+    slot->playback_number = 0;
+    SetText(slot->action, "FADER_MASTER");
+  } else {
+    slot->playback_number = playback_number.Int();
+    // "FADER_PLAYBACK_%d" of the number.
+    char text[32] = "FADER_PLAYBACK_";
+    const size_t prefix = sizeof "FADER_PLAYBACK_" - 1;
+    *std::to_chars(text + prefix, text + sizeof text - 1, slot->playback_number).ptr = '\0';
+    SetText(slot->action, text);
+  }
+  slot->in_use = true;
+  return true;
+}
+
+bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor) {
+  Wanted octave, note, up_only, action;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    switch (name[0]) {
+      case 'o': octave.Offer(a, name, "octave"); break;
+      case 'n': note.Offer(a, name, "note"); break;
+      case 'u': up_only.Offer(a, name, "up_only"); break;
+      case 'a': action.Offer(a, name, "action"); break;
+      default: break;
+    }
+  }
+
+  MappingSlot* slot = cursor.Next();
+  if (!slot) return false;
+  slot->channel = octave.Int();
+  slot->note = note.Int();
+  slot->kind = ControlKind::Encoder;
+  slot->mode = MessageMode::Encoder;
+  SetText(slot->action, action.Text());
+  if (up_only.Bool()) slot->up_only = true;
+  slot->in_use = true;
+  return true;
+}
+
+template <typename ReadElement>
+void ReadSection(const pugi::xml_node& section, const char* element_name, SlotCursor& cursor,
+                 int& read, int& dropped, ReadElement read_element) {
+  for (pugi::xml_node child = section.first_child(); child; child = child.next_sibling()) {
+    if (!IsElementNamed(child, element_name)) continue;
+    if (read_element(child, cursor)) {
+      ++read;
+    } else {
+      ++dropped;
+    }
+  }
+}
+
+void ReadButtons(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
+  ReadSection(section, "BUTTON", cursor, stats.buttons, stats.dropped, ReadButtonInto);
+}
+
+void ReadFaders(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
+  ReadSection(section, "FADER", cursor, stats.faders, stats.dropped, ReadFaderInto);
+}
+
+void ReadEncoders(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
+  ReadSection(section, "ENCODER", cursor, stats.encoders, stats.dropped, ReadEncoderInto);
+}
+
+// Puts the freshly read rows in table order: the same order SortTable
+// gives, reached faster. When no two rows share a key, the order is the
+// one and only sorted order, which an ordinary sort finds; rows already in
+// order are left as they are, as SortTable leaves them. Only for rows with
+// equal keys, whose relative order SortTable alone defines, is it called.
+void SortReadRows(MappingTable& table) {
+  const int used = table.UsedCount();
+  for (int i = used; i < MappingTable::kCapacity; ++i) {
+    if (table[i].in_use) {  // used slots not all in front: leave it to SortTable
+      table.SortTable();
+      return;
+    }
+  }
+  bool in_order = true;
+  for (int i = 1; i < used && in_order; ++i) in_order = !KeyLess(table[i], table[i - 1]);
+  if (in_order) return;
+
+  struct Key {
+    int32_t channel, note, mode, slot;
+    bool operator<(const Key& o) const {
+      if (channel != o.channel) return channel < o.channel;
+      if (note != o.note) return note < o.note;
+      return mode < o.mode;
+    }
+  };
+  std::vector<Key> keys(static_cast<size_t>(used));
+  for (int i = 0; i < used; ++i) {
+    keys[i] = {table[i].channel, table[i].note, table[i].mode, i};
+  }
+  // The rows arrive as a few ordered runs (one per section in a file the
+  // editor wrote): merge neighbouring runs until one is left.
+  std::vector<Key> merged(keys.size());
+  while (true) {
+    std::vector<size_t> starts = {0};
+    for (size_t i = 1; i < keys.size(); ++i) {
+      if (keys[i] < keys[i - 1]) starts.push_back(i);
+    }
+    if (starts.size() == 1) break;
+    starts.push_back(keys.size());
+    size_t r = 0;
+    for (; r + 2 < starts.size(); r += 2) {
+      std::merge(keys.begin() + starts[r], keys.begin() + starts[r + 1],
+                 keys.begin() + starts[r + 1], keys.begin() + starts[r + 2],
+                 merged.begin() + starts[r]);
+    }
+    if (r + 1 < starts.size()) {
+      std::copy(keys.begin() + starts[r], keys.end(), merged.begin() + starts[r]);
+    }
+    keys.swap(merged);
+  }
+  for (int i = 1; i < used; ++i) {
+    if (!(keys[i - 1] < keys[i])) {  // equal keys
+      table.SortTable();
+      return;
+    }
+  }
+  // Slot i takes the row now in slot keys[i].slot: walk each cycle of the
+  // permutation with swaps.
+  std::vector<bool> placed(static_cast<size_t>(used), false);
+  for (int i = 0; i < used; ++i) {
+    if (placed[i]) continue;
+    int j = i;
+    while (true) {
+      placed[j] = true;
+      const int k = keys[j].slot;
+      if (k == i) break;
+      SwapSlots(table[j], table[k]);
+      j = k;
+    }
+  }
+}
+
+}  // namespace
+
+bool ReadButtonElement(const pugi::xml_node& element, MappingTable& table) {
+  SlotCursor cursor(table);
+  return ReadButtonInto(element, cursor);
+}
+
+bool ReadFaderElement(const pugi::xml_node& element, MappingTable& table) {
+  SlotCursor cursor(table);
+  return ReadFaderInto(element, cursor);
+}
+
+bool ReadEncoderElement(const pugi::xml_node& element, MappingTable& table) {
+  SlotCursor cursor(table);
+  return ReadEncoderInto(element, cursor);
+}
+
+void ReadButtonsSection(const pugi::xml_node& section, MappingTable& table,
+                        MappingReadStats& stats) {
+  SlotCursor cursor(table);
+  ReadButtons(section, cursor, stats);
+}
+
+void ReadFadersSection(const pugi::xml_node& section, MappingTable& table,
+                       MappingReadStats& stats) {
+  SlotCursor cursor(table);
+  ReadFaders(section, cursor, stats);
+}
+
+void ReadEncodersSection(const pugi::xml_node& section, MappingTable& table,
+                         MappingReadStats& stats) {
+  SlotCursor cursor(table);
+  ReadEncoders(section, cursor, stats);
+}
+
+MappingReadStats ReadMappingDocument(const pugi::xml_document& doc, MappingTable& table) {
+  MappingReadStats stats;
+  SlotCursor cursor(table);
+  // The root is taken whatever its name.
+  const pugi::xml_node root = doc.document_element();
+  for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+    if (IsElementNamed(child, "BUTTONS")) {
+      ReadButtons(child, cursor, stats);
+    } else if (IsElementNamed(child, "FADERS")) {
+      ReadFaders(child, cursor, stats);
+    } else if (IsElementNamed(child, "ENCODERS")) {
+      ReadEncoders(child, cursor, stats);
+    }
+  }
+  SortReadRows(table);
+  return stats;
+}

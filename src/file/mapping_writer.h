@@ -1,0 +1,69 @@
+// Building ".vtmidi" mapping files from the table and saving them. Used
+// alike by the editor's main window and by noteloom-cli, so both write the
+// same bytes.
+#pragma once
+
+#include "model/mapping_table.h"
+
+#include <pugixml.hpp>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The whole file as a document: declaration, MIDIMAP, INFO, HARDWARE and the
+// three sections with one element per row of their kind, in table order.
+pugi::xml_document BuildMappingDocument(const MappingTable& table);
+
+// Prints a document as a mapping file is laid out: tab indentation, one
+// element per line, LF line ends, UTF-8. The serialiser hands the text to
+// the writer in pieces.
+void PrintMappingDocument(const pugi::xml_document& doc, pugi::xml_writer& writer);
+
+// The serialiser's sink for a save: gathers the pieces the serialiser hands
+// it and writes them, in order and in full, to an open file descriptor
+// (which it does not own) whenever 64 KiB have gathered and at Flush. A
+// mapping file is smaller than that, so a save costs one write call. The
+// first failure is kept and every later piece is ignored, so one save
+// reports at most one failure.
+class CustomXmlWriter : public pugi::xml_writer {
+ public:
+  static constexpr size_t kChunk = 64 * 1024;
+
+  explicit CustomXmlWriter(int fd) : fd_(fd) {}
+  ~CustomXmlWriter() override = default;  // does not flush: call Flush
+
+  void write(const void* data, size_t size) override;
+  // Writes what has gathered; false when this or an earlier write failed.
+  bool Flush();
+
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }          // errno of the first failure
+  uint64_t written() const { return written_; }  // bytes written to the file
+
+ private:
+  int fd_;
+  int error_ = 0;
+  uint64_t written_ = 0;
+  std::string pending_;
+};
+
+// The name "Save" writes to: path with ".vtmidi" appended unless it already
+// ends so (case-sensitive).
+wxString CompleteExtension(const wxString& path);
+
+struct MappingSave {
+  bool ok = false;
+  std::string error;  // what failed, in the system's words, when !ok
+};
+
+// Writes the table to path, crash-safe (see ReplaceFileSafely): the old
+// file stays untouched until the new one is complete, and a failure leaves
+// no temporary file behind and is reported once.
+MappingSave SaveMappingFile(const MappingTable& table, const wxString& path);
+
+// The texts of the box shown when a file cannot be saved.
+inline constexpr const char* kSaveErrorCaption = "Error writing the file";
+inline constexpr const char* kSaveErrorText =
+    "The filename is not a valid one, or there are some problems accessing the hard disk.";
