@@ -1,57 +1,94 @@
 #!/usr/bin/env python3
-"""Draws Noteloom's 64 x 64 window icon and writes it as a PNG.
+"""Draws Noteloom's icon: the window icon and the desktop theme's icons.
 
 A dark rounded square with three fader tracks and their knobs above a row of
-piano keys. Only the standard library is used (zlib for the PNG data).
+piano keys. The drawing is one list of shapes on a 64 x 64 grid; every
+picture is made from it: PNGs at any size (the shapes scaled, edges
+anti-aliased by their exact pixel coverage) and a scalable SVG. At 64 x 64
+every edge falls on a pixel border, so that size is drawn without blur.
+Only the standard library is used (zlib for the PNG data).
 
-    python3 resources/make_icon.py resources/noteloom_icon.png
+    python3 resources/make_icon.py resources/noteloom_icon.png   # window icon
+    python3 resources/make_icon.py --theme DIR                   # hicolor icons
+
+--theme writes DIR/hicolor/NxN/apps/org.noteloom.Noteloom.png for every size
+of THEME_SIZES and DIR/hicolor/scalable/apps/org.noteloom.Noteloom.svg.
 """
+import argparse
+import os
 import struct
-import sys
 import zlib
 
-SIZE = 64
+GRID = 64
+RADIUS = 10
+THEME_SIZES = (16, 32, 48, 64, 128, 256)
+ICON_NAME = "org.noteloom.Noteloom"
+WINDOW_ICON_SIZE = 64
 
 
-def rounded_square_alpha(x, y, radius=10):
-    """Coverage of the icon's rounded square at pixel (x, y), 0..255."""
-    cx = min(max(x + 0.5, radius), SIZE - radius)
-    cy = min(max(y + 0.5, radius), SIZE - radius)
+def background_shade(grid_y):
+    """Colour of the rounded square at grid height grid_y: darker at the top."""
+    shade = 40 + int(grid_y // 4)
+    return (shade, shade, shade + 24)
+
+
+def shapes():
+    """The icon's rectangles on the 64 x 64 grid, painted in this order:
+    (x0, y0, x1, y1, colour)."""
+    result = []
+    # Three fader tracks with their knobs at different heights.
+    for i, knob in enumerate((14, 24, 10)):
+        x = 14 + i * 16
+        result.append((x + 2, 8, x + 4, 38, (20, 20, 28)))
+        result.append((x - 2, knob, x + 8, knob + 6, (255, 196, 64)))
+        result.append((x - 2, knob + 2, x + 8, knob + 3, (140, 100, 20)))
+    # A row of white keys with black keys between them.
+    result.append((8, 42, 56, 56, (245, 245, 245)))
+    for k in range(1, 6):
+        result.append((8 + k * 8 - 1, 42, 8 + k * 8, 56, (90, 90, 90)))
+    for k in (1, 2, 4, 5):
+        result.append((8 + k * 8 - 3, 42, 8 + k * 8 + 2, 50, (16, 16, 16)))
+    return result
+
+
+def rounded_square_alpha(x, y, size):
+    """Coverage of the rounded square at pixel (x, y) of a size x size
+    picture, 0..255."""
+    radius = RADIUS * size / GRID
+    cx = min(max(x + 0.5, radius), size - radius)
+    cy = min(max(y + 0.5, radius), size - radius)
     d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
     return int(max(0.0, min(1.0, radius - d + 0.5)) * 255)
 
 
-def draw():
-    pixels = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
-    for y in range(SIZE):
-        for x in range(SIZE):
-            a = rounded_square_alpha(x, y)
-            if a:
-                shade = 40 + y // 4
-                pixels[y][x] = (shade, shade, shade + 24, a)
+def draw(size):
+    """The icon as rows of (r, g, b, a) pixels, size x size."""
+    scale = size / GRID
+    pixels = []
+    for y in range(size):
+        row = []
+        colour = background_shade((y + 0.5) / scale)
+        for x in range(size):
+            a = rounded_square_alpha(x, y, size)
+            row.append(colour + (a,) if a else (0, 0, 0, 0))
+        pixels.append(row)
 
-    def rect(x0, y0, x1, y1, colour):
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                if pixels[y][x][3]:
-                    pixels[y][x] = colour + (pixels[y][x][3],)
-
-    # Three fader tracks with their knobs at different heights.
-    for i, knob in enumerate((14, 24, 10)):
-        x = 14 + i * 16
-        rect(x + 2, 8, x + 4, 38, (20, 20, 28))
-        rect(x - 2, knob, x + 8, knob + 6, (255, 196, 64))
-        rect(x - 2, knob + 2, x + 8, knob + 3, (140, 100, 20))
-    # A row of white keys with black keys between them.
-    rect(8, 42, 56, 56, (245, 245, 245))
-    for k in range(1, 6):
-        rect(8 + k * 8 - 1, 42, 8 + k * 8, 56, (90, 90, 90))
-    for k in (1, 2, 4, 5):
-        rect(8 + k * 8 - 3, 42, 8 + k * 8 + 2, 50, (16, 16, 16))
+    for x0, y0, x1, y1, colour in shapes():
+        px0, py0, px1, py1 = x0 * scale, y0 * scale, x1 * scale, y1 * scale
+        for y in range(int(py0), min(size, int(-(-py1 // 1)))):
+            cover_y = min(py1, y + 1) - max(py0, y)
+            for x in range(int(px0), min(size, int(-(-px1 // 1)))):
+                cover = cover_y * (min(px1, x + 1) - max(px0, x))
+                old = pixels[y][x]
+                if cover <= 0 or not old[3]:
+                    continue
+                mixed = tuple(int(round(o + (c - o) * cover)) for o, c in zip(old[:3], colour))
+                pixels[y][x] = mixed + (old[3],)
     return pixels
 
 
-def write_png(path, pixels):
+def png_bytes(pixels):
+    size = len(pixels)
     raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
 
     def chunk(tag, data):
@@ -59,12 +96,63 @@ def write_png(path, pixels):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 9))
     png += chunk(b"IEND", b"")
+    return png
+
+
+def svg_text():
+    def hex_colour(colour):
+        return "#%02x%02x%02x" % colour
+
+    top, bottom = background_shade(0), background_shade(GRID - 1)
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+        % (GRID, GRID, GRID, GRID),
+        "  <title>Noteloom</title>",
+        "  <defs>",
+        '    <linearGradient id="shade" x1="0" y1="0" x2="0" y2="1">',
+        '      <stop offset="0" stop-color="%s"/>' % hex_colour(top),
+        '      <stop offset="1" stop-color="%s"/>' % hex_colour(bottom),
+        "    </linearGradient>",
+        "  </defs>",
+        '  <rect width="%d" height="%d" rx="%d" fill="url(#shade)"/>' % (GRID, GRID, RADIUS),
+    ]
+    for x0, y0, x1, y1, colour in shapes():
+        lines.append('  <rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'
+                     % (x0, y0, x1 - x0, y1 - y0, hex_colour(colour)))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
     with open(path, "wb") as f:
-        f.write(png)
+        f.write(data)
+
+
+def write_theme(directory):
+    base = os.path.join(directory, "hicolor")
+    for size in THEME_SIZES:
+        write(os.path.join(base, "%dx%d" % (size, size), "apps", ICON_NAME + ".png"),
+              png_bytes(draw(size)))
+    write(os.path.join(base, "scalable", "apps", ICON_NAME + ".svg"), svg_text().encode("utf-8"))
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Draws Noteloom's icons.")
+    parser.add_argument("png", nargs="?", help="write the 64 x 64 window icon to this file")
+    parser.add_argument("--theme", metavar="DIR", help="write the hicolor theme's icons under DIR")
+    args = parser.parse_args()
+    if not args.png and not args.theme:
+        parser.error("give a PNG file or --theme DIR")
+    if args.png:
+        write(args.png, png_bytes(draw(WINDOW_ICON_SIZE)))
+    if args.theme:
+        write_theme(args.theme)
 
 
 if __name__ == "__main__":
-    write_png(sys.argv[1] if len(sys.argv) > 1 else "noteloom_icon.png", draw())
+    main()
