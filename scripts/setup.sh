@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils jackd2 libjack-jackd2-dev
   desktop-file-utils appstream dpkg-dev file python3
+  lintian help2man man-db librsvg2-bin
 )
 
 missing=()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the .deb with CPack, checks its metadata, unpacks it into a scratch
-# root and starts the packaged program, as its desktop entry says, on a
-# private X server until its main window is shown.
+# Checks the .deb that build_package.sh made: its metadata, its files once
+# unpacked into a scratch root, its manual pages as man finds them, and the
+# packaged program, started as its desktop entry says on a private X server
+# until its main window is shown.
 set -euo pipefail
-build=$1
+deb=$(ls "$1"/noteloom_*_amd64.deb 2>/dev/null | head -n1)
+[ -n "$deb" ] || deb=$(ls "$1"/*.deb | head -n1)
 work=$(mktemp -d)
 pid=""
 cleanup() {
@@ -12,10 +14,6 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null) || fail "cpack"
-deb=$(ls "$work"/out/noteloom_*_amd64.deb 2>/dev/null | head -n1)
-[ -n "$deb" ] || deb=$(ls "$work"/out/*.deb | head -n1)
 [ -f "$deb" ] || fail "no package built"
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -33,8 +31,19 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/noteloom usr/bin/noteloom-cli usr/share/applications/org.noteloom.Noteloom.desktop \
          usr/share/metainfo/org.noteloom.Noteloom.metainfo.xml \
-         usr/share/icons/hicolor/64x64/apps/org.noteloom.Noteloom.png; do
+         usr/share/icons/hicolor/64x64/apps/org.noteloom.Noteloom.png \
+         usr/share/icons/hicolor/scalable/apps/org.noteloom.Noteloom.svg \
+         usr/share/man/man1/noteloom.1.gz usr/share/man/man1/noteloom-cli.1.gz \
+         usr/share/doc/noteloom/copyright usr/share/doc/noteloom/changelog.gz; do
   [ -e "$root/$f" ] || fail "package lacks /$f"
+done
+
+# "man noteloom-cli" and "man noteloom" find and show the packaged pages.
+for page in noteloom noteloom-cli; do
+  found=$(MANPATH="$root/usr/share/man" man -w "$page") || fail "man does not find $page"
+  [ "$found" = "$root/usr/share/man/man1/$page.1.gz" ] || fail "man $page opens $found"
+  shown=$(MANPATH="$root/usr/share/man" MANWIDTH=80 man "$page" 2>/dev/null) || fail "man $page"
+  grep -q "^NAME" <<<"$shown" || fail "man $page shows no page"
 done
 
 # Start the program named by the desktop entry's Exec line.
