@@ -1,11 +1,13 @@
 // noteloom-cli: checks, lists and rewrites ".vtmidi" mapping files with the
 // same reading and writing code as the editor.
 //
-// Exit status: 0 done, 1 a file could not be loaded or saved, 2 usage error.
+// Exit status: 0 done, 1 a file could not be loaded or saved, or normalize
+// would drop rows; 2 usage error.
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "model/mapping_table.h"
+#include "ui/document_messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,7 +30,7 @@ constexpr int kExitUsage = 2;
 const char kUsage[] =
     "Usage: noteloom-cli check FILE...\n"
     "       noteloom-cli list FILE\n"
-    "       noteloom-cli normalize IN OUT\n"
+    "       noteloom-cli normalize [--drop-extra] IN OUT\n"
     "       noteloom-cli --help | --version\n";
 
 const char kHelp[] =
@@ -41,13 +43,16 @@ const char kHelp[] =
     "  list FILE          print the rows in table order: type, channel/note,\n"
     "                     action\n"
     "  normalize IN OUT   load IN and save it to OUT as the editor's Save does\n"
-    "                     (\".vtmidi\" is appended to OUT when it lacks it)\n"
+    "                     (\".vtmidi\" is appended to OUT when it lacks it);\n"
+    "                     refuses when IN holds more rows than the table keeps\n"
     "\n"
     "Options:\n"
+    "  --drop-extra       normalize: write the first 500 rows of a larger file\n"
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
-    "Exit status: 0 done, 1 a file could not be loaded or saved, 2 usage error.\n";
+    "Exit status: 0 done, 1 a file could not be loaded or saved (or normalize\n"
+    "would drop rows), 2 usage error.\n";
 
 std::string Utf8(const wxString& text) {
   const wxScopedCharBuffer bytes = text.utf8_str();
@@ -60,6 +65,11 @@ int UsageError(const std::string& message) {
 }
 
 // The kind text the editor's grid shows in its first column.
+// "1 button", "2 buttons".
+std::string Count(int n, const char* noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 const char* KindText(int32_t kind) {
   switch (kind) {
     case ControlKind::Button:
@@ -105,8 +115,9 @@ int Check(const std::vector<std::string>& files) {
       status = kExitFailure;
       continue;
     }
-    std::printf("%s: %d buttons, %d faders, %d encoders, %d dropped\n", name.c_str(),
-                stats.buttons, stats.faders, stats.encoders, stats.dropped);
+    std::printf("%s: %s, %s, %s, %d dropped\n", name.c_str(),
+                Count(stats.buttons, "button").c_str(), Count(stats.faders, "fader").c_str(),
+                Count(stats.encoders, "encoder").c_str(), stats.dropped);
   }
   return status;
 }
@@ -142,9 +153,20 @@ int List(const std::string& name) {
   return kExitOk;
 }
 
-int Normalize(const std::string& in, const std::string& out) {
+int Normalize(const std::string& in, const std::string& out, bool drop_extra) {
   auto table = std::make_unique<MappingTable>();
-  if (!LoadFile(in, *table, nullptr)) return kExitFailure;
+  MappingReadStats stats;
+  if (!LoadFile(in, *table, &stats)) return kExitFailure;
+  if (stats.dropped > 0 && !drop_extra) {
+    // Writing now would lose the rows the table could not take.
+    const int rows = RowsInFile(stats);
+    std::fprintf(stderr,
+                 "%s: the file holds %s; the table keeps the first %d and would drop the "
+                 "other %d. Nothing was written (--drop-extra writes the first %d).\n",
+                 in.c_str(), Count(rows, "row").c_str(), MappingTable::kCapacity, stats.dropped,
+                 MappingTable::kCapacity);
+    return kExitFailure;
+  }
 
   const wxString out_path = wxString::FromUTF8(out.c_str());
   if (out_path.empty()) {
@@ -186,9 +208,12 @@ int Run(int argc, char** argv) {
   // with a dash.
   std::vector<std::string> files;
   bool options_done = false;
+  bool drop_extra = false;
   for (const std::string& arg : args) {
     if (!options_done && arg == "--") {
       options_done = true;
+    } else if (!options_done && arg == "--drop-extra" && command == "normalize") {
+      drop_extra = true;
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);
     } else {
@@ -206,7 +231,7 @@ int Run(int argc, char** argv) {
   }
   if (command == "normalize") {
     if (files.size() != 2) return UsageError("normalize needs IN and OUT");
-    return Normalize(files[0], files[1]);
+    return Normalize(files[0], files[1], drop_extra);
   }
   if (command.size() > 1 && command[0] == '-') return UsageError("unknown option " + command);
   return UsageError("unknown command " + command);

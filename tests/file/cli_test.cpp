@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"list"}, std::vector<std::string>{"list", "a", "b"},
                       std::vector<std::string>{"normalize", "a"},
                       std::vector<std::string>{"normalize", "a", "b", "c"},
+                      std::vector<std::string>{"check", "--drop-extra", "x.vtmidi"},
                       std::vector<std::string>{"--help", "extra"},
                       std::vector<std::string>{"--version", "extra"}));
 
@@ -93,7 +94,7 @@ TEST(Cli, CheckCountsRowsPerKindAndDroppedRows) {
       RunCli({"check", FixturePath("example.vtmidi"), folder / "many.vtmidi",
               FixturePath("empty.vtmidi")});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, FixturePath("example.vtmidi") + ": 2 buttons, 2 faders, 1 encoders, 0 dropped\n" +
+  EXPECT_EQ(r.out, FixturePath("example.vtmidi") + ": 2 buttons, 2 faders, 1 encoder, 0 dropped\n" +
                        folder / "many.vtmidi" + ": 500 buttons, 0 faders, 0 encoders, 20 dropped\n" +
                        FixturePath("empty.vtmidi") + ": 0 buttons, 0 faders, 0 encoders, 0 dropped\n");
   EXPECT_EQ(r.err, "");
@@ -105,7 +106,7 @@ TEST(Cli, CheckReportsEveryBadFileAndGoesOn) {
   const CliResult r = RunCli({"check", folder / "bad.vtmidi", FixturePath("example.vtmidi"),
                               folder / "missing.vtmidi"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, FixturePath("example.vtmidi") + ": 2 buttons, 2 faders, 1 encoders, 0 dropped\n");
+  EXPECT_EQ(r.out, FixturePath("example.vtmidi") + ": 2 buttons, 2 faders, 1 encoder, 0 dropped\n");
   EXPECT_EQ(r.err, folder / "bad.vtmidi" + ": " + kLoadErrorText +
                        " (Start-end tags mismatch, at offset 22)\n" + folder / "missing.vtmidi" +
                        ": " + kLoadErrorText + " (File was not found, at offset 0)\n");
@@ -167,6 +168,31 @@ TEST(Cli, NormalizeWritesWhatSaveWritesUnderTheCompletedName) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(ReadBytes(folder / "clean.vtmidi"), ReadBytes(FixturePath("example.vtmidi")));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"clean.vtmidi"});
+}
+
+TEST(Cli, NormalizeRefusesToDropRowsUnlessAskedTo) {
+  ScratchFolder folder;
+  std::string body;
+  for (int i = 0; i < 600; ++i) {
+    body += "<BUTTON note=\"" + std::to_string(i % 128) + "\" octave=\"" +
+            std::to_string(i / 128) + "\"/>";
+  }
+  const std::string big = folder / "big.vtmidi";
+  WriteBytes(big, "<MIDIMAP><BUTTONS>" + body + "</BUTTONS></MIDIMAP>");
+
+  const CliResult refused = RunCli({"normalize", big, big});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, big + ": the file holds 600 rows; the table keeps the first 500 and "
+                               "would drop the other 100. Nothing was written (--drop-extra "
+                               "writes the first 500).\n");
+  EXPECT_EQ(ReadBytes(big), "<MIDIMAP><BUTTONS>" + body + "</BUTTONS></MIDIMAP>");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"big.vtmidi"});
+
+  const CliResult dropped = RunCli({"normalize", "--drop-extra", big, folder / "first"});
+  EXPECT_EQ(dropped.status, 0) << dropped.err;
+  const CliResult check = RunCli({"check", folder / "first.vtmidi"});
+  EXPECT_EQ(check.out, folder / "first.vtmidi" + ": 500 buttons, 0 faders, 0 encoders, 0 dropped\n");
 }
 
 TEST(Cli, NormalizeOfABadFileWritesNothing) {

@@ -162,6 +162,23 @@ TEST(MappingTable, ClearEmptiesEverySlot) {
   for (int i = 0; i < MappingTable::kCapacity; ++i) ExpectEmpty(table[i]);
 }
 
+TEST(MappingTable, KnowsWhetherItsRowsChanged) {
+  MappingTable table;
+  EXPECT_FALSE(table.IsModified());
+  table.RemoveSlot(0);  // a free slot: nothing goes
+  EXPECT_FALSE(table.IsModified());
+  ASSERT_GE(table.AddControl(0, 60, MessageMode::PressNote), 0);
+  EXPECT_TRUE(table.IsModified());
+  table.SetModified(false);  // saved
+  ASSERT_GE(table.AddControl(0, 61, MessageMode::Fader), 0);
+  EXPECT_TRUE(table.IsModified());
+  table.SetModified(false);
+  table.RemoveSlot(0);
+  EXPECT_TRUE(table.IsModified());
+  table.Clear();
+  EXPECT_FALSE(table.IsModified());
+}
+
 TEST(LabelHelpers, ChannelNote) {
   EXPECT_EQ(FormatChannelNote(0, 60), "0/60");
   EXPECT_EQ(FormatChannelNote(15, 7), "15/07");
