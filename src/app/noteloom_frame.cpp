@@ -8,6 +8,7 @@
 #include "ui/action_choice.h"
 #include "ui/dialog_actions.h"
 #include "ui/dialog_simulate_key.h"
+#include "ui/document_messages.h"
 #include "ui/key_entry.h"
 #include "ui/mapping_grid.h"
 
@@ -110,8 +111,13 @@ void noteloomFrame::OnActivate(wxActivateEvent& event) {
   event.Skip();
 }
 
-void noteloomFrame::OnClose(wxCloseEvent&) {
-  // Nothing tracks unsaved rows: the window goes at once.
+void noteloomFrame::OnClose(wxCloseEvent& event) {
+  // Unsaved rows are asked about, unless the close cannot be refused (the
+  // session is ending).
+  if (event.CanVeto() && !MaySetDocumentAside()) {
+    event.Veto();
+    return;
+  }
   Destroy();
 }
 
@@ -121,8 +127,10 @@ void noteloomFrame::OnExit(wxCommandEvent& event) {
 }
 
 void noteloomFrame::OnNew(wxCommandEvent& event) {
-  ResetTable();
-  RebuildGrid();
+  if (MaySetDocumentAside()) {
+    ResetTable();
+    RebuildGrid();
+  }
   event.Skip();
 }
 
@@ -205,25 +213,37 @@ void noteloomFrame::SetCurrentFile(const wxString& path) {
 }
 
 void noteloomFrame::OnLoad(wxCommandEvent& event) {
-  wxFileDialog dialog(this, "Choose a file", wxGetCwd(), wxEmptyString, kFileWildcard,
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW);
-  if (dialog.ShowModal() == wxID_OK) {
-    // A file that does not load leaves the table, the grid and the current
-    // file (and so the status bar) as they were.
-    if (LoadMappingFile(ChosenPath(dialog))) RebuildGrid();
+  if (MaySetDocumentAside()) {
+    wxFileDialog dialog(this, "Choose a file", wxGetCwd(), wxEmptyString, kFileWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW);
+    if (dialog.ShowModal() == wxID_OK) LoadMappingFile(ChosenPath(dialog));
   }
   event.Skip();
 }
 
 bool noteloomFrame::LoadMappingFile(const wxString& path) {
+  // A file that does not load leaves the table, the grid and the current
+  // file (and so the status bar) as they were.
   pugi::xml_document doc;
-  if (!ParseMappingFile(path, doc).ok) {
-    wxMessageBox(kLoadErrorText, kLoadErrorCaption, wxOK | wxICON_INFORMATION, nullptr);
+  const MappingParse parse = ParseMappingFile(path, doc);
+  if (!parse.ok) {
+    wxMessageDialog box(nullptr, kLoadErrorText, kLoadErrorCaption, wxOK | wxICON_INFORMATION);
+    box.SetExtendedMessage(LoadFailureReason(parse));
+    box.ShowModal();
     return false;
   }
   ResetTable();
   SetCurrentFile(path);
-  ReadMappingDocument(doc, table);
+  const MappingReadStats stats = ReadMappingDocument(doc, table);
+  RebuildGrid();
+  if (stats.dropped > 0) {
+    // The file holds more than the table: saving over it would lose rows,
+    // so the first save onto it asks first.
+    overwrite_confirmed = false;
+    wxMessageDialog box(this, RowsNotLoadedText(stats), kRowsNotLoadedCaption,
+                        wxOK | wxICON_WARNING);
+    box.ShowModal();
+  }
   return true;
 }
 
@@ -241,17 +261,17 @@ void noteloomFrame::OnSaveAs(wxCommandEvent& event) {
   event.Skip();
 }
 
-void noteloomFrame::SaveFileAs() {
+bool noteloomFrame::SaveFileAs() {
   wxFileDialog dialog(this, "Save file as ...", wxGetCwd(), wxEmptyString, kFileWildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
-  if (dialog.ShowModal() != wxID_OK) return;
+  if (dialog.ShowModal() != wxID_OK) return false;
   SetCurrentFile(ChosenPath(dialog));
   // The dialog itself asked before accepting an existing file.
   overwrite_confirmed = true;
-  SaveToCurrentFile();
+  return SaveToCurrentFile();
 }
 
-void noteloomFrame::SaveToCurrentFile() {
+bool noteloomFrame::SaveToCurrentFile() {
   const wxString completed = CompleteExtension(current_file);
   if (completed != current_file) {
     // Nobody has agreed to overwrite a file of the lengthened name yet.
@@ -261,15 +281,37 @@ void noteloomFrame::SaveToCurrentFile() {
   if (!overwrite_confirmed && wxFileExists(current_file)) {
     wxMessageDialog question(this, "File exists over write?", "File already exists",
                              wxYES_NO | wxICON_QUESTION);
-    if (question.ShowModal() != wxID_YES) return;
+    if (question.ShowModal() != wxID_YES) return false;
   }
   overwrite_confirmed = true;
-  SaveMappingFile();
+  return SaveMappingFile();
 }
 
-void noteloomFrame::SaveMappingFile() {
-  if (!::SaveMappingFile(table, current_file).ok) {
-    wxMessageBox(kSaveErrorText, kSaveErrorCaption, wxOK | wxICON_INFORMATION, nullptr);
+bool noteloomFrame::SaveMappingFile() {
+  const MappingSave save = ::SaveMappingFile(table, current_file);
+  if (!save.ok) {
+    wxMessageDialog box(nullptr, kSaveErrorText, kSaveErrorCaption, wxOK | wxICON_INFORMATION);
+    box.SetExtendedMessage(SaveFailureReason(save));
+    box.ShowModal();
+    return false;
+  }
+  table.SetModified(false);
+  return true;
+}
+
+bool noteloomFrame::MaySetDocumentAside() {
+  if (!table.IsModified()) return true;
+  wxMessageDialog question(this, kUnsavedText, kUnsavedCaption,
+                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
+  switch (question.ShowModal()) {
+    case wxID_YES:
+      // Saved as "Save" does; the command goes on only when the file was
+      // written.
+      return current_file.empty() ? SaveFileAs() : SaveToCurrentFile();
+    case wxID_NO:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -420,7 +462,9 @@ void noteloomFrame::OnSetActionClick(wxCommandEvent& event) {
     if (dialog.ShowModal() == wxID_OK && dialog.ChosenIndex() != -1) {
       const int row = FindEditedRow(table, edited);
       if (row >= 0) {
-        ApplyChosenAction(table[row], catalogue, dialog.ListedKind(), dialog.ChosenIndex());
+        if (ApplyChosenAction(table[row], catalogue, dialog.ListedKind(), dialog.ChosenIndex())) {
+          table.SetModified(true);
+        }
         grid->SetCellValue(row, 2, table[row].action);
         if (row == selected_row) ShowSlotDetails();
       }

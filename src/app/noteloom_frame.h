@@ -54,13 +54,16 @@ class noteloomFrame : public MainFrame {
   void RefreshPorts();
   void OpenSelectedPort();
 
-  // The document.
+  // The document. The saving members return whether the file was written.
   void ResetTable();
   bool LoadMappingFile(const wxString& path);
   void SetCurrentFile(const wxString& path);
-  void SaveFileAs();
-  void SaveToCurrentFile();
-  void SaveMappingFile();
+  bool SaveFileAs();
+  bool SaveToCurrentFile();
+  bool SaveMappingFile();
+  // Before the document is set aside (New, Load, closing): whether the
+  // command may go on. Asks about unsaved changes and saves them on "Yes".
+  bool MaySetDocumentAside();
 
   // Controls entering the table, learned or typed in.
   void LearnMessage(const MidiMessage& message);

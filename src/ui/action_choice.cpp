@@ -19,8 +19,12 @@ bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int3
   if (slot.kind != listed_kind) return false;
   const wxArrayString* list = ActionListForKind(catalogue, listed_kind);
   if (!list || chosen_index < 0 || static_cast<size_t>(chosen_index) >= list->size()) return false;
-  slot.action = (*list)[chosen_index];
-  if (listed_kind == ControlKind::Fader) slot.playback_number = FaderPlaybackNumber(slot.action);
+  const wxString& action = (*list)[chosen_index];
+  const int32_t playback_number =
+      listed_kind == ControlKind::Fader ? FaderPlaybackNumber(action) : slot.playback_number;
+  if (slot.action == action && slot.playback_number == playback_number) return false;
+  slot.action = action;
+  slot.playback_number = playback_number;
   return true;
 }
 

@@ -21,7 +21,8 @@ int PreselectedActionIndex(const wxArrayString& list, const wxString& action);
 
 // Writes entry chosen_index of the list for listed_kind into slot, when the
 // slot is still of that kind and the index is in the list. A fader also gets
-// the playback number of its new action. Returns whether the slot changed.
+// the playback number of its new action. Returns whether the slot changed:
+// false also when it already held that action.
 bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int32_t listed_kind,
                        int chosen_index);
 

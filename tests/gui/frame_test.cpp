@@ -111,7 +111,7 @@ TEST_F(FrameTest, NewEmptiesTheDocumentAndTheGrid) {
   }
 }
 
-TEST_F(FrameTest, ExitAndTheCloseBoxDestroyTheWindowWithoutAsking) {
+TEST_F(FrameTest, ExitAndTheCloseBoxEndAnUnchangedDocumentAtOnce) {
   Fill({Button(0, 1)});
   Menu("Exit");
   Pump();

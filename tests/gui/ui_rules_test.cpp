@@ -75,6 +75,8 @@ TEST_F(ActionChoiceTest, ChoiceAppliesOnlyToTheListedKindAndAValidIndex) {
   EXPECT_EQ(fader.playback_number, 5);
   EXPECT_TRUE(ApplyChosenAction(fader, catalogue, ControlKind::Fader, 0));
   EXPECT_EQ(fader.playback_number, 0);
+  // The action the row already holds changes nothing.
+  EXPECT_FALSE(ApplyChosenAction(fader, catalogue, ControlKind::Fader, 0));
   // Index outside the list, a row of another kind, an encoder: no change.
   EXPECT_FALSE(ApplyChosenAction(fader, catalogue, ControlKind::Fader, 8));
   EXPECT_FALSE(ApplyChosenAction(fader, catalogue, ControlKind::Fader, -1));

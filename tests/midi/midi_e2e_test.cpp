@@ -395,8 +395,12 @@ TEST_F(MidiFrameTest, FirstMessageAfterStartNewAndLoadTeachesNothing) {
   ASSERT_TRUE(Play({0x80, 36, 0}));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
 
-  // "New": the press would pair with the release before it.
-  Menu("New");
+  // "New", the learned row set aside: the press would pair with the release
+  // before it.
+  wxTEST_DIALOG(Menu("New"), ExpectMessage("Unsaved changes",
+                                           "The mapping table has changes that are not saved. "
+                                           "Save them first?",
+                                           wxID_NO));
   ASSERT_TRUE(Play({0x90, 36, 127}));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
 
@@ -667,7 +671,11 @@ TEST_F(MidiFrameTest, ClosingTheWindowWhileMessagesStream) {
   const bool learned = PumpUntil([&] { return A::Table(*frame).UsedCount() == 1; }, kWaitMs);
   const bool listening = HasInputPortOf(kWindowClient);
 
-  Menu("Exit");
+  // The learned row is given up.
+  wxTEST_DIALOG(Menu("Exit"), ExpectMessage("Unsaved changes",
+                                            "The mapping table has changes that are not saved. "
+                                            "Save them first?",
+                                            wxID_NO));
   const bool gone = PumpUntil([&] { return !HasInputPortOf(kWindowClient); }, kWaitMs);
   const bool closed = wxTopLevelWindows.Find(frame) == nullptr;
   // The stream goes on without the window.

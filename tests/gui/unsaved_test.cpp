@@ -1,0 +1,280 @@
+// Work is never lost without a word: the question before unsaved rows go,
+// and the box and the question around files that hold more rows than the
+// table.
+#include "gui_test_support.h"
+
+#include "ui/document_messages.h"
+
+#include <wx/filefn.h>
+
+#include <string>
+
+namespace {
+
+const char kUnsaved[] = "The mapping table has changes that are not saved. Save them first?";
+
+// A question about unsaved changes, answered with id; checks its form.
+ExpectMessage UnsavedQuestion(noteloomFrame* frame, int id) {
+  return ExpectMessage("Unsaved changes", kUnsaved, id, [frame](wxMessageDialog* d) {
+    EXPECT_EQ(d->GetParent(), frame);
+    const long style = d->GetMessageDialogStyle();
+    EXPECT_TRUE(style & wxYES_NO);
+    EXPECT_TRUE(style & wxCANCEL);
+  });
+}
+
+// A file of rows buttons, channel by channel, notes 0 to 127.
+std::string ButtonsFile(int rows) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<MIDIMAP>\n\t<BUTTONS>\n";
+  for (int i = 0; i < rows; ++i) {
+    text += "\t\t<BUTTON action=\"BUTTON_GO 1\" note=\"" + std::to_string(i % 128) +
+            "\" octave=\"" + std::to_string(i / 128) + "\" />\n";
+  }
+  return text + "\t</BUTTONS>\n</MIDIMAP>\n";
+}
+
+class UnsavedTest : public FrameTest {
+ protected:
+  // A row entered as learning or "Simulate Key" enters it.
+  void EnterRow(int32_t note = 60) { A::ApplyControl(*frame, 0, note, MessageMode::PressNote); }
+  bool Alive() { return wxTopLevelWindows.Find(frame) != nullptr; }
+};
+
+TEST_F(UnsavedTest, UnchangedDocumentAsksNothing) {
+  // Any dialog but the cancelled file dialog fails the test.
+  Menu("New");
+  wxTEST_DIALOG(Menu("Load"), ExpectFile(wxEmptyString, wxID_CANCEL));
+  EXPECT_TRUE(frame->Close(false));
+  Pump();
+  EXPECT_FALSE(Alive());
+}
+
+// What makes the document changed, and what makes it unchanged again.
+TEST_F(UnsavedTest, RowsAddedDeletedOrGivenAnotherActionAreChanges) {
+  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EnterRow(60);
+  EXPECT_TRUE(A::Table(*frame).IsModified());
+  const wxString path = dir.File("show.vtmidi");
+  wxTEST_DIALOG(Menu("Save"), ExpectFile(path));
+  EXPECT_FALSE(A::Table(*frame).IsModified());
+
+  // The action the row already has: no change.
+  A::SelectSlot(*frame, 0);
+  const auto choose = [](const wxString& action) {
+    return ExpectDialog<DialogActions>([action](DialogActions* d) {
+      d->InitDialog();  // what showing the dialog does first
+      const int index = A::ActionList(*d)->FindString(action, /*caseSensitive=*/true);
+      A::ActionList(*d)->SetSelection(index);
+      wxCommandEvent event(wxEVT_LISTBOX, A::ActionList(*d)->GetId());
+      event.SetInt(index);
+      A::ActionList(*d)->GetEventHandler()->ProcessEvent(event);
+      return wxID_OK;
+    });
+  };
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), choose("BUTTON_DBO"));
+  EXPECT_FALSE(A::Table(*frame).IsModified());
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), choose("BUTTON_GO 3"));
+  EXPECT_TRUE(A::Table(*frame).IsModified());
+  Menu("Save");
+  EXPECT_FALSE(A::Table(*frame).IsModified());
+
+  EnterRow(61);
+  A::SelectSlot(*frame, 1);
+  Menu("Save");
+  Click(A::DeleteButton(*frame));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+  EXPECT_TRUE(A::Table(*frame).IsModified());
+
+  // Loading sets the changes aside once answered, and leaves the document
+  // unchanged.
+  wxTEST_DIALOG(Menu("Load"), UnsavedQuestion(frame, wxID_NO), ExpectFile(path));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 2);
+  EXPECT_FALSE(A::Table(*frame).IsModified());
+}
+
+// "No" goes on and drops the changes; "Cancel" leaves all as it was.
+struct AnswerCase {
+  const char* command;  // "New", "Load", "Exit", or "" for the close box
+  int answer;
+};
+
+class AnswerTest : public UnsavedTest, public ::testing::WithParamInterface<AnswerCase> {
+ protected:
+  void Command(const AnswerCase& c) {
+    if (std::string(c.command).empty()) {
+      frame->Close(false);
+    } else {
+      Menu(c.command);
+    }
+  }
+};
+
+TEST_P(AnswerTest, NoGoesOnAndCancelKeepsEverything) {
+  const AnswerCase c = GetParam();
+  EnterRow();
+  const bool load = std::string(c.command) == "Load";
+  if (load && c.answer == wxID_NO) {
+    wxTEST_DIALOG(Command(c), UnsavedQuestion(frame, c.answer),
+                  ExpectFile(wxEmptyString, wxID_CANCEL));
+  } else {
+    wxTEST_DIALOG(Command(c), UnsavedQuestion(frame, c.answer));
+  }
+  Pump();
+  const bool window_command = std::string(c.command) == "Exit" || std::string(c.command).empty();
+  if (c.answer == wxID_CANCEL) {
+    ASSERT_TRUE(Alive());
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_TRUE(A::Table(*frame).IsModified());
+  } else if (window_command) {
+    EXPECT_FALSE(Alive());
+  } else if (!load) {
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_FALSE(A::Table(*frame).IsModified());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AnswerTest,
+    ::testing::Values(AnswerCase{"New", wxID_NO}, AnswerCase{"New", wxID_CANCEL},
+                      AnswerCase{"Load", wxID_NO}, AnswerCase{"Load", wxID_CANCEL},
+                      AnswerCase{"Exit", wxID_NO}, AnswerCase{"Exit", wxID_CANCEL},
+                      AnswerCase{"", wxID_NO}, AnswerCase{"", wxID_CANCEL}));
+
+TEST_F(UnsavedTest, CancelVetoesTheCloseRequest) {
+  EnterRow();
+  bool closed = true;
+  wxTEST_DIALOG(closed = frame->Close(false), UnsavedQuestion(frame, wxID_CANCEL));
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(Alive());
+}
+
+TEST_F(UnsavedTest, CloseThatCannotBeRefusedAsksNothing) {
+  EnterRow();
+  frame->Close(true);  // any dialog here fails the test
+  Pump();
+  EXPECT_FALSE(Alive());
+}
+
+TEST_F(UnsavedTest, YesWithAFileSavesToItAndGoesOn) {
+  const wxString path = dir.File("show.vtmidi");
+  wxTEST_DIALOG({ EnterRow(60); Menu("Save"); }, ExpectFile(path));
+  EnterRow(61);
+  wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES));
+  Pump();
+  EXPECT_FALSE(Alive());
+  MappingTable back;
+  pugi::xml_document doc;
+  ASSERT_TRUE(ParseMappingFile(path, doc).ok);
+  ReadMappingDocument(doc, back);
+  EXPECT_EQ(back.UsedCount(), 2);
+}
+
+TEST_F(UnsavedTest, YesWithoutAFileSavesAsAndGoesOn) {
+  EnterRow();
+  const wxString path = dir.File("new.vtmidi");
+  wxTEST_DIALOG(Menu("New"), UnsavedQuestion(frame, wxID_YES), ExpectFile(path));
+  EXPECT_TRUE(wxFileExists(path));
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_EQ(A::CurrentFile(*frame), "");
+
+  // A cancelled "Save as" stops the command.
+  EnterRow();
+  wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES),
+                ExpectFile(wxEmptyString, wxID_CANCEL));
+  Pump();
+  ASSERT_TRUE(Alive());
+  EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(UnsavedTest, YesWhoseSaveFailsKeepsWindowAndTable) {
+  EnterRow();
+  const wxString target = dir.File("missing/show.vtmidi");
+  wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES), ExpectFile(target),
+                ExpectMessage("Error writing the file",
+                              "The filename is not a valid one, or there are some problems "
+                              "accessing the hard disk.",
+                              wxID_OK, [](wxMessageDialog* d) {
+                                // The reason, in the system's words.
+                                EXPECT_NE(d->GetExtendedMessage().Find("No such file or directory"),
+                                          wxNOT_FOUND)
+                                    << d->GetExtendedMessage();
+                              }));
+  Pump();
+  ASSERT_TRUE(Alive());
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_TRUE(A::Table(*frame).IsModified());
+}
+
+// ---- Files with more rows than the table ---------------------------------------
+
+TEST_F(UnsavedTest, LargerFileLoadsWithABoxAndIsNotOverwrittenWithoutTheQuestion) {
+  const wxString path = dir.File("big.vtmidi");
+  const std::string original = ButtonsFile(600);
+  WriteAll(path, original);
+
+  wxTEST_DIALOG(Menu("Load"), ExpectFile(path),
+                ExpectMessage("Rows not loaded",
+                              "The file holds 600 rows; the table keeps the first 500. Saving "
+                              "over this file would remove the other 100.",
+                              wxID_OK, [this](wxMessageDialog* d) {
+                                EXPECT_EQ(d->GetParent(), frame);
+                                EXPECT_TRUE(d->GetMessageDialogStyle() & wxICON_WARNING);
+                                EXPECT_TRUE(d->GetMessageDialogStyle() & wxOK);
+                              }));
+  EXPECT_EQ(Rows(), 500);
+  EXPECT_FALSE(A::Table(*frame).IsModified());
+
+  wxTEST_DIALOG(Menu("Save"),
+                ExpectMessage("File already exists", "File exists over write?", wxID_NO));
+  EXPECT_EQ(ReadAll(path), original);
+
+  // "Save as" to another name asks nothing more.
+  const wxString other = dir.File("other.vtmidi");
+  wxTEST_DIALOG(Menu("Save as"), ExpectFile(other));
+  EXPECT_TRUE(wxFileExists(other));
+  EXPECT_EQ(ReadAll(path), original);
+}
+
+TEST_F(UnsavedTest, AgreedOverwriteOfTheLargerFileWritesTheTable) {
+  const wxString path = dir.File("big.vtmidi");
+  WriteAll(path, ButtonsFile(501));
+  wxTEST_DIALOG(Menu("Load"), ExpectFile(path),
+                ExpectMessage("Rows not loaded",
+                              "The file holds 501 rows; the table keeps the first 500. Saving "
+                              "over this file would remove the other 1."));
+  wxTEST_DIALOG(Menu("Save"),
+                ExpectMessage("File already exists", "File exists over write?", wxID_YES));
+  Menu("Save");  // agreed once: any dialog here fails the test
+  MappingTable back;
+  pugi::xml_document doc;
+  ASSERT_TRUE(ParseMappingFile(path, doc).ok);
+  EXPECT_EQ(ReadMappingDocument(doc, back).dropped, 0);
+  EXPECT_EQ(back.UsedCount(), 500);
+}
+
+TEST_F(UnsavedTest, FileThatFitsLoadsWithoutABox) {
+  const wxString path = dir.File("full.vtmidi");
+  WriteAll(path, ButtonsFile(500));
+  wxTEST_DIALOG(Menu("Load"), ExpectFile(path));
+  EXPECT_EQ(Rows(), 500);
+  Menu("Save");  // any dialog here fails the test
+}
+
+// ---- Failures say why ----------------------------------------------------------
+
+TEST_F(UnsavedTest, FailedLoadGivesTheParsersWordsAndTheByte) {
+  const wxString path = dir.File("cut.vtmidi");
+  WriteAll(path, "<MIDIMAP><BUTTONS>");
+  wxString reason;
+  wxTEST_DIALOG(Menu("Load"), ExpectFile(path),
+                ExpectMessage("Error loading the file",
+                              "The file is not a valid vtmidi file, or there are some problems "
+                              "accessing it.",
+                              wxID_OK, [&reason](wxMessageDialog* d) {
+                                reason = d->GetExtendedMessage();
+                              }));
+  EXPECT_EQ(reason.utf8_string(), "Start-end tags mismatch at byte 17.");
+}
+
+}  // namespace
