@@ -13,6 +13,8 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
 
   auto* button_row = new wxBoxSizer(wxHORIZONTAL);
   button_spacer = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  // Only pushes the buttons to the right: Tab goes from the list to "Ok".
+  button_spacer->SetCanFocus(false);
   button_row->Add(button_spacer, 1, wxALL | wxEXPAND, 5);
   ok_button = new wxButton(this, wxID_OK, "Ok", wxDefaultPosition, wxDefaultSize, 0);
   button_row->Add(ok_button, 0, wxALL, 5);
@@ -27,9 +29,13 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
 
   Bind(wxEVT_INIT_DIALOG, &DialogActionsBase::OnInitDialog, this);
   action_list->Bind(wxEVT_LISTBOX, &DialogActionsBase::OnListBox, this);
+  action_list->Bind(wxEVT_LISTBOX_DCLICK, &DialogActionsBase::OnListBoxDClick, this);
+  action_list->Bind(wxEVT_CHAR, &DialogActionsBase::OnListChar, this);
 }
 
 DialogActionsBase::~DialogActionsBase() {
   Unbind(wxEVT_INIT_DIALOG, &DialogActionsBase::OnInitDialog, this);
   action_list->Unbind(wxEVT_LISTBOX, &DialogActionsBase::OnListBox, this);
+  action_list->Unbind(wxEVT_LISTBOX_DCLICK, &DialogActionsBase::OnListBoxDClick, this);
+  action_list->Unbind(wxEVT_CHAR, &DialogActionsBase::OnListChar, this);
 }

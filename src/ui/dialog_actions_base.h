@@ -20,4 +20,8 @@ class DialogActionsBase : public wxDialog {
 
   virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }
   virtual void OnListBox(wxCommandEvent& event) { event.Skip(); }
+  // A double-click on an entry, or Enter in the list.
+  virtual void OnListBoxDClick(wxCommandEvent& event) { event.Skip(); }
+  // A key typed while the list has the focus.
+  virtual void OnListChar(wxKeyEvent& event) { event.Skip(); }
 };

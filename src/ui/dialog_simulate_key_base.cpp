@@ -38,6 +38,8 @@ DialogSimulateKeyBase::DialogSimulateKeyBase(wxWindow* parent, wxWindowID id, co
   button_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
   auto* button_sizer = new wxBoxSizer(wxHORIZONTAL);
   ok_button = new wxButton(button_panel, wxID_OK, "Ok");
+  // Enter in a field confirms.
+  ok_button->SetDefault();
   button_sizer->Add(ok_button, 0, wxALL, 5);
   cancel_button = new wxButton(button_panel, wxID_CANCEL, "Cancel");
   button_sizer->Add(cancel_button, 0, wxALL, 5);

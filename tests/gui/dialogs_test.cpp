@@ -4,6 +4,8 @@
 
 #include <wx/uiaction.h>
 
+#include <vector>
+
 namespace {
 
 // What the user does in the action chooser: looks at the list, then picks
@@ -137,6 +139,150 @@ TEST_F(SetActionTest, ChoiceLandsOnTheEditedRowAfterLearningResortedTheTable) {
   EXPECT_EQ(Cell(2, 2), "FADER_MASTER");
 }
 
+// ---- The action chooser from the keyboard ----------------------------------------------
+
+// The id of the button that ended a dialog shown on screen without its own
+// event loop (Enter or a double-click "presses" Ok), or wxID_NONE while it
+// is still shown.
+class EndingButton {
+ public:
+  explicit EndingButton(wxDialog* dialog) {
+    dialog->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+      id_ = event.GetId();
+      event.Skip();
+    });
+  }
+  int Id() const { return id_; }
+
+ private:
+  int id_ = wxID_NONE;
+};
+
+// Shows the chooser on screen with the focus in its list, lets the test
+// type into it, and ends it with the button the keys pressed.
+ExpectDialog<DialogActions> TypedChooser(std::function<void(DialogActions*)> type) {
+  return ExpectDialog<DialogActions>([type](DialogActions* d) {
+    d->InitDialog();
+    EndingButton ending(d);
+    d->Show();
+    A::ActionList(*d)->SetFocus();
+    EXPECT_TRUE(PumpUntil([d] { return wxWindow::FindFocus() == A::ActionList(*d); }));
+    type(d);
+    EXPECT_TRUE(PumpUntil([d] { return !d->IsShown(); })) << "the chooser did not close";
+    if (d->IsShown()) d->Hide();
+    return ending.Id() == wxID_NONE ? wxID_CANCEL : ending.Id();
+  });
+}
+
+wxString Selected(DialogActions* d) { return A::ActionList(*d)->GetStringSelection(); }
+
+TEST_F(SetActionTest, TypingFindsTheEntryAndEnterBindsIt) {
+  Fill({Button(0, 1), Button(0, 2)});
+  A::SelectSlot(*frame, 1);
+  wxString title_while_typing, found, title_afterwards, selected_afterwards;
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), TypedChooser([&](DialogActions* d) {
+                  EXPECT_EQ(d->GetTitle(), "");
+                  wxUIActionSimulator sim;
+                  sim.Text("flash 2");
+                  PumpUntil([d] { return d->GetTitle() == "flash 2"; });
+                  title_while_typing = d->GetTitle();
+                  found = Selected(d);
+                  // The entry found is scrolled into view.
+                  wxListBox* list = A::ActionList(*d);
+                  const int index = list->GetSelection();
+                  const auto in_view = [list, index] {
+                    return index >= list->GetTopItem() &&
+                           index < list->GetTopItem() + list->GetCountPerPage();
+                  };
+                  EXPECT_TRUE(PumpUntil(in_view, 2000))
+                      << index << " not between " << list->GetTopItem() << " and "
+                      << list->GetTopItem() + list->GetCountPerPage();
+                  // A second without a key: the title is empty again, the
+                  // entry stays selected.
+                  PumpUntil([d] { return d->GetTitle().empty(); }, 5000);
+                  title_afterwards = d->GetTitle();
+                  selected_afterwards = Selected(d);
+                  sim.Char(WXK_RETURN);
+                }));
+  EXPECT_EQ(title_while_typing, "flash 2");
+  EXPECT_EQ(found, "BUTTON_FLASH 2");
+  EXPECT_EQ(title_afterwards, "");
+  EXPECT_EQ(selected_afterwards, "BUTTON_FLASH 2");
+  EXPECT_EQ(A::Table(*frame)[1].action, "BUTTON_FLASH 2");
+  EXPECT_EQ(Cell(1, 2), "BUTTON_FLASH 2");
+  EXPECT_EQ(A::Table(*frame)[0].action, "BUTTON_DBO");
+}
+
+// After a pause a new search begins, from the entry selected; it wraps
+// around the end of the list. A found entry is chosen even when the dialog
+// then ends with "Ok" as usual.
+TEST_F(SetActionTest, NewSearchAfterAPauseWrapsAroundAndCountsAsTheChoice) {
+  Fill({Fader(2, 7, "FADER_PLAYBACK_6", 6)});
+  A::SelectSlot(*frame, 0);
+  wxString first, second;
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), TypedChooser([&](DialogActions* d) {
+                  wxUIActionSimulator sim;
+                  sim.Text("3");
+                  PumpUntil([d] { return Selected(d) == "FADER_PLAYBACK_3"; });
+                  first = Selected(d);  // wrapped from entry 6
+                  PumpUntil([d] { return d->GetTitle().empty(); }, 5000);
+                  sim.Text("mas");
+                  PumpUntil([d] { return d->GetTitle() == "mas"; });
+                  second = Selected(d);  // wrapped from entry 3
+                  Click(A::OkButton(*d));
+                }));
+  EXPECT_EQ(first, "FADER_PLAYBACK_3");
+  EXPECT_EQ(second, "FADER_MASTER");
+  EXPECT_EQ(A::Table(*frame)[0].action, "FADER_MASTER");
+  EXPECT_EQ(A::Table(*frame)[0].playback_number, 0);
+}
+
+TEST_F(SetActionTest, DoubleClickOnAnEntryBindsIt) {
+  Fill({Button(0, 1)});
+  A::SelectSlot(*frame, 0);
+  wxString clicked;
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), TypedChooser([&](DialogActions* d) {
+                  wxListBox* list = A::ActionList(*d);
+                  ASSERT_TRUE(PumpUntil([list] { return list->GetTopItem() >= 0; }));
+                  // An entry in the middle of the visible part, not the
+                  // preselected one.
+                  const wxPoint at(30, list->GetClientSize().y / 2);
+                  const int index = list->HitTest(at);
+                  ASSERT_NE(index, wxNOT_FOUND);
+                  ASSERT_NE(index, list->GetSelection());
+                  clicked = list->GetString(index);
+                  wxUIActionSimulator sim;
+                  sim.MouseMove(list->ClientToScreen(at));
+                  Pump(100);
+                  sim.MouseDblClick();
+                }));
+  EXPECT_FALSE(clicked.empty());
+  EXPECT_EQ(A::Table(*frame)[0].action, clicked);
+  EXPECT_EQ(Cell(0, 2), clicked);
+}
+
+TEST_F(SetActionTest, TabGoesFromTheListToOkToCancel) {
+  Fill({Button(0, 1)});
+  A::SelectSlot(*frame, 0);
+  std::vector<wxWindow*> focus;
+  wxWindow *ok = nullptr, *cancel = nullptr, *list = nullptr;
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), TypedChooser([&](DialogActions* d) {
+                  ok = A::OkButton(*d);
+                  cancel = A::CancelButton(*d);
+                  list = A::ActionList(*d);
+                  wxUIActionSimulator sim;
+                  for (int i = 0; i < 3; ++i) {
+                    wxWindow* before = wxWindow::FindFocus();
+                    sim.Char(WXK_TAB);
+                    PumpUntil([&] { return wxWindow::FindFocus() != before; }, 2000);
+                    focus.push_back(wxWindow::FindFocus());
+                  }
+                  Click(A::CancelButton(*d));
+                }));
+  EXPECT_EQ(focus, (std::vector<wxWindow*>{ok, cancel, list}));
+  EXPECT_EQ(A::Table(*frame)[0].action, "BUTTON_DBO");
+}
+
 // ---- Simulate Key -------------------------------------------------------------------
 
 struct KeyEntry {
@@ -251,6 +397,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimulateKeyTest, CancelDoesNothing) {
   wxTEST_DIALOG(Menu("Simulate Key"), Keys({"5", "5", 0}, wxID_CANCEL));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+}
+
+TEST_F(SimulateKeyTest, EnterInAFieldPressesOk) {
+  wxTEST_DIALOG(Menu("Simulate Key"), ExpectDialog<DialogSimulateKey>([](DialogSimulateKey* d) {
+                  EXPECT_EQ(d->GetDefaultItem(), A::OkButton(*d));
+                  EndingButton ending(d);
+                  d->Show();
+                  wxTextCtrl* note = A::NoteField(*d);
+                  note->SetFocus();
+                  note->SelectAll();
+                  EXPECT_TRUE(PumpUntil([note] { return wxWindow::FindFocus() == note; }));
+                  wxUIActionSimulator sim;
+                  sim.Text("42");
+                  PumpUntil([note] { return note->GetValue() == "42"; });
+                  sim.Char(WXK_RETURN);
+                  EXPECT_TRUE(PumpUntil([d] { return !d->IsShown(); })) << "Enter did not close";
+                  if (d->IsShown()) d->Hide();
+                  return ending.Id() == wxID_NONE ? wxID_CANCEL : ending.Id();
+                }));
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 1);
+  EXPECT_EQ(A::Table(*frame)[0].note, 42);
 }
 
 TEST_F(SimulateKeyTest, FieldsTakeNoMoreThanTwoAndThreeCharacters) {

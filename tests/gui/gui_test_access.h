@@ -46,9 +46,13 @@ struct GuiTestAccess {
 
   // Action chooser.
   static wxListBox* ActionList(DialogActions& d) { return d.action_list; }
+  static wxPanel* ButtonSpacer(DialogActions& d) { return d.button_spacer; }
+  static wxButton* OkButton(DialogActions& d) { return d.ok_button; }
+  static wxButton* CancelButton(DialogActions& d) { return d.cancel_button; }
 
   // Simulate Key.
   static wxTextCtrl* ChannelField(DialogSimulateKey& d) { return d.channel_field; }
   static wxTextCtrl* NoteField(DialogSimulateKey& d) { return d.note_field; }
   static wxRadioBox* MessageTypeRadio(DialogSimulateKey& d) { return d.message_type_radio; }
+  static wxButton* OkButton(DialogSimulateKey& d) { return d.ok_button; }
 };

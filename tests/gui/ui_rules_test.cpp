@@ -3,6 +3,7 @@
 #include "ui/action_choice.h"
 #include "ui/key_entry.h"
 #include "ui/slot_view.h"
+#include "ui/type_to_find.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,80 @@ TEST(SlotView, KindTextsAndColours) {
   EXPECT_EQ(texts[1], "15/07");
   EXPECT_EQ(texts[2], "X");
   EXPECT_EQ(texts[3], " Midi Editor");
+}
+
+// ---- Type-to-find in the action chooser ----------------------------------------------
+
+// What the chooser does with each key: the search from the entry selected
+// so far, which then moves to the entry found.
+int TypeInto(const wxArrayString& list, int selected, const wxString& keys, TypeToFind& search,
+             int64_t& now_ms, int64_t pause_ms = 100) {
+  for (wxUniChar key : keys) {
+    now_ms += pause_ms;
+    const int found = FindEntryContaining(list, search.AddKey(key, now_ms), selected);
+    if (found >= 0) selected = found;
+  }
+  return selected;
+}
+
+TEST_F(ActionChoiceTest, TypingFindsTheEntryKeyByKeyFromThePreselection) {
+  const wxArrayString& list = catalogue.button_actions;
+  const int dbo = PreselectedActionIndex(list, "BUTTON_DBO");
+  struct Case {
+    const char* keys;
+    const char* found;
+  };
+  for (const Case& c : {Case{"flash 2", "BUTTON_FLASH 2"}, Case{"FLASH 2", "BUTTON_FLASH 2"},
+                        Case{"go 1", "BUTTON_GO 1"}, Case{"go 12", "BUTTON_GO 12"},
+                        Case{"pause 30", "BUTTON_PAUSE 30"}, Case{"dbo", "BUTTON_DBO"},
+                        Case{"16_06", "BUTTON_EXECUTOR_16_06"}}) {
+    TypeToFind search;
+    int64_t now = 5000;
+    const int found = TypeInto(list, dbo, c.keys, search, now);
+    ASSERT_GE(found, 0) << c.keys;
+    EXPECT_EQ(list[found], c.found) << c.keys;
+    EXPECT_EQ(search.Text(), c.keys);
+  }
+}
+
+TEST(TypeToFind, SearchStartsAtTheCurrentEntryAndWraps) {
+  const wxArrayString list = [] {
+    wxArrayString l;
+    for (const char* s : {"Alpha", "beta", "ALPHABET", "gamma", "alp"}) l.Add(s);
+    return l;
+  }();
+  EXPECT_EQ(FindEntryContaining(list, "alp", 0), 0);  // the current entry itself
+  EXPECT_EQ(FindEntryContaining(list, "alp", 1), 2);
+  EXPECT_EQ(FindEntryContaining(list, "alp", 3), 4);
+  EXPECT_EQ(FindEntryContaining(list, "bet", 3), 1);  // wrapped around
+  EXPECT_EQ(FindEntryContaining(list, "MM", 4), 3);
+  EXPECT_EQ(FindEntryContaining(list, "x", 0), -1);
+  EXPECT_EQ(FindEntryContaining(list, "", 0), -1);
+  EXPECT_EQ(FindEntryContaining(list, "beta", -1), 1);  // no current entry
+  EXPECT_EQ(FindEntryContaining(list, "beta", 99), 1);
+  EXPECT_EQ(FindEntryContaining(wxArrayString(), "a", 0), -1);
+}
+
+TEST(TypeToFind, TextResetsAfterOneSecondWithoutAKey) {
+  TypeToFind search;
+  EXPECT_FALSE(search.Expired(0));
+  EXPECT_EQ(search.AddKey('g', 10000), "g");
+  EXPECT_EQ(search.AddKey('o', 10999), "go");  // 999 ms: the same search
+  EXPECT_FALSE(search.Expired(11998));
+  EXPECT_TRUE(search.Expired(11999));
+  EXPECT_EQ(search.AddKey('p', 11999), "p");  // a full second: a new search
+  search.Reset();
+  EXPECT_EQ(search.Text(), "");
+  EXPECT_FALSE(search.Expired(99999));
+}
+
+TEST(TypeToFind, PrintableCharactersAreSearchKeys) {
+  for (int key : {int{'a'}, int{'Z'}, int{'0'}, int{' '}, int{'_'}, 0xE9 /* e acute */, 0x20AC}) {
+    EXPECT_TRUE(TypeToFind::IsSearchKey(key)) << key;
+  }
+  for (int key : {0, 8 /* backspace */, 9 /* tab */, 13 /* enter */, 27 /* escape */, 0x7F, 0x85}) {
+    EXPECT_FALSE(TypeToFind::IsSearchKey(key)) << key;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Type-to-find in a list: keys typed less than a second apart build a
+// search text; the entry found is the first one that contains the text,
+// ignoring letter case, looking from the current entry on and wrapping
+// around to the start. Needs no display: the caller passes the time of each
+// key.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstdint>
+
+class TypeToFind {
+ public:
+  // A pause this long without a key ends the search text.
+  static constexpr int64_t kResetMs = 1000;
+
+  // Whether key is one that adds to the search text: a printable character
+  // (the space among them), no control character.
+  static bool IsSearchKey(int key);
+
+  // Adds key, typed at now_ms (any steady clock in milliseconds). A text
+  // left from keys more than kResetMs ago is dropped first. Returns the
+  // search text now.
+  const wxString& AddKey(wxUniChar key, int64_t now_ms);
+  // The search text; empty when none is in use.
+  const wxString& Text() const { return text; }
+  // Whether the text has run out at now_ms (kResetMs after the last key).
+  bool Expired(int64_t now_ms) const;
+  void Reset() { text.clear(); }
+
+ private:
+  wxString text;
+  int64_t last_key_ms = 0;
+};
+
+// Index of the first entry of list, from start on and wrapping around, that
+// contains text ignoring letter case; -1 when none does or text is empty. A
+// start outside the list starts at entry 0.
+int FindEntryContaining(const wxArrayString& list, const wxString& text, int start);
