@@ -1,7 +1,12 @@
-# Third-party libraries, all from Debian packages (see scripts/setup.sh).
+# Third-party libraries, all from Debian packages (see scripts/setup.sh); for
+# the Windows build, from their Debian source packages (scripts/windows.sh).
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
+if(WIN32)
+  # The static RtMidi of the Windows build uses the Windows MM API.
+  set_property(TARGET PkgConfig::RTMIDI APPEND PROPERTY INTERFACE_LINK_LIBRARIES winmm)
+endif()
 find_package(pugixml REQUIRED)
 
 # wxWidgets: two imported targets from wx-config, so that the document

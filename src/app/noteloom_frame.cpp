@@ -4,6 +4,7 @@
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "noteloom_icon_png.h"
+#include "platform/platform.h"
 #include "ui/about_box.h"
 #include "ui/action_choice.h"
 #include "ui/dialog_actions.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr const char* kFileWildcard =
     "Vantorel Midi (*.vtmidi)|*.vtmidi|Xml File (*.xml)|*.xml|All files (*.*)|*.*";
-constexpr const char* kLogPath = "/tmp/midi_editor.log";
 
 // The file a file dialog was closed on. Some toolkit back ends leave the
 // full path empty when the answer was given programmatically; the folder
@@ -68,7 +68,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   // the empty document and its empty grid. The table's slots are empty from
   // their construction: each holds "BUTTON_DBO" and is not in use.
   EventLog::EnableFile();
-  EventLog::SetFile(kLogPath);
+  EventLog::SetFile(platform::DefaultLogPath());
 
   // The grid scrolls vertically only.
   grid->SetWindowStyle(grid->GetWindowStyle() & ~wxHSCROLL);

@@ -8,6 +8,7 @@
 #include "file/mapping_writer.h"
 #include "model/mapping_table.h"
 #include "ui/document_messages.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -185,8 +186,7 @@ int Normalize(const std::string& in, const std::string& out, bool drop_extra) {
   return kExitOk;
 }
 
-int Run(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int Run(std::vector<std::string> args) {
   if (args.empty()) return UsageError("no command given");
 
   const std::string command = args.front();
@@ -240,7 +240,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = Run(argc, argv);
+  int status = Run(platform::Utf8Arguments(argc, argv));
   // Output that could not be written is a failure, not a silent success.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "noteloom-cli: cannot write the output: %s\n", std::strerror(errno));

@@ -1,0 +1,34 @@
+// What differs between Windows and POSIX systems, behind one small interface.
+// platform_posix.cpp and platform_windows.cpp implement it; the build picks
+// one. Nothing else in the program calls the operating system's file API
+// directly.
+#pragma once
+
+#include <wx/string.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Where the program's log file goes: /tmp/midi_editor.log on POSIX
+// systems; midi_editor.log in the user's temporary folder on Windows.
+wxString DefaultLogPath();
+
+// Appends bytes to a log file in a folder that others may write to. The
+// file is opened without following links (reparse points on Windows),
+// created private to this user, and used only when it is a regular file
+// (on POSIX systems, one this user owns). Anything else is left alone and
+// nothing is written.
+void AppendToLogFile(const wxString& path, const std::string& bytes);
+
+// The broken-down local time of a moment.
+std::tm LocalTime(std::time_t moment);
+
+// The program's arguments, without the program's name, as UTF-8. On
+// Windows they are taken from the wide command line, so that names outside
+// the ANSI code page survive.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+}  // namespace platform
