@@ -1,12 +1,12 @@
 #include "file/mapping_reader.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cwchar>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -65,20 +65,20 @@ bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor);
 
 MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
   MappingParse parse;
-  const wxScopedCharBuffer name = path.utf8_str();
-  const char* file_name = name.data() ? name.data() : "";
-
   // Only regular files are read: opening a FIFO or a device would block the
   // caller or read without end.
-  struct stat st;
-  if (::stat(file_name, &st) == 0 && !S_ISREG(st.st_mode)) {
+  const platform::FileKind kind = platform::KindOf(path);
+  if (kind == platform::FileKind::Folder || kind == platform::FileKind::Other) {
     doc.reset();
-    parse.description = S_ISDIR(st.st_mode) ? "Is a folder, not a file" : "Not a regular file";
+    parse.description =
+        kind == platform::FileKind::Folder ? "Is a folder, not a file" : "Not a regular file";
     return parse;
   }
 
+  // The wide name: pugixml opens it with the system's wide API on Windows
+  // and as UTF-8 elsewhere.
   const pugi::xml_parse_result result =
-      doc.load_file(file_name, pugi::parse_default, pugi::encoding_auto);
+      doc.load_file(path.wc_str(), pugi::parse_default, pugi::encoding_auto);
   parse.ok = static_cast<bool>(result);
   if (!parse.ok) {
     parse.description = result.description();

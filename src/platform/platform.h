@@ -1,7 +1,9 @@
-// What differs between Windows and POSIX systems, behind one small interface.
-// platform_posix.cpp and platform_windows.cpp implement it; the build picks
-// one. Nothing else in the program calls the operating system's file API
-// directly.
+// What differs between Windows and POSIX systems, behind one small interface:
+// this header and file/safe_replace.h (crash-safe replacement of a file's
+// content). platform_posix.cpp and safe_replace_posix.cpp implement them for
+// POSIX systems, platform_windows.cpp and safe_replace_windows.cpp for
+// Windows; the build picks one pair. Nothing else in the program calls the
+// operating system's file API directly.
 #pragma once
 
 #include <wx/string.h>
@@ -22,6 +24,10 @@ wxString DefaultLogPath();
 // (on POSIX systems, one this user owns). Anything else is left alone and
 // nothing is written.
 void AppendToLogFile(const wxString& path, const std::string& bytes);
+
+// What a path names, links followed.
+enum class FileKind { Missing, Regular, Folder, Other };
+FileKind KindOf(const wxString& path);
 
 // The broken-down local time of a moment.
 std::tm LocalTime(std::time_t moment);

@@ -35,6 +35,14 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
   ::close(fd);
 }
 
+FileKind KindOf(const wxString& path) {
+  const wxScopedCharBuffer name = path.utf8_str();
+  struct stat st;
+  if (!name.data() || ::stat(name.data(), &st) != 0) return FileKind::Missing;
+  if (S_ISREG(st.st_mode)) return FileKind::Regular;
+  return S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Other;
+}
+
 std::tm LocalTime(std::time_t moment) {
   std::tm local{};
   localtime_r(&moment, &local);

@@ -53,6 +53,20 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
   ::CloseHandle(file);
 }
 
+FileKind KindOf(const wxString& path) {
+  if (path.empty()) return FileKind::Missing;
+  const DWORD attributes = ::GetFileAttributesW(path.wc_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
+  // Devices (CON, NUL, COM1, pipes) are no files on disk.
+  const HANDLE file = ::CreateFileW(path.wc_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FileKind::Regular;  // reading reports why
+  const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
+  ::CloseHandle(file);
+  return disk ? FileKind::Regular : FileKind::Other;
+}
+
 std::tm LocalTime(std::time_t moment) {
   std::tm local{};
   localtime_s(&local, &moment);
