@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Noteloom in release mode and runs every benchmark of the project,
 # printing each figure as a ratio against its yardstick. Starts its own
-# virtual X server and JACK server where a benchmark needs them.
+# virtual X server and JACK server where a benchmark needs them. The three
+# figures a user feels, opening a 500-row file, start-up and saving 500
+# rows, each come as one line "NAME: R.RRx (editor ... / floor ...)".
 #   scripts/bench.sh [extra Google Benchmark flags]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +16,8 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
 
 echo "== Mapping files: 500 rows, against bare pugixml"
-"$bin/file_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$bin/file_bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_out="$out/file.json" --benchmark_out_format=json "$@" >/dev/null 2>"$out/file.err" \
   || { cat "$out/file.err" >&2; exit 1; }
 python3 - "$out/file.json" <<'PY'
@@ -28,8 +31,10 @@ def time(name):
     return runs[name]
 def unit(v):
     return "%.1f us" % (v / 1000.0)
-pairs = [("load (parse, read, sort)", "BM_Load", "BM_BareLoad", "1.5x"),
-         ("save (build, write, fsync, rename)", "BM_Save", "BM_BareSave", "2x"),
+a, b = time("BM_Save"), time("BM_SaveFloor")
+print("save 500 rows: %.2fx (editor %.1f ms / floor %.1f ms)" % (a / b, a / 1e6, b / 1e6))
+pairs = [("load (parse, read, sort)", "BM_Load", "BM_BareLoad", None),
+         ("save (build, write, fsync, rename)", "BM_Save", "BM_BareSave", None),
          ("save without the fsyncs", "BM_SaveUnsynced", "BM_BareSave", None),
          ("save against save_file + fsync", "BM_Save", "BM_BareSaveSynced", None)]
 for label, ours, floor, target in pairs:
@@ -40,7 +45,7 @@ PY
 
 echo
 echo "== Main window (under Xvfb)"
-bench/gui/run.sh "$NOTELOOM_BUILD_DIR" "$@" 2>/dev/null | sed -n '/^grid rebuild/,$p'
+bench/gui/run.sh "$NOTELOOM_BUILD_DIR" "$@" 2>/dev/null | sed -n '/^open 500-row file/,$p'
 
 echo
 echo "== MIDI input"

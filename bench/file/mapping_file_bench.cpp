@@ -11,6 +11,9 @@
 //   BM_BareSave   pugixml save_file of the same document (no fsync)
 //   BM_BareSaveSynced   bare save_file followed by one fsync of the file:
 //                 the cheapest save that is on the disk when it returns
+//   BM_SaveFloor  bare save_file into a new file, one fsync of it and a
+//                 rename over the target: the floor of a save that
+//                 replaces the old file whole
 //   BM_BuildAndPrint    build + serialise into memory, no file at all
 
 #include "file/mapping_reader.h"
@@ -172,6 +175,23 @@ void BM_BareSaveSynced(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareSaveSynced)->UseRealTime();
+
+void BM_SaveFloor(benchmark::State& state) {
+  pugi::xml_document doc;
+  doc.load_file(Shared().Source().c_str());
+  const std::string temp = Shared().Target() + ".new";
+  const std::string target = Shared().Target();
+  for (auto _ : state) {
+    if (!doc.save_file(temp.c_str(), "\t", pugi::format_indent, pugi::encoding_utf8)) {
+      state.SkipWithError("save_file failed");
+    }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("fsync failed");
+    if (fd >= 0) ::close(fd);
+    if (::rename(temp.c_str(), target.c_str()) != 0) state.SkipWithError("rename failed");
+  }
+}
+BENCHMARK(BM_SaveFloor)->UseRealTime();
 
 struct NullWriter : pugi::xml_writer {
   size_t bytes = 0;

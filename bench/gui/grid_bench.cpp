@@ -1,16 +1,34 @@
 // Filling the main window's grid with 500 rows, beside the floor: a plain
 // wxGrid filled with the same 500 x 4 cells (texts and background colours)
-// in one batch. Needs a display (run.sh starts a virtual one).
+// in one batch. Opening a 500-row file as the user sees it (parse, read,
+// fill the grid, redraw), beside the floor: pugixml's load_file of the same
+// file plus that plain batched fill. Needs a display (run.sh starts a
+// virtual one).
 #include "gui_bench_access.h"
 
+#include "file/mapping_reader.h"
+#include "file/mapping_writer.h"
 #include "ui/mapping_grid.h"
 #include "ui/slot_view.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/init.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// Last: Xlib's macros would clash with the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -19,6 +37,13 @@ using A = GuiTestAccess;
 void Pump() {
   wxTheApp->Yield(true);
   wxTheApp->ProcessIdle();
+}
+
+// Pump, then wait until the X server has carried out every drawing request
+// sent so far: what the user sees is complete.
+void PumpAndDraw() {
+  Pump();
+  XSync(wxGetX11Display(), False);
 }
 
 // 500 rows of every kind, as a large mapping file gives them.
@@ -38,6 +63,104 @@ MappingTable FullTable() {
   table.SortTable();
   return table;
 }
+
+// The 500 rows of FullTable, saved by the editor into a file of its own
+// for the whole run.
+class FullFile {
+ public:
+  FullFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/noteloom-open-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) std::abort();
+    folder_ = name.data();
+    path_ = folder_ + "/full.vtmidi";
+    if (!SaveMappingFile(FullTable(), wxString::FromUTF8(path_.c_str())).ok) std::abort();
+  }
+  ~FullFile() {
+    std::remove(path_.c_str());
+    ::rmdir(folder_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
+const FullFile& SharedFile() {
+  static const FullFile file;
+  return file;
+}
+
+// The whole of "Load" after the file dialog: parse, read into the table,
+// fill the grid, redraw.
+void BM_Open500RowFile(benchmark::State& state) {
+  auto* frame = new noteloomFrame(nullptr);
+  frame->Show(true);
+  const wxString path = wxString::FromUTF8(SharedFile().path().c_str());
+  Pump();
+  for (auto _ : state) {
+    if (!A::LoadMappingFile(*frame, path)) state.SkipWithError("load failed");
+    A::RebuildGrid(*frame);
+    PumpAndDraw();  // the redraw included
+  }
+  state.counters["rows"] = A::Grid(*frame)->GetNumberRows();
+  frame->Destroy();
+  Pump();
+}
+BENCHMARK(BM_Open500RowFile)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The floor: pugixml's load_file of the same file, then the plain batched
+// fill of the same cells (as BM_PlainGridFill500), taken from the rows the
+// editor reads from that file.
+void BM_Open500RowFileFloor(benchmark::State& state) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "plain", wxDefaultPosition, wxSize(812, 350));
+  auto* grid = new wxGrid(frame, wxID_ANY);
+  grid->CreateGrid(0, 4);
+  frame->Show(true);
+  const std::string path = SharedFile().path();
+  auto table = std::make_unique<MappingTable>();
+  {
+    pugi::xml_document doc;
+    if (!ParseMappingFile(wxString::FromUTF8(path.c_str()), doc).ok) std::abort();
+    ReadMappingDocument(doc, *table);
+  }
+  Pump();
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto)) {
+      state.SkipWithError("load_file failed");
+    }
+    benchmark::DoNotOptimize(doc);
+    grid->BeginBatch();
+    if (grid->GetNumberRows() > 0) grid->DeleteRows(0, grid->GetNumberRows());
+    grid->AppendRows(MappingTable::kCapacity);
+    for (int row = 0; row < MappingTable::kCapacity; ++row) {
+      const KindStyle style = SlotKindStyle((*table)[row].kind);
+      const wxColour colour(style.red, style.green, style.blue);
+      const auto texts = SlotRowTexts((*table)[row]);
+      for (int col = 0; col < 4; ++col) {
+        grid->SetCellValue(row, col, texts[col]);
+        grid->SetCellBackgroundColour(row, col, colour);
+      }
+    }
+    grid->EndBatch();
+    PumpAndDraw();
+  }
+  frame->Destroy();
+  Pump();
+}
+BENCHMARK(BM_Open500RowFileFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_RebuildGrid500(benchmark::State& state) {
   auto* frame = new noteloomFrame(nullptr);

@@ -10,8 +10,13 @@ cmake --build "$build_dir" --target gui_bench startup_bench -j 2 >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
+# The repetitions of the grid benchmarks run in random order, so that a
+# burst of load on a shared machine does not fall on one side only; their
+# medians are compared. (Google Benchmark cannot interleave the start-up
+# runs, which have one timed iteration each.)
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  "$build_dir/bin/gui_bench" --benchmark_out="$out/grid.json" --benchmark_out_format=json "$@"
+  "$build_dir/bin/gui_bench" --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$out/grid.json" --benchmark_out_format=json "$@"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   "$build_dir/bin/startup_bench" --benchmark_out="$out/startup.json" --benchmark_out_format=json "$@"
 
@@ -33,11 +38,16 @@ def pick(found, part):
 grid = results(sys.argv[1])
 start = results(sys.argv[2])
 rebuild, floor = pick(grid, "BM_RebuildGrid500"), pick(grid, "BM_PlainGridFill500")
+opened, open_floor = pick(grid, "BM_Open500RowFile/"), pick(grid, "BM_Open500RowFileFloor")
 editor, minimal = pick(start, "/noteloom"), pick(start, "/minimal_frame")
-bare = pick(start, "/bare_frame")
+same, bare = pick(start, "/same_widgets_frame"), pick(start, "/bare_frame")
 print()
+print("open 500-row file: %.2fx (editor %.1f ms / floor %.1f ms)"
+      % (opened[0] / open_floor[0], opened[0], open_floor[0]))
 print("grid rebuild of 500 rows / plain batched fill: %.2fx (wall %.2f / %.2f ms), %.2fx cpu"
       % (rebuild[0] / floor[0], rebuild[0], floor[0], rebuild[1] / floor[1]))
+print("start-up: %.2fx (editor %.0f ms / same-widgets floor %.0f ms)"
+      % (editor[0] / same[0], editor[0], same[0]))
 print("start-up to first window, editor / minimal frame: %.2fx (medians %.1f / %.1f ms)"
       % (editor[0] / minimal[0], editor[0], minimal[0]))
 print("start-up to first window, editor / bare frame: %.2fx (medians %.1f / %.1f ms)"

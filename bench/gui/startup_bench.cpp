@@ -1,4 +1,5 @@
-// Start-up to the first shown window: the editor beside a minimal wxWidgets
+// Start-up to the first shown window: the editor beside the same window
+// shown by a program that does nothing else, beside a minimal wxWidgets
 // program (frame, menu bar, status line) and beside a bare frame. Each run
 // starts the program, waits for the X server to map its top-level window,
 // and kills it.
@@ -111,6 +112,12 @@ void BM_StartupToFirstWindow(benchmark::State& state, const char* program) {
 }
 
 BENCHMARK_CAPTURE(BM_StartupToFirstWindow, noteloom, NOTELOOM_PROGRAM)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StartupToFirstWindow, same_widgets_frame, SAME_WIDGETS_PROGRAM)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
