@@ -102,8 +102,8 @@ void BM_Open500RowFile(benchmark::State& state) {
   const wxString path = wxString::FromUTF8(SharedFile().path().c_str());
   Pump();
   for (auto _ : state) {
+    // Loading fills the grid too.
     if (!A::LoadMappingFile(*frame, path)) state.SkipWithError("load failed");
-    A::RebuildGrid(*frame);
     PumpAndDraw();  // the redraw included
   }
   state.counters["rows"] = A::Grid(*frame)->GetNumberRows();
