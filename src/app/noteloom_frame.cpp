@@ -3,6 +3,7 @@
 #include "app/event_log.h"
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
+#include "midi/port_watch.h"
 #include "noteloom_icon_png.h"
 #include "platform/platform.h"
 #include "ui/about_box.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr const char* kFileWildcard =
     "Vantorel Midi (*.vtmidi)|*.vtmidi|Xml File (*.xml)|*.xml|All files (*.*)|*.*";
+// Timer ticks (100 ms each) between two looks at the MIDI back end's ports.
+constexpr int kPortCheckTicks = 10;
 
 // The file a file dialog was closed on. Some toolkit back ends leave the
 // full path empty when the answer was given programmatically; the folder
@@ -46,16 +49,17 @@ wxIcon ProgramIcon() {
   return icon;
 }
 
-// Sets a flag for the lifetime of the guard.
+// Sets a flag for the lifetime of the guard; guards may nest.
 class FlagGuard {
  public:
-  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagGuard() { flag_ = false; }
+  explicit FlagGuard(bool& flag) : flag_(flag), was_set_(flag) { flag_ = true; }
+  ~FlagGuard() { flag_ = was_set_; }
   FlagGuard(const FlagGuard&) = delete;
   FlagGuard& operator=(const FlagGuard&) = delete;
 
  private:
   bool& flag_;
+  bool was_set_;
 };
 
 }  // namespace
@@ -156,23 +160,49 @@ void noteloomFrame::OnPortChoice(wxCommandEvent& event) {
 }
 
 void noteloomFrame::RefreshPorts() {
+  FlagGuard guard(changing_ports);
   const int32_t count = midi_input.EnumeratePorts();
+  ShowPorts(count == 0 ? wxNOT_FOUND : midi_input.PreselectedEntry());
+  if (count > 0) OpenSelectedPort();
+  Layout();
+}
+
+void noteloomFrame::ShowPorts(int32_t selection) {
   port_choice->Clear();
-  if (count == 0) {
+  const PortList& ports = midi_input.Ports();
+  if (ports[0].number < 0) {
     port_choice->Append("No midi");
     port_choice->Disable();
     port_choice->SetSelection(0);
-  } else {
-    port_choice->Enable();
-    const PortList& ports = midi_input.Ports();
-    for (int32_t i = 0; i < count; ++i) port_choice->Append(ports[i].name);
-    port_choice->SetSelection(midi_input.PreselectedEntry());
-    OpenSelectedPort();
+    return;
   }
+  port_choice->Enable();
+  for (int32_t i = 0; i < kPortListSize && ports[i].number >= 0; ++i) {
+    port_choice->Append(ports[i].name);
+  }
+  port_choice->SetSelection(selection);
+}
+
+void noteloomFrame::CheckPortList() {
+  // Before the first activation there is no back end yet; without one there
+  // is nothing to ask ("Refresh Midi" starts the back ends afresh).
+  if (port_list_pending || changing_ports || !midi_input.HasBackEnd()) return;
+  FlagGuard guard(changing_ports);
+  PortList present;
+  midi_input.ReadPorts(present);
+  const wxString open_name = midi_input.IsOpen() ? midi_input.OpenName() : wxString();
+  const PortListUpdate update = PlanPortListUpdate(midi_input.Ports(), present, open_name);
+  if (!update.rebuild) return;
+  midi_input.UsePorts(present);
+  ShowPorts(update.selection);
+  // With no item selected the open port closes; with the preselected one it
+  // opens. A port that stays open is not touched.
+  if (update.port != PortListUpdate::Untouched) OpenSelectedPort();
   Layout();
 }
 
 void noteloomFrame::OpenSelectedPort() {
+  FlagGuard guard(changing_ports);
   const PortList& ports = midi_input.Ports();
   const int selection = port_choice->GetSelection();
   const bool listed = selection >= 0 && selection < kPortListSize && ports[selection].number >= 0;
@@ -325,6 +355,11 @@ void noteloomFrame::OnTimer(wxTimerEvent& event) {
       LearnMessage(message);
     }
     mailbox.Release();
+  }
+  // About once a second: controllers plugged in or out.
+  if (++ticks_since_port_check >= kPortCheckTicks) {
+    ticks_since_port_check = 0;
+    CheckPortList();
   }
   event.Skip();
 }

@@ -53,6 +53,12 @@ class noteloomFrame : public MainFrame {
   // The MIDI input port.
   void RefreshPorts();
   void OpenSelectedPort();
+  // Follows controllers that come and go: compares the back end's list of
+  // ports with the list shown and applies the difference.
+  void CheckPortList();
+  // Fills the port choice from the list behind it, with item selection
+  // selected; "No midi", disabled, when the list is empty.
+  void ShowPorts(int32_t selection);
 
   // The document. The saving members return whether the file was written.
   void ResetTable();
@@ -92,6 +98,12 @@ class noteloomFrame : public MainFrame {
   // meantime (an error box runs its own event loop) must not learn the same
   // message again.
   bool learning = false;
+  // Set while the port list or the open port is being changed: a message
+  // box shown meanwhile runs an event loop in which the timer keeps firing,
+  // and the port list check must not change them underneath.
+  bool changing_ports = false;
+  // Timer ticks since the port list was last compared with the back end's.
+  int32_t ticks_since_port_check = 0;
   // Set while the program itself changes the grid's rows: the grid moves
   // its cursor then, and that is no selection by the user.
   bool updating_grid = false;

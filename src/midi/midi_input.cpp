@@ -136,8 +136,13 @@ wxString MidiInput::BackEndName() const {
   return midi_in ? wxString::FromUTF8(RtMidi::getApiName(midi_in->getCurrentApi())) : wxString();
 }
 
-int32_t MidiInput::EnumeratePorts() {
-  ClearPorts();
+int32_t MidiInput::EnumeratePorts() { return ReadPorts(ports); }
+
+int32_t MidiInput::ReadPorts(PortList& list) {
+  for (PortEntry& entry : list) {
+    entry.name.clear();
+    entry.number = -1;
+  }
   if (!midi_in) return 0;
   unsigned int count = 0;
   if (!Guarded([&] { count = midi_in->getPortCount(); })) return 0;
@@ -147,11 +152,22 @@ int32_t MidiInput::EnumeratePorts() {
     // A port that went away after it was counted makes the library warn and
     // answer an empty name: the list ends there.
     if (!Guarded([&] { name = midi_in->getPortName(i); }) || name.empty()) break;
-    ports[used].name = FromLibraryText(name);
-    ports[used].number = static_cast<int32_t>(i);
+    list[used].name = FromLibraryText(name);
+    list[used].number = static_cast<int32_t>(i);
     ++used;
   }
   return used;
+}
+
+void MidiInput::UsePorts(const PortList& list) {
+  ports = list;
+  if (open_name.empty()) return;
+  for (const PortEntry& entry : ports) {
+    if (entry.number >= 0 && entry.name == open_name) {
+      open_number = entry.number;
+      return;
+    }
+  }
 }
 
 bool MidiInput::Open(int32_t number) {

@@ -100,6 +100,12 @@ class MidiInput {
   // A port whose name cannot be read (the list changed after it was counted)
   // ends the list there.
   int32_t EnumeratePorts();
+  // Reads the library's list into list as EnumeratePorts() does, leaving the
+  // list behind the port choice as it is; returns the used entries.
+  int32_t ReadPorts(PortList& list);
+  // Takes list, as read by ReadPorts(), as the list behind the port choice.
+  // The open port, when list names it, is known under its number there.
+  void UsePorts(const PortList& list);
   const PortList& Ports() const { return ports; }
   // PreselectPort() of the current list.
   int32_t PreselectedEntry() const { return PreselectPort(ports); }

@@ -66,6 +66,43 @@ bool HasInputPortOf(const std::string& client) {
 
 constexpr const char* kWindowClient = "RtMidi Input Client";
 
+// Counts how often the window's input port is registered and unregistered
+// on the server: a port that is closed and opened again shows as one more
+// of each.
+class WindowPortWatcher {
+ public:
+  WindowPortWatcher() {
+    client_ = jack_client_open("noteloom-e2e-watcher", JackNoStartServer, nullptr);
+    if (client_ == nullptr) return;
+    jack_set_port_registration_callback(client_, &WindowPortWatcher::OnRegistration, this);
+    if (jack_activate(client_) != 0) {
+      jack_client_close(client_);
+      client_ = nullptr;
+    }
+  }
+  ~WindowPortWatcher() {
+    if (client_ != nullptr) jack_client_close(client_);
+  }
+  WindowPortWatcher(const WindowPortWatcher&) = delete;
+  WindowPortWatcher& operator=(const WindowPortWatcher&) = delete;
+
+  bool Watching() const { return client_ != nullptr; }
+  int Changes() const { return changes_.load(); }
+
+ private:
+  static void OnRegistration(jack_port_id_t id, int /*registered*/, void* arg) {
+    auto* self = static_cast<WindowPortWatcher*>(arg);
+    jack_port_t* port = jack_port_by_id(self->client_, id);
+    const char* name = port != nullptr ? jack_port_name(port) : nullptr;
+    if (name != nullptr && std::string(name).rfind(std::string(kWindowClient) + ":", 0) == 0) {
+      ++self->changes_;
+    }
+  }
+
+  jack_client_t* client_ = nullptr;
+  std::atomic<int> changes_{0};
+};
+
 // The box that reports a port the library could not open: its caption, the
 // port's name and a reason after it.
 class ExpectPortError : public wxExpectModalBase<wxMessageDialog, ExpectPortError> {
@@ -568,6 +605,72 @@ TEST_F(MidiFrameTest, ControllerVanishingMidRunThenRefreshMidi) {
   Menu("Refresh Midi");
   ExpectOpen("Test Controller:controller");
   ExpectLearnsAButton(*controller, 37);
+}
+
+// Controllers plugged in and out while the window runs, with no menu
+// command: the window looks at the ports about once a second.
+class HotPlugTest : public MidiFrameTest {
+ protected:
+  void PlugControllers() override {}
+  bool WaitUntilOpen(bool open) {
+    return PumpUntil([&] { return M::Midi(*frame).IsOpen() == open; }, kWaitMs);
+  }
+};
+
+TEST_F(HotPlugTest, ControllerThatComesGoesAndComesBackIsFollowed) {
+  ExpectNoMidi();
+
+  // Plugged in after start: listed, opened and learned from.
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  ASSERT_TRUE(WaitUntilOpen(true)) << "the new controller was not opened";
+  EXPECT_EQ(ChoiceItems(), std::vector<wxString>{"Test Controller:controller"});
+  ExpectOpen("Test Controller:controller");
+  EXPECT_TRUE(HasInputPortOf(kWindowClient));
+  ExpectLearnsAButton(*controller, 36);
+
+  // Unplugged: closed, "No midi", and the window runs on.
+  controller.reset();
+  ASSERT_TRUE(WaitUntilOpen(false)) << "the vanished port stayed open";
+  ExpectNoMidi();
+  EXPECT_FALSE(HasInputPortOf(kWindowClient));
+  ASSERT_TRUE(WaitTicks(3));
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+
+  // Plugged in again: opened again.
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  ASSERT_TRUE(WaitUntilOpen(true)) << "the returning controller was not opened";
+  ExpectOpen("Test Controller:controller");
+  ExpectLearnsAButton(*controller, 37);
+}
+
+TEST_F(HotPlugTest, SecondControllerChangesNothingOfTheOpenPort) {
+  controller = std::make_unique<VirtualController>("Test Controller", "controller");
+  ASSERT_TRUE(WaitUntilOpen(true));
+  ExpectOpen("Test Controller:controller");
+  WindowPortWatcher watcher;
+  ASSERT_TRUE(watcher.Watching());
+
+  // A press before the second controller comes, its release after: the
+  // port was listening all along.
+  ASSERT_TRUE(Play({0x90, 38, 127}));
+  others.push_back(std::make_unique<VirtualController>("Second Pad", "out"));
+  ASSERT_TRUE(PumpUntil([&] { return ChoiceItems().size() == 2; }, kWaitMs))
+      << "the second controller was not listed";
+  EXPECT_EQ(ChoiceItems(), (std::vector<wxString>{"Test Controller:controller", "Second Pad:out"}));
+  ExpectOpen("Test Controller:controller");
+  ASSERT_TRUE(Play({0x80, 38, 0}));
+  EXPECT_GE(A::Table(*frame).FindSlot(0, 38, MessageMode::PressNote), 0);
+  ASSERT_TRUE(WaitTicks(12));  // another look at the ports: still nothing to do
+  EXPECT_EQ(watcher.Changes(), 0) << "the open port was closed or opened again";
+  ExpectOpen("Test Controller:controller");
+
+  // The second one goes again: the open port stays.
+  others.clear();
+  ASSERT_TRUE(PumpUntil([&] { return ChoiceItems().size() == 1; }, kWaitMs));
+  ExpectOpen("Test Controller:controller");
+  EXPECT_EQ(watcher.Changes(), 0);
+  ExpectLearnsAButton(*controller, 39);
 }
 
 class TwoPadsTest : public MidiFrameTest {

@@ -4,6 +4,7 @@
 #include "midi/learner.h"
 #include "midi/midi_input.h"
 #include "midi/midi_mailbox.h"
+#include "midi/port_watch.h"
 #include "model/mapping_table.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +401,70 @@ TEST(PortListTest, EmptyEntriesAfterTheUsedOnesAreNotConsidered) {
 
 // ---------------------------------------------------------------------------
 // Texts from the library
+
+// ---------------------------------------------------------------------------
+// Controllers that come and go: what a changed port list does
+
+struct PortChangeCase {
+  const char* what;
+  std::vector<const char*> shown;
+  std::vector<const char*> present;
+  const char* open;  // "" when no port is open
+  bool rebuild;
+  PortListUpdate::Port port;
+  int32_t selection;
+};
+
+void PrintTo(const PortChangeCase& c, std::ostream* os) { *os << c.what; }
+
+class PortChangeTest : public ::testing::TestWithParam<PortChangeCase> {};
+
+TEST_P(PortChangeTest, DecidesRebuildPortAndSelection) {
+  const PortChangeCase& c = GetParam();
+  const PortListUpdate update =
+      PlanPortListUpdate(MakePorts(c.shown), MakePorts(c.present), wxString::FromUTF8(c.open));
+  EXPECT_EQ(update.rebuild, c.rebuild);
+  EXPECT_EQ(update.port, c.port);
+  EXPECT_EQ(update.selection, c.selection);
+}
+
+constexpr auto kUntouched = PortListUpdate::Untouched;
+constexpr auto kClose = PortListUpdate::Close;
+constexpr auto kOpen = PortListUpdate::OpenPreselected;
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PortChangeTest,
+    ::testing::Values(
+        PortChangeCase{"same list with a port open", {"A", "B"}, {"A", "B"}, "B", false, kUntouched, -1},
+        PortChangeCase{"same list with none open", {"A"}, {"A"}, "", false, kUntouched, -1},
+        PortChangeCase{"no ports before or now", {}, {}, "", false, kUntouched, -1},
+        PortChangeCase{"second port appears while one is open", {"A"}, {"A", "B"}, "A", true, kUntouched, 0},
+        PortChangeCase{"port appears before the open one", {"B"}, {"A", "B"}, "B", true, kUntouched, 1},
+        PortChangeCase{"ports reordered", {"A", "B"}, {"B", "A"}, "A", true, kUntouched, 1},
+        PortChangeCase{"open port gone, another stays", {"A", "B"}, {"B"}, "A", true, kClose, -1},
+        PortChangeCase{"open port gone, none left", {"A"}, {}, "A", true, kClose, -1},
+        PortChangeCase{"open port gone and a new one came", {"A"}, {"C"}, "A", true, kOpen, 0},
+        PortChangeCase{"first ports appear", {}, {"Midi Through Port-0", "Keys:out"}, "", true, kOpen, 1},
+        PortChangeCase{"only a pass-through appears", {}, {"Midi Through Port-0"}, "", true, kOpen, 0},
+        PortChangeCase{"controller comes back beside another", {"B"}, {"A", "B"}, "", true, kOpen, 0},
+        PortChangeCase{"ports only went, none open", {"A", "B"}, {"B"}, "", true, kUntouched, -1},
+        PortChangeCase{"last port went, none open", {"A"}, {}, "", true, kUntouched, -1},
+        PortChangeCase{"open name not listed before, still present", {}, {"A"}, "A", true, kUntouched, 0}),
+    CaseName<PortChangeCase>);
+
+TEST(PortChangeTest, ListsCompareByUsedEntriesOnly) {
+  PortList shown = MakePorts({"A", "B"});
+  PortList present = MakePorts({"A", "B"});
+  present[5].name = "stale";  // behind an empty entry: not in the list
+  EXPECT_TRUE(SamePortNames(shown, present));
+  present[1].number = 7;  // the same name under another number
+  EXPECT_TRUE(SamePortNames(shown, present));
+  EXPECT_FALSE(SamePortNames(shown, MakePorts({"A"})));
+  EXPECT_FALSE(SamePortNames(shown, MakePorts({"A", "B", "C"})));
+  EXPECT_FALSE(SamePortNames(shown, MakePorts({"A", "b"})));
+  const std::vector<const char*> ten = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+  EXPECT_TRUE(SamePortNames(MakePorts(ten), MakePorts(ten)));
+}
 
 class LibraryTextTest : public ::testing::Test {
  protected:
