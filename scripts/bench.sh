@@ -59,8 +59,21 @@ PY
 # Starts its own X server and JACK server.
 echo "learning latency, message pair sent to row selected, against one timer period:"
 "$bin/midi_latency_bench" "$@" 2>/dev/null | sed -n '/^per timer period/,$p'
+# Starts its own JACK server.
+"$bin/port_check_bench" --benchmark_out="$out/check.json" --benchmark_out_format=json "$@" >/dev/null 2>"$out/check.err" \
+  || { cat "$out/check.err" >&2; exit 1; }
+python3 - "$out/check.json" <<'PY'
+import json, sys
+runs = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    if r.get("aggregate_name", "median") == "median":
+        runs[r.get("run_name", r["name"])] = r["cpu_time"]  # microseconds
+ours, floor = runs["BM_PortCheck"], runs["BM_BarePortListing"]
+print("port list check (4 ports, once a second) %.2fx  (%.1f / %.1f us CPU per look "
+      "against the bare RtMidi listing; %.4f %% of one core)" % (ours / floor, ours, floor, ours / 1e4))
+PY
 
 
 echo
 echo "== Open window at rest (under Xvfb)"
-"${xvfb[@]}" python3 bench/app/idle_and_memory.py "$bin/noteloom" "$bin/minimal_frame"
+"${xvfb[@]}" python3 bench/app/idle_and_memory.py "$bin/noteloom" "$bin/minimal_frame" "$bin/bare_jack_input"

@@ -6,9 +6,12 @@ server of its own (dummy driver, unique name) so that the editor opens a
 real MIDI port as it would on a user's machine, starts the program, waits
 until its window is mapped and has settled, then measures its CPU time over
 ten seconds and its resident set size. The minimal wxWidgets frame program
-is measured the same way as the yardstick.
+is measured the same way as the yardstick. With a JACK server, the MIDI
+input object alone (BARE_JACK_INPUT: an RtMidiIn on the JACK back end, whose
+client wakes up every JACK period) is measured too: the editor cannot idle
+below it while it listens through JACK.
 
-    idle_and_memory.py NOTELOOM MINIMAL_FRAME [--seconds N]
+    idle_and_memory.py NOTELOOM MINIMAL_FRAME [BARE_JACK_INPUT] [--seconds N]
 """
 import argparse
 import os
@@ -56,10 +59,12 @@ def window_shown(title):
 
 
 def measure(program, title, seconds, settle):
+    """CPU share and memory of program at rest; title: the window to wait
+    for, None for a program without a window."""
     proc = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         deadline = time.monotonic() + 30
-        while not window_shown(title):
+        while title is not None and not window_shown(title):
             if proc.poll() is not None:
                 raise RuntimeError(f"{program} ended before showing its window")
             if time.monotonic() > deadline:
@@ -101,16 +106,20 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("noteloom")
     parser.add_argument("minimal_frame")
+    parser.add_argument("bare_jack_input", nargs="?")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--settle", type=float, default=2.0)
     args = parser.parse_args()
 
-    def report(label, editor, base):
+    def report(label, editor, base, floor=None):
         cpu, rss, own = editor
         base_cpu, base_rss, base_own = base
         print(f"{label}:")
         print(f"  idle CPU over {args.seconds:.0f} s: {cpu:.2f} % of one core (target < 0.5 %); "
               f"minimal frame {base_cpu:.2f} %")
+        if floor is not None:
+            print(f"  idle CPU of the MIDI input object alone (an RtMidiIn on JACK): "
+                  f"{floor[0]:.2f} %; the editor beyond it: {cpu - floor[0]:+.2f} %")
         print(f"  resident memory, editor / minimal frame: {rss / base_rss:.2f}x "
               f"({rss / 1024:.1f} / {base_rss / 1024:.1f} MiB, "
               f"{(rss - base_rss) / 1024:+.1f} MiB; target at most +10 MiB)")
@@ -128,8 +137,12 @@ def main():
     jack = start_jack()
     if jack:
         try:
-            report("with a JACK server, its port open (JACK's shared buffers count as resident)",
-                   measure(args.noteloom, "Midi Editor", args.seconds, args.settle), base)
+            editor = measure(args.noteloom, "Midi Editor", args.seconds, args.settle)
+            floor = None
+            if args.bare_jack_input:
+                floor = measure(args.bare_jack_input, None, args.seconds, args.settle)
+            report("with a JACK server, the ports looked at once a second (JACK's shared "
+                   "buffers count as resident)", editor, base, floor)
         finally:
             jack.terminate()
             jack.wait()
