@@ -137,6 +137,37 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   ConnectEvents();
 }
 
+namespace {
+
+#ifdef __WXGTK__
+// The toolkit's own status bar on GTK repaints the whole window, and waits
+// for the display to finish, every time it is given a text; showing a
+// loaded file's name cost more than filling the grid. This one marks its
+// field for the next repaint, which follows as soon as the handler that
+// set the text returns.
+class DeferredStatusBar : public wxStatusBar {
+ public:
+  using wxStatusBar::wxStatusBar;
+
+ protected:
+  void DoUpdateStatusText(int number) override {
+    wxRect rect;
+    if (GetFieldRect(number, rect)) Refresh(true, &rect);
+  }
+};
+#else
+using DeferredStatusBar = wxStatusBar;  // native status bars draw their own text
+#endif
+
+}  // namespace
+
+wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
+                                          const wxString& name) {
+  auto* bar = new DeferredStatusBar(this, id, style, name);
+  bar->SetFieldsCount(number);
+  return bar;
+}
+
 MainFrame::~MainFrame() {
   DisconnectEvents();
   timer.Stop();

@@ -46,6 +46,10 @@ class MainFrame : public wxFrame {
   wxTimer timer;
   wxStatusBar* status_bar;
 
+  // The status bar draws new text with the window's next repaint.
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,
+                                 const wxString& name) override;
+
   virtual void OnActivate(wxActivateEvent& event) { event.Skip(); }
   virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
   virtual void OnNew(wxCommandEvent& event) { event.Skip(); }
