@@ -11,6 +11,8 @@
 //   BM_BareSave   pugixml save_file of the same document (no fsync)
 //   BM_BareSaveSynced   bare save_file followed by one fsync of the file:
 //                 the cheapest save that is on the disk when it returns
+//   BM_SaveBuiltDocument  the editor's crash-safe write of a document
+//                 built beforehand: BM_Save less the building
 //   BM_SaveFloor  bare save_file into a new file, one fsync of it and a
 //                 rename over the target: the floor of a save that
 //                 replaces the old file whole
@@ -18,6 +20,7 @@
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
+#include "file/safe_replace.h"
 #include "model/mapping_table.h"
 
 #include <benchmark/benchmark.h>
@@ -175,6 +178,20 @@ void BM_BareSaveSynced(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareSaveSynced)->UseRealTime();
+
+void BM_SaveBuiltDocument(benchmark::State& state) {
+  const pugi::xml_document doc = BuildMappingDocument(Shared().table());
+  const std::string target = Shared().Target();
+  for (auto _ : state) {
+    const SafeReplace replaced = ReplaceFileSafely(target, [&doc](int fd) {
+      CustomXmlWriter writer(fd);
+      PrintMappingDocument(doc, writer);
+      return writer.Flush() ? 0 : writer.error();
+    });
+    if (!replaced.ok) state.SkipWithError(replaced.error.c_str());
+  }
+}
+BENCHMARK(BM_SaveBuiltDocument)->UseRealTime();
 
 void BM_SaveFloor(benchmark::State& state) {
   pugi::xml_document doc;
