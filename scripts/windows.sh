@@ -78,12 +78,12 @@ deps_recipe() {
   # PNG handler on the libpng and zlib above.
   (cd "$work"/wxwidgets*-*/ && mkdir -p build-msw && cd build-msw &&
     ../configure --host=$host --build="$(gcc -dumpmachine)" --prefix="$prefix" \
-      --with-msw --disable-shared --enable-static --enable-unicode \
+      --with-msw --disable-shared --enable-unicode \
       --disable-debug --disable-debug_flag --with-cxx=17 --disable-tests \
       --with-libpng=sys --with-zlib=sys --without-libjpeg --without-libtiff \
       --without-liblzma --without-expat --without-regex --without-libcurl \
       --without-opengl --without-libmspack --without-libxpm --without-winhttp \
-      --disable-xml --disable-xrc --disable-html --disable-htmlhelp --disable-aui \
+      --disable-xrc --disable-html --disable-htmlhelp --disable-aui \
       --disable-propgrid --disable-ribbon --disable-stc --disable-richtext \
       --disable-mediactrl --disable-webview --disable-webrequest --disable-sockets \
       --disable-protocols --disable-url --disable-fs_inet --disable-ipc \

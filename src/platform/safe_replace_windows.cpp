@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <string>
@@ -172,7 +173,7 @@ SafeReplace ReplaceFileSafely(const std::string& path, const ContentWriter& writ
     const bool known = ::GetFileInformationByHandle(old_file, &info) != 0;
     ::CloseHandle(old_file);
     if (!disk || !known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      result.error = SystemError(target, disk && known ? ERROR_DIRECTORY_NOT_SUPPORTED : ERROR_INVALID_FUNCTION);
+      result.error = Utf8(target) + ": " + std::strerror(disk && known ? EISDIR : EINVAL);
       return result;
     }
     // A read-only file stays as it is, as it would for an ordinary write.

@@ -46,7 +46,7 @@ window=$("$XDOTOOL" search --sync --limit 1 --name '^Midi Editor$') || die "no X
 sleep 1
 menu() {
   # F10 opens the menu bar; Down drops "Main" down on its first item.
-  "$XDOTOOL" key --window "$window" --delay 300 F10 Down "$@" Return
+  "$XDOTOOL" key --delay 300 F10 Down "$@" Return
 }
 
 # Main > Save: the document has no file yet, so it asks for one.
