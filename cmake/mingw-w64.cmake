@@ -25,4 +25,8 @@ if(NOTELOOM_WIN_PREFIX)
 endif()
 
 # No DLLs beyond Windows' own: the C and C++ runtimes and winpthread go in.
+# wx-config names zlib and libpng as -lz -lpng: they are in the same folder.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+if(NOTELOOM_WIN_PREFIX)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -L${NOTELOOM_WIN_PREFIX}/lib")
+endif()
