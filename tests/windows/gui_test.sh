@@ -41,8 +41,10 @@ done
 probe has-text "Midi Editor" "No midi" || die "the port choice does not say \"No midi\""
 
 window=$("$XDOTOOL" search --sync --limit 1 --name '^Midi Editor$') || die "no X window"
-# The keyboard goes to the window: a click on its empty lower right corner.
-"$XDOTOOL" mousemove --window "$window" 5 5 click 1
+# The keyboard goes to the window: a click into its status bar, at the
+# bottom right.
+eval "$("$XDOTOOL" getwindowgeometry --shell "$window")"
+"$XDOTOOL" mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 6)) click 1
 sleep 1
 menu() {
   # F10 opens the menu bar; Down drops "Main" down on its first item.
