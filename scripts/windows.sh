@@ -27,7 +27,9 @@ esac
 ./scripts/setup_windows.sh
 
 host=x86_64-w64-mingw32
-export CC=$host-gcc-posix CXX=$host-g++-posix
+# The cross compilers; exported only to the library builds, never to the
+# native build of the comparison noteloom-cli.
+CC=$host-gcc-posix CXX=$host-g++-posix
 jobs=$(nproc)
 
 # How the libraries are built. Any change here makes a new cache entry.
@@ -154,7 +156,7 @@ if [ ! -e "$deps/complete" ]; then
   for dsc in "${dscs[@]}"; do
     (cd "$deps/src" && dpkg-source -x "$cache_root/sources/$dsc" >/dev/null 2>&1)
   done
-  (deps_recipe "$prefix" "$deps/src")
+  (export CC CXX && deps_recipe "$prefix" "$deps/src")
   { printf '%s\n' "${dscs[@]}"; echo "$toolchain"; } >"$deps/versions"
   rm -rf "$deps/src"
   touch "$deps/complete"
