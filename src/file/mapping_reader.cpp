@@ -2,9 +2,11 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,30 @@ wxString TextFromUtf8(const char* text) {
   if (ascii) return wxString::FromAscii(text, length);
   return wxString::FromUTF8(text, length);
 }
+
+// Where the element readers put their rows. Reading a whole document keeps
+// its place between elements, so that filling 500 slots does not rescan the
+// table each time; a single element looks for the first free slot afresh.
+class SlotCursor {
+ public:
+  explicit SlotCursor(MappingTable& table) : table_(table), next_(table.FirstFreeSlot()) {}
+
+  // The first free slot, or nullptr when the table is full. The caller
+  // fills it and marks it used before asking again.
+  MappingSlot* Next() {
+    while (next_ >= 0 && next_ < MappingTable::kCapacity && table_[next_].in_use) ++next_;
+    if (next_ < 0 || next_ >= MappingTable::kCapacity) return nullptr;
+    return &table_[next_];
+  }
+
+ private:
+  MappingTable& table_;
+  int next_;
+};
+
+bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor);
+bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor);
+bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor);
 
 }  // namespace
 
@@ -126,9 +152,7 @@ void SetText(wxString& target, const char* text) {
   target.assign(wide, length);
 }
 
-}  // namespace
-
-bool ReadButtonElement(const pugi::xml_node& element, MappingTable& table) {
+bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
   Wanted octave, note, mode_value, change_note, change_mode, action;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
@@ -145,9 +169,8 @@ bool ReadButtonElement(const pugi::xml_node& element, MappingTable& table) {
     }
   }
 
-  const int free = table.FirstFreeSlot();
-  if (free < 0) return false;
-  MappingSlot* slot = &table[free];
+  MappingSlot* slot = cursor.Next();
+  if (!slot) return false;
   slot->channel = octave.Int();
   slot->note = note.Int();
   slot->kind = ControlKind::Button;
@@ -160,7 +183,7 @@ bool ReadButtonElement(const pugi::xml_node& element, MappingTable& table) {
   return true;
 }
 
-bool ReadFaderElement(const pugi::xml_node& element, MappingTable& table) {
+bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   // A fader's action attribute, if any, is not used: the action follows
   // from master and playback_number.
   Wanted octave, note, playback_number, master;
@@ -175,9 +198,8 @@ bool ReadFaderElement(const pugi::xml_node& element, MappingTable& table) {
     }
   }
 
-  const int free = table.FirstFreeSlot();
-  if (free < 0) return false;
-  MappingSlot* slot = &table[free];
+  MappingSlot* slot = cursor.Next();
+  if (!slot) return false;
   slot->channel = octave.Int();
   slot->note = note.Int();
   slot->kind = ControlKind::Fader;
@@ -197,7 +219,7 @@ bool ReadFaderElement(const pugi::xml_node& element, MappingTable& table) {
   return true;
 }
 
-bool ReadEncoderElement(const pugi::xml_node& element, MappingTable& table) {
+bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   Wanted octave, note, up_only, action;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
@@ -210,9 +232,8 @@ bool ReadEncoderElement(const pugi::xml_node& element, MappingTable& table) {
     }
   }
 
-  const int free = table.FirstFreeSlot();
-  if (free < 0) return false;
-  MappingSlot* slot = &table[free];
+  MappingSlot* slot = cursor.Next();
+  if (!slot) return false;
   slot->channel = octave.Int();
   slot->note = note.Int();
   slot->kind = ControlKind::Encoder;
@@ -223,14 +244,12 @@ bool ReadEncoderElement(const pugi::xml_node& element, MappingTable& table) {
   return true;
 }
 
-namespace {
-
 template <typename ReadElement>
-void ReadSection(const pugi::xml_node& section, const char* element_name, MappingTable& table,
+void ReadSection(const pugi::xml_node& section, const char* element_name, SlotCursor& cursor,
                  int& read, int& dropped, ReadElement read_element) {
   for (pugi::xml_node child = section.first_child(); child; child = child.next_sibling()) {
     if (!IsElementNamed(child, element_name)) continue;
-    if (read_element(child, table)) {
+    if (read_element(child, cursor)) {
       ++read;
     } else {
       ++dropped;
@@ -238,36 +257,139 @@ void ReadSection(const pugi::xml_node& section, const char* element_name, Mappin
   }
 }
 
+void ReadButtons(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
+  ReadSection(section, "BUTTON", cursor, stats.buttons, stats.dropped, ReadButtonInto);
+}
+
+void ReadFaders(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
+  ReadSection(section, "FADER", cursor, stats.faders, stats.dropped, ReadFaderInto);
+}
+
+void ReadEncoders(const pugi::xml_node& section, SlotCursor& cursor, MappingReadStats& stats) {
+  ReadSection(section, "ENCODER", cursor, stats.encoders, stats.dropped, ReadEncoderInto);
+}
+
+// Puts the freshly read rows in table order: the same order SortTable
+// gives, reached faster. When no two rows share a key, the order is the
+// one and only sorted order, which an ordinary sort finds; rows already in
+// order are left as they are, as SortTable leaves them. Only for rows with
+// equal keys, whose relative order SortTable alone defines, is it called.
+void SortReadRows(MappingTable& table) {
+  const int used = table.UsedCount();
+  for (int i = used; i < MappingTable::kCapacity; ++i) {
+    if (table[i].in_use) {  // used slots not all in front: leave it to SortTable
+      table.SortTable();
+      return;
+    }
+  }
+  bool in_order = true;
+  for (int i = 1; i < used && in_order; ++i) in_order = !KeyLess(table[i], table[i - 1]);
+  if (in_order) return;
+
+  struct Key {
+    int32_t channel, note, mode, slot;
+    bool operator<(const Key& o) const {
+      if (channel != o.channel) return channel < o.channel;
+      if (note != o.note) return note < o.note;
+      return mode < o.mode;
+    }
+  };
+  std::vector<Key> keys(static_cast<size_t>(used));
+  for (int i = 0; i < used; ++i) {
+    keys[i] = {table[i].channel, table[i].note, table[i].mode, i};
+  }
+  // The rows arrive as a few ordered runs (one per section in a file the
+  // editor wrote): merge neighbouring runs until one is left.
+  std::vector<Key> merged(keys.size());
+  while (true) {
+    std::vector<size_t> starts = {0};
+    for (size_t i = 1; i < keys.size(); ++i) {
+      if (keys[i] < keys[i - 1]) starts.push_back(i);
+    }
+    if (starts.size() == 1) break;
+    starts.push_back(keys.size());
+    size_t r = 0;
+    for (; r + 2 < starts.size(); r += 2) {
+      std::merge(keys.begin() + starts[r], keys.begin() + starts[r + 1],
+                 keys.begin() + starts[r + 1], keys.begin() + starts[r + 2],
+                 merged.begin() + starts[r]);
+    }
+    if (r + 1 < starts.size()) {
+      std::copy(keys.begin() + starts[r], keys.end(), merged.begin() + starts[r]);
+    }
+    keys.swap(merged);
+  }
+  for (int i = 1; i < used; ++i) {
+    if (!(keys[i - 1] < keys[i])) {  // equal keys
+      table.SortTable();
+      return;
+    }
+  }
+  // Slot i takes the row now in slot keys[i].slot: walk each cycle of the
+  // permutation with swaps.
+  std::vector<bool> placed(static_cast<size_t>(used), false);
+  for (int i = 0; i < used; ++i) {
+    if (placed[i]) continue;
+    int j = i;
+    while (true) {
+      placed[j] = true;
+      const int k = keys[j].slot;
+      if (k == i) break;
+      SwapSlots(table[j], table[k]);
+      j = k;
+    }
+  }
+}
+
 }  // namespace
+
+bool ReadButtonElement(const pugi::xml_node& element, MappingTable& table) {
+  SlotCursor cursor(table);
+  return ReadButtonInto(element, cursor);
+}
+
+bool ReadFaderElement(const pugi::xml_node& element, MappingTable& table) {
+  SlotCursor cursor(table);
+  return ReadFaderInto(element, cursor);
+}
+
+bool ReadEncoderElement(const pugi::xml_node& element, MappingTable& table) {
+  SlotCursor cursor(table);
+  return ReadEncoderInto(element, cursor);
+}
 
 void ReadButtonsSection(const pugi::xml_node& section, MappingTable& table,
                         MappingReadStats& stats) {
-  ReadSection(section, "BUTTON", table, stats.buttons, stats.dropped, ReadButtonElement);
+  SlotCursor cursor(table);
+  ReadButtons(section, cursor, stats);
 }
 
 void ReadFadersSection(const pugi::xml_node& section, MappingTable& table,
                        MappingReadStats& stats) {
-  ReadSection(section, "FADER", table, stats.faders, stats.dropped, ReadFaderElement);
+  SlotCursor cursor(table);
+  ReadFaders(section, cursor, stats);
 }
 
 void ReadEncodersSection(const pugi::xml_node& section, MappingTable& table,
                          MappingReadStats& stats) {
-  ReadSection(section, "ENCODER", table, stats.encoders, stats.dropped, ReadEncoderElement);
+  SlotCursor cursor(table);
+  ReadEncoders(section, cursor, stats);
 }
 
 MappingReadStats ReadMappingDocument(const pugi::xml_document& doc, MappingTable& table) {
   MappingReadStats stats;
+  SlotCursor cursor(table);
   // The root is taken whatever its name.
   const pugi::xml_node root = doc.document_element();
   for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
     if (IsElementNamed(child, "BUTTONS")) {
-      ReadButtonsSection(child, table, stats);
+      ReadButtons(child, cursor, stats);
     } else if (IsElementNamed(child, "FADERS")) {
-      ReadFadersSection(child, table, stats);
+      ReadFaders(child, cursor, stats);
     } else if (IsElementNamed(child, "ENCODERS")) {
-      ReadEncodersSection(child, table, stats);
+      ReadEncoders(child, cursor, stats);
     }
   }
-  table.SortTable();
+  SortReadRows(table);
   return stats;
 }

@@ -31,9 +31,9 @@ struct MappingReadStats {
 };
 
 // Turns the BUTTONS, FADERS and ENCODERS sections of a parsed document into
-// rows, each into the first free slot in document order, dropping what
-// does not fit; then sorts the table once with SortTable. The caller clears
-// the table first.
+// rows, filling the table's free slots in document order and dropping what
+// does not fit; then puts the table in order, exactly as one SortTable
+// would. The caller clears the table first.
 MappingReadStats ReadMappingDocument(const pugi::xml_document& doc, MappingTable& table);
 
 // Section readers: each reads the section's children of its element name
