@@ -17,7 +17,6 @@ export NO_AT_BRIDGE=1 GDK_BACKEND=x11
 
 echo "== Mapping files: 500 rows, against bare pugixml"
 "$bin/file_bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
-  --benchmark_enable_random_interleaving=true \
   --benchmark_out="$out/file.json" --benchmark_out_format=json "$@" >/dev/null 2>"$out/file.err" \
   || { cat "$out/file.err" >&2; exit 1; }
 python3 - "$out/file.json" <<'PY'

@@ -94,6 +94,9 @@ const FullFile& SharedFile() {
   return file;
 }
 
+// The open benchmarks run a fixed number of iterations per repetition:
+// repetitions in random order must all have the same count.
+
 // The whole of "Load" after the file dialog: parse, read into the table,
 // fill the grid, redraw.
 void BM_Open500RowFile(benchmark::State& state) {
@@ -112,7 +115,7 @@ void BM_Open500RowFile(benchmark::State& state) {
 }
 BENCHMARK(BM_Open500RowFile)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
+    ->Iterations(40)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
@@ -158,7 +161,7 @@ void BM_Open500RowFileFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_Open500RowFileFloor)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
+    ->Iterations(40)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 

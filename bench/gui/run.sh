@@ -12,8 +12,8 @@ trap 'rm -rf "$out"' EXIT
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
 # The repetitions of the grid benchmarks run in random order, so that a
 # burst of load on a shared machine does not fall on one side only; their
-# medians are compared. (Google Benchmark cannot interleave the start-up
-# runs, which have one timed iteration each.)
+# medians are compared. Google Benchmark interleaves only repetitions of
+# one fixed iteration count, which the start-up runs cannot have.
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   "$build_dir/bin/gui_bench" --benchmark_enable_random_interleaving=true \
   --benchmark_out="$out/grid.json" --benchmark_out_format=json "$@"
