@@ -7,9 +7,9 @@
 set -euo pipefail
 
 packages=(
-  g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-  cmake make pkg-config dpkg-dev patch quilt autoconf automake libtool
-  wine64 xvfb xauth x11-utils xdotool zip unzip
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  gcc cmake make pkg-config dpkg-dev xz-utils bzip2
+  wine64 xvfb xdotool zip
 )
 
 if [ "$(id -u)" -eq 0 ]; then

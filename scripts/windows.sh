@@ -156,7 +156,10 @@ if [ ! -e "$deps/complete" ]; then
   for dsc in "${dscs[@]}"; do
     (cd "$deps/src" && dpkg-source -x "$cache_root/sources/$dsc" >/dev/null 2>&1)
   done
-  (export CC CXX && deps_recipe "$prefix" "$deps/src")
+  if ! (export CC CXX && deps_recipe "$prefix" "$deps/src"); then
+    echo "windows: a library build failed; its logs (configure.out, make.out) are under $deps/src" >&2
+    exit 1
+  fi
   { printf '%s\n' "${dscs[@]}"; echo "$toolchain"; } >"$deps/versions"
   rm -rf "$deps/src"
   touch "$deps/complete"
@@ -191,8 +194,7 @@ pack=$stage/noteloom-$version-win64
 mkdir -p "$pack"
 cp "$build_dir/bin/noteloom.exe" "$build_dir/bin/noteloom-cli.exe" "$pack/"
 $host-strip "$pack"/*.exe
-cp README.md "$pack/"
-if [ -e LICENSE ]; then cp LICENSE "$pack/"; fi
+cp README.md LICENSE "$pack/"
 rm -f "$zip_path"
 (cd "$stage" && zip -q -r -X "$zip_path" "noteloom-$version-win64")
 echo "windows: $zip_path ($(stat -c %s "$zip_path") bytes)"
