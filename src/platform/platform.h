@@ -2,8 +2,9 @@
 // this header and file/safe_replace.h (crash-safe replacement of a file's
 // content). platform_posix.cpp and safe_replace_posix.cpp implement them for
 // POSIX systems, platform_windows.cpp and safe_replace_windows.cpp for
-// Windows; the build picks one pair. Nothing else in the program calls the
-// operating system's file API directly.
+// Windows; the build picks one pair. Nothing else in the program opens,
+// inspects or replaces files through the operating system's own API (the
+// mapping writer only writes to the C runtime descriptor it is handed).
 #pragma once
 
 #include <wx/string.h>
@@ -32,9 +33,10 @@ FileKind KindOf(const wxString& path);
 // The broken-down local time of a moment.
 std::tm LocalTime(std::time_t moment);
 
-// The program's arguments, without the program's name, as UTF-8. On
-// Windows they are taken from the wide command line, so that names outside
-// the ANSI code page survive.
+// The program's arguments, without the program's name. On POSIX systems
+// they are passed on as given (file names are bytes there, UTF-8 by
+// convention); on Windows they are taken from the wide command line and
+// converted to UTF-8, so that names outside the ANSI code page survive.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 }  // namespace platform
