@@ -12,8 +12,8 @@ trap 'rm -rf "$out"' EXIT
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
 # The repetitions of the grid benchmarks run in random order, so that a
 # burst of load on a shared machine does not fall on one side only; their
-# medians are compared. Google Benchmark interleaves only repetitions of
-# one fixed iteration count, which the start-up runs cannot have.
+# medians are compared. The start-up benchmark takes the programs in turn
+# itself and reports each one's median.
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   "$build_dir/bin/gui_bench" --benchmark_enable_random_interleaving=true \
   --benchmark_out="$out/grid.json" --benchmark_out_format=json "$@"
@@ -36,11 +36,11 @@ def pick(found, part):
     return next(v for k, v in found.items() if part in k)
 
 grid = results(sys.argv[1])
-start = results(sys.argv[2])
 rebuild, floor = pick(grid, "BM_RebuildGrid500"), pick(grid, "BM_PlainGridFill500")
 opened, open_floor = pick(grid, "BM_Open500RowFile/"), pick(grid, "BM_Open500RowFileFloor")
-editor, minimal = pick(start, "/noteloom"), pick(start, "/minimal_frame")
-same, bare = pick(start, "/same_widgets_frame"), pick(start, "/bare_frame")
+startup = json.load(open(sys.argv[2]))["benchmarks"][0]
+editor, same = (startup["noteloom_ms"],), (startup["same_widgets_frame_ms"],)
+minimal, bare = (startup["minimal_frame_ms"],), (startup["bare_frame_ms"],)
 print()
 print("open 500-row file: %.2fx (editor %.1f ms / floor %.1f ms)"
       % (opened[0] / open_floor[0], opened[0], open_floor[0]))

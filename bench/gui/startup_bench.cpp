@@ -1,6 +1,7 @@
 // Start-up to the first shown window: the editor beside the same window
 // shown by a program that does nothing else, beside a minimal wxWidgets
-// program (frame, menu bar, status line) and beside a bare frame. Each run
+// program (frame, menu bar, status line) and beside a bare frame. The four
+// take turns, fifteen rounds, and each one's median is reported. Each run
 // starts the program, waits for the X server to map its top-level window,
 // and kills it.
 #include <benchmark/benchmark.h>
@@ -12,11 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,15 +87,28 @@ double TimeToFirstWindow(Display* display, const char* program) {
   return seconds;
 }
 
-void BM_StartupToFirstWindow(benchmark::State& state, const char* program) {
+// The programs compared, started in turn in every round, so that a burst
+// of load on a shared machine falls on all of them alike.
+struct Program {
+  const char* label;
+  const char* path;
+};
+constexpr Program kPrograms[] = {{"noteloom", NOTELOOM_PROGRAM},
+                                 {"same_widgets_frame", SAME_WIDGETS_PROGRAM},
+                                 {"minimal_frame", MINIMAL_FRAME_PROGRAM},
+                                 {"bare_frame", BARE_FRAME_PROGRAM}};
+
+// Each iteration is one round: every program started once. The median of
+// each program's rounds is reported as the counter "<label>_ms". The X
+// display is opened once for the whole run.
+void BM_StartupToFirstWindow(benchmark::State& state) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     state.SkipWithError("no X display (run under run.sh)");
     return;
   }
-  // A run that fails is told on standard error and tried again, so that
-  // every repetition has its one timed run.
-  const auto measure = [&]() -> double {
+  // A run that fails is told on standard error and tried again.
+  const auto measure = [&](const char* program) -> double {
     for (int attempt = 1;; ++attempt) {
       try {
         return TimeToFirstWindow(display, program);
@@ -102,39 +118,36 @@ void BM_StartupToFirstWindow(benchmark::State& state, const char* program) {
       }
     }
   };
+  constexpr size_t kCount = sizeof kPrograms / sizeof kPrograms[0];
+  std::vector<double> seconds[kCount];
   try {
-    measure();  // warm the file cache
-    for (auto _ : state) state.SetIterationTime(measure());
+    for (const Program& p : kPrograms) measure(p.path);  // warm the file cache
+    for (auto _ : state) {
+      double round = 0;
+      for (size_t i = 0; i < kCount; ++i) {
+        seconds[i].push_back(measure(kPrograms[i].path));
+        round += seconds[i].back();
+      }
+      state.SetIterationTime(round);
+    }
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
+  }
+  for (size_t i = 0; i < kCount; ++i) {
+    std::vector<double>& v = seconds[i];
+    if (v.empty()) continue;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    state.counters[std::string(kPrograms[i].label) + "_ms"] = median * 1e3;
   }
   XCloseDisplay(display);
 }
 
-BENCHMARK_CAPTURE(BM_StartupToFirstWindow, noteloom, NOTELOOM_PROGRAM)
+BENCHMARK(BM_StartupToFirstWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_StartupToFirstWindow, same_widgets_frame, SAME_WIDGETS_PROGRAM)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_StartupToFirstWindow, minimal_frame, MINIMAL_FRAME_PROGRAM)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_StartupToFirstWindow, bare_frame, BARE_FRAME_PROGRAM)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
+    ->Iterations(15);
 
 }  // namespace
 
