@@ -13,7 +13,9 @@
 
 class JackEnvironment : public ::testing::Environment {
  public:
-  explicit JackEnvironment(std::string prefix) : prefix_(std::move(prefix)) {}
+  // period_frames as for JackServer.
+  explicit JackEnvironment(std::string prefix, int period_frames = 0)
+      : prefix_(std::move(prefix)), server(ServerName(), period_frames) {}
 
   // A server name of this test program; suffix tells apart further servers.
   std::string ServerName(const char* suffix = "") const {
@@ -31,5 +33,5 @@ class JackEnvironment : public ::testing::Environment {
   std::string prefix_;
 
  public:
-  JackServer server{ServerName()};
+  JackServer server;
 };

@@ -36,8 +36,8 @@ long ResidentKiB() {
   return -1;
 }
 
-JackServer::JackServer(std::string name_)
-    : name(std::move(name_)), log_path("/tmp/" + name + ".jackd.log") {}
+JackServer::JackServer(std::string name_, int period_frames_)
+    : name(std::move(name_)), period_frames(period_frames_), log_path("/tmp/" + name + ".jackd.log") {}
 
 JackServer::~JackServer() {
   Stop();
@@ -59,7 +59,13 @@ bool JackServer::Start() {
       ::dup2(log, STDERR_FILENO);
       ::close(log);
     }
-    ::execlp("jackd", "jackd", "-n", name.c_str(), "-d", "dummy", static_cast<char*>(nullptr));
+    if (period_frames > 0) {
+      const std::string period = std::to_string(period_frames);
+      ::execlp("jackd", "jackd", "-n", name.c_str(), "-d", "dummy", "-r", "48000", "-p",
+               period.c_str(), static_cast<char*>(nullptr));
+    } else {
+      ::execlp("jackd", "jackd", "-n", name.c_str(), "-d", "dummy", static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
   pid = child;

@@ -33,7 +33,9 @@ long ResidentKiB();
 
 class JackServer {
  public:
-  explicit JackServer(std::string name);
+  // period_frames > 0 runs the dummy driver at 48 kHz with that period, so
+  // that a controller's short gaps are real; 0 keeps jackd's defaults.
+  explicit JackServer(std::string name, int period_frames = 0);
   ~JackServer();
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;
@@ -52,6 +54,7 @@ class JackServer {
   bool AcceptsClients() const;
 
   std::string name;
+  int period_frames = 0;
   std::string log_path;
   pid_t pid = -1;
 };
