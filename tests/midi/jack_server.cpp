@@ -1,5 +1,7 @@
 #include "jack_server.h"
 
+#include "jack_isolation.h"
+
 #include <jack/jack.h>
 
 #include <fcntl.h>
@@ -46,6 +48,8 @@ JackServer::~JackServer() {
 
 bool JackServer::Start() {
   if (Running()) return true;
+  refusal = StaleJackStateLine(ReadJackShmState());
+  if (!refusal.empty()) return false;
   const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) return false;
@@ -111,6 +115,7 @@ void JackServer::Stop() {
 }
 
 std::string JackServer::Log() const {
+  if (!refusal.empty()) return refusal + "\n";
   std::ifstream in(log_path);
   std::ostringstream text;
   text << in.rdbuf();
@@ -130,11 +135,20 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
+namespace {
+std::atomic<int> open_clients{0};
+}  // namespace
+
+int JackTestClients() { return open_clients.load(); }
+
 VirtualController::VirtualController(const std::string& client, const std::string& port)
     : out(std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, client)), port_name(client + ":" + port) {
+  ++open_clients;
   out->setErrorCallback(&VirtualController::OnError, this);
   out->openVirtualPort(port);
 }
+
+VirtualController::~VirtualController() { --open_clients; }
 
 void VirtualController::OnError(RtMidiError::Type /*type*/, const std::string& text,
                                 void* user_data) {
@@ -158,6 +172,7 @@ bool VirtualController::Send(const unsigned char* bytes, std::size_t size) {
 
 Observer::Observer(const std::string& port_name) {
   in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, "Test Observer");
+  ++open_clients;
   in->setCallback(&Observer::OnMessage, this);
   in->ignoreTypes(false, false, false);
   const unsigned int count = in->getPortCount();
@@ -169,6 +184,8 @@ Observer::Observer(const std::string& port_name) {
     }
   }
 }
+
+Observer::~Observer() { --open_clients; }
 
 void Observer::OnMessage(double /*time_stamp*/, std::vector<unsigned char>* message,
                          void* user_data) {

@@ -5,7 +5,12 @@
 // stopped, the next client opened in the process makes the library free
 // every client of that process still attached to the dead server. Closing
 // such a client afterwards crashes. So after stopping a server, close every
-// client of it before opening any new one.
+// client of it before opening any new one; and stop a server only once its
+// clients are closed (JackTestClients() counts the controllers and
+// observers still open).
+//
+// Every program built with this file runs its servers in a /dev/shm of its
+// own (jack_isolation.h).
 #pragma once
 
 #include <RtMidi.h>
@@ -42,6 +47,8 @@ class JackServer {
 
   // Starts `jackd -n NAME -d dummy` and waits until it accepts clients.
   // False when it ends or does not answer in time; Log() then tells why.
+  // Refused at once, with Log() the one line of StaleJackStateLine(), when
+  // /dev/shm holds stale JACK state: jackd would fail or its clients stall.
   bool Start();
   // Ends the server and waits for it; nothing stays running.
   void Stop();
@@ -56,8 +63,12 @@ class JackServer {
   std::string name;
   int period_frames = 0;
   std::string log_path;
+  std::string refusal;
   pid_t pid = -1;
 };
+
+// The controllers and observers of this process that are still open.
+int JackTestClients();
 
 // Sets an environment variable for the lifetime of the object.
 class ScopedEnv {
@@ -77,6 +88,9 @@ class ScopedEnv {
 class VirtualController {
  public:
   VirtualController(const std::string& client, const std::string& port);
+  ~VirtualController();
+  VirtualController(const VirtualController&) = delete;
+  VirtualController& operator=(const VirtualController&) = delete;
   std::string PortName() const { return port_name; }
   // Sends one message; waits while the library's send buffer is full.
   // False when it stays full.
@@ -98,6 +112,9 @@ class Observer {
  public:
   // Connects to the port named port_name; check Connected().
   explicit Observer(const std::string& port_name);
+  ~Observer();
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
   bool Connected() const { return connected; }
   long Received() const { return received.load(); }
   // Program changes on channel 16: the marks Flush sends.
