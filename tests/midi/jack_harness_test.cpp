@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,9 @@ TEST(JackIsolationTest, ProgramHasItsOwnShmThatItsParentDoesNotSee) {
   struct stat ours {};
   struct stat machine {};
   ASSERT_EQ(::stat("/dev/shm", &ours), 0);
+  if (::stat(parents.c_str(), &machine) != 0 && (errno == EACCES || errno == EPERM)) {
+    GTEST_SKIP() << "the parent is another user's: its /dev/shm cannot be seen from here";
+  }
   ASSERT_EQ(::stat(parents.c_str(), &machine), 0) << parents;
   EXPECT_NE(ours.st_dev, machine.st_dev) << "/dev/shm is the machine's";
 
@@ -221,7 +225,7 @@ TEST_F(JackShmTest, FullRegistryIsReportedInOneLineInsteadOfStartingAServer) {
   const std::size_t with = line.find("with: ");
   ASSERT_NE(with, std::string::npos) << line;
   const std::string advice = line.substr(with + 6);
-  ASSERT_LT(advice.find("pgrep"), advice.find("rm -rf")) << advice;
+  ASSERT_LT(advice.find("pidof jackd"), advice.find("rm -rf")) << advice;
 
   // While a JACK server runs (here a stand-in by that name), it clears nothing.
   const fs::path stand_in = fs::temp_directory_path() / ("noteloom-" + std::to_string(::getpid()));

@@ -174,7 +174,7 @@ std::string StaleJackStateLine(const JackShmState& state, const std::string& shm
   // Clearing is safe only while no server uses these files: the command
   // does nothing but list them while any JACK server runs.
   const std::string uid = std::to_string(::geteuid());
-  line << "; clear it, once no JACK server runs, with: pgrep -a -x 'jackd|jackdbus' || rm -rf "
+  line << "; clear it, once no JACK server runs, with: pidof jackd jackdbus || rm -rf "
        << shm_dir << "/" << kRegistryFile << " " << shm_dir << "/jack_db-" << uid << " "
        << shm_dir << "/jack-" << uid << "-* " << shm_dir << "/jack_sem." << uid << "_* "
        << shm_dir << "/jack_*_" << uid << "_*";
