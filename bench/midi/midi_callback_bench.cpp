@@ -1,8 +1,8 @@
 // Cost of one MIDI message on the library's input thread: the receive
-// callback and the mailbox it fills. The callback must stay constant-time,
-// whether the mailbox is empty (the message is taken) or full (dropped).
+// callback and the queue it fills. The callback must stay constant-time,
+// whether the queue has room (the message is queued) or is full (dropped).
+#include "midi/midi_fifo.h"
 #include "midi/midi_input.h"
-#include "midi/midi_mailbox.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,48 +10,51 @@
 
 namespace {
 
-// Mailbox empty: every message is decoded and published. The Release that
-// empties it again for the next round is part of the loop.
-void BM_CallbackEmptyMailbox(benchmark::State& state) {
-  MidiMailbox mailbox;
+// Room in the queue: every message is decoded and queued. The Pop that
+// takes it out again for the next round is part of the loop.
+void BM_CallbackQueued(benchmark::State& state) {
+  MidiFifo fifo;
   std::vector<unsigned char> message = {0xB0, 7, 64};
+  MidiMessage out;
   for (auto _ : state) {
-    MidiReceiveCallback(0.0, &message, &mailbox);
-    mailbox.Release();
+    MidiReceiveCallback(0.0, &message, &fifo);
+    fifo.Pop(out);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_CallbackEmptyMailbox);
+BENCHMARK(BM_CallbackQueued);
 
-// Only the Release of the loop above, to tell the two apart.
-void BM_ReleaseOnly(benchmark::State& state) {
-  MidiMailbox mailbox;
+// Only the Pop of the loop above, on an empty queue, to tell the two apart.
+void BM_PopOnly(benchmark::State& state) {
+  MidiFifo fifo;
+  MidiMessage out;
   for (auto _ : state) {
-    mailbox.Release();
+    benchmark::DoNotOptimize(fifo.Pop(out));
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_ReleaseOnly);
+BENCHMARK(BM_PopOnly);
 
-// Mailbox full: a message waits for the timer, so every new one is dropped.
-void BM_CallbackFullMailbox(benchmark::State& state) {
-  MidiMailbox mailbox;
+// Queue full: the timer has not come, so every new message is dropped and
+// counted.
+void BM_CallbackQueueFull(benchmark::State& state) {
+  MidiFifo fifo;
   std::vector<unsigned char> message = {0xB0, 7, 64};
-  MidiReceiveCallback(0.0, &message, &mailbox);
+  for (uint32_t i = 0; i < MidiFifo::kCapacity; ++i) MidiReceiveCallback(0.0, &message, &fifo);
   for (auto _ : state) {
-    MidiReceiveCallback(0.0, &message, &mailbox);
+    MidiReceiveCallback(0.0, &message, &fifo);
     benchmark::ClobberMemory();
   }
-  if (!mailbox.HasMessage()) state.SkipWithError("mailbox emptied");
+  if (fifo.Count() != MidiFifo::kCapacity) state.SkipWithError("the queue emptied");
 }
-BENCHMARK(BM_CallbackFullMailbox);
+BENCHMARK(BM_CallbackQueueFull);
 
-// A timing clock or a program change: too short, dropped.
+// A timing clock or a program change: too short, ignored.
 void BM_CallbackShortMessage(benchmark::State& state) {
-  MidiMailbox mailbox;
+  MidiFifo fifo;
   std::vector<unsigned char> message = {0xC0, 5};
   for (auto _ : state) {
-    MidiReceiveCallback(0.0, &message, &mailbox);
+    MidiReceiveCallback(0.0, &message, &fifo);
     benchmark::ClobberMemory();
   }
 }
@@ -60,13 +63,14 @@ BENCHMARK(BM_CallbackShortMessage);
 // A system-exclusive message of 1 KiB costs what a short one does: only
 // the first three bytes are looked at.
 void BM_CallbackLongSysex(benchmark::State& state) {
-  MidiMailbox mailbox;
+  MidiFifo fifo;
   std::vector<unsigned char> message(1024, 0x10);
   message.front() = 0xF0;
   message.back() = 0xF7;
+  MidiMessage out;
   for (auto _ : state) {
-    MidiReceiveCallback(0.0, &message, &mailbox);
-    mailbox.Release();
+    MidiReceiveCallback(0.0, &message, &fifo);
+    fifo.Pop(out);
     benchmark::ClobberMemory();
   }
 }

@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
     s.frame->Bind(wxEVT_TIMER, [&s](wxTimerEvent& event) {
       s.last_tick = Clock::now();
       ++s.ticks;
-      s.tick_found_message = MidiTestAccess::Mailbox(*s.frame).HasMessage();
+      s.tick_found_message = MidiTestAccess::Fifo(*s.frame).HasMessage();
       event.Skip();
     });
     if (!RunUntil([&] { return MidiTestAccess::Midi(*s.frame).IsOpen(); })) {

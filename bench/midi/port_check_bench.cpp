@@ -23,7 +23,7 @@
 
 namespace {
 
-MidiMailbox mailbox;
+MidiFifo fifo;
 MidiInput* input = nullptr;
 
 // One look as the window takes it, with nothing changed since the last.
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     for (const char* name : {"Pad A", "Pad B", "Keys", "Faders"}) {
       controllers.push_back(std::make_unique<VirtualController>(name, "out"));
     }
-    MidiInput midi(mailbox);
+    MidiInput midi(fifo);
     if (!midi.CreateBackEnd({RtMidi::UNIX_JACK}) || midi.EnumeratePorts() != 4) {
       std::fprintf(stderr, "the JACK back end does not list the four controllers\n");
       status = 2;

@@ -234,7 +234,7 @@ void noteloomFrame::ResetTable() {
   selected_row = -1;
   table.Clear();
   learner.Reset();
-  mailbox.Clear();
+  fifo.Clear();
 }
 
 void noteloomFrame::SetCurrentFile(const wxString& path) {
@@ -348,20 +348,38 @@ bool noteloomFrame::MaySetDocumentAside() {
 // ---- Controls entering the table ----------------------------------------------
 
 void noteloomFrame::OnTimer(wxTimerEvent& event) {
-  MidiMessage message;
-  if (!learning && mailbox.Peek(message)) {
-    {
-      FlagGuard guard(learning);
-      LearnMessage(message);
-    }
-    mailbox.Release();
-  }
+  LearnPendingMessages();
   // About once a second: controllers plugged in or out.
   if (++ticks_since_port_check >= kPortCheckTicks) {
     ticks_since_port_check = 0;
     CheckPortList();
   }
   event.Skip();
+}
+
+void noteloomFrame::LearnPendingMessages() {
+  // An error box shown while learning runs its own event loop, in which the
+  // timer keeps ticking: those ticks leave the queue to this one.
+  if (learning) return;
+  FlagGuard guard(learning);
+  dropped_messages += fifo.TakeDropped();
+  // Only what had come in when the tick began: messages arriving meanwhile
+  // wait for the next tick, so a flood cannot hold the window.
+  uint32_t count = fifo.Count();
+  MidiMessage message;
+  while (count > 0 && fifo.Pop(message)) {
+    --count;
+    if (fifo.Generation() != learned_generation) {
+      // Another port: its first message is compared with nothing.
+      learned_generation = fifo.Generation();
+      learner.Reset();
+    }
+    LearnMessage(message);
+  }
+  if (touched.pending) {
+    touched.pending = false;
+    SelectSlot(table.FindSlot(touched.channel, touched.note, touched.mode));
+  }
 }
 
 void noteloomFrame::LearnMessage(const MidiMessage& message) {
@@ -382,10 +400,18 @@ void noteloomFrame::ApplyControl(int32_t channel, int32_t note, int32_t mode) {
   if (!ValidateControl(channel, note, mode)) return;
   const int index = table.FindSlot(channel, note, mode);
   if (index >= 0) {
-    SelectSlot(index);
+    SelectControl(index, channel, note, mode);
     return;
   }
   AddSlot(channel, note, mode);
+}
+
+void noteloomFrame::SelectControl(int index, int32_t channel, int32_t note, int32_t mode) {
+  if (learning) {
+    touched = TouchedControl{true, channel, note, mode};
+    return;
+  }
+  SelectSlot(index);
 }
 
 bool noteloomFrame::ValidateControl(int32_t channel, int32_t note, int32_t mode) {
@@ -399,7 +425,7 @@ void noteloomFrame::AddSlot(int32_t channel, int32_t note, int32_t mode) {
   const int index = table.AddControl(channel, note, mode);
   if (index < 0) return;  // table full
   InsertGridRow(index);
-  SelectSlot(index);
+  SelectControl(index, channel, note, mode);
 }
 
 void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {

@@ -1,12 +1,12 @@
 // The main window. It owns the whole state of the program for the run: the
-// action catalogue, the mapping table, the learning memory, the MIDI
-// mailbox, the selected row and the current file. Its rules live in the
+// action catalogue, the mapping table, the learning memory, the queue of
+// MIDI messages, the selected row and the current file. Its rules live in the
 // modules it calls; here they are wired to the window's controls.
 #pragma once
 
 #include "midi/learner.h"
 #include "midi/midi_input.h"
-#include "midi/midi_mailbox.h"
+#include "midi/midi_fifo.h"
 #include "midi/midi_message.h"
 #include "model/action_catalogue.h"
 #include "model/mapping_table.h"
@@ -72,10 +72,16 @@ class noteloomFrame : public MainFrame {
   bool MaySetDocumentAside();
 
   // Controls entering the table, learned or typed in.
+  // Learns, in order, the messages that had come in when it was called.
+  void LearnPendingMessages();
   void LearnMessage(const MidiMessage& message);
   void ApplyControl(int32_t channel, int32_t note, int32_t mode);
   bool ValidateControl(int32_t channel, int32_t note, int32_t mode);
   void AddSlot(int32_t channel, int32_t note, int32_t mode);
+  // Selects the row of a control that was just learned or entered; while
+  // the timer learns a batch of messages, only the last one is selected,
+  // once the batch is done.
+  void SelectControl(int index, int32_t channel, int32_t note, int32_t mode);
 
   // The grid and the detail pane.
   void InsertGridRow(int index);
@@ -89,15 +95,27 @@ class noteloomFrame : public MainFrame {
   wxString current_file;
   MappingTable table;
   Learner learner;  // holds the last processed MIDI message
-  // pending_message and message_pending. Declared before the MIDI input
-  // object, which writes into it from its own thread, so that it outlives
-  // that object.
-  MidiMailbox mailbox;
+  // The port generation of the queue the learner's last message came from:
+  // when the open port changes, learning starts afresh.
+  uint32_t learned_generation = 0;
+  // The messages received and not learned yet. Declared before the MIDI
+  // input object, which writes into it from its own thread, so that it
+  // outlives that object.
+  MidiFifo fifo;
+  // Messages the queue had no room for, since the window opened.
+  uint64_t dropped_messages = 0;
   int32_t selected_row = -1;
-  // Set while the timer is learning a message: a tick that comes in the
-  // meantime (an error box runs its own event loop) must not learn the same
-  // message again.
+  // Set while the timer is learning messages: a tick that comes in the
+  // meantime (an error box runs its own event loop) must not start
+  // learning again.
   bool learning = false;
+  // The control to select once the messages of a tick are learned.
+  struct TouchedControl {
+    bool pending = false;
+    int32_t channel = 0;
+    int32_t note = 0;
+    int32_t mode = 0;
+  } touched;
   // Set while the port list or the open port is being changed: a message
   // box shown meanwhile runs an event loop in which the timer keeps firing,
   // and the port list check must not change them underneath.
@@ -109,6 +127,6 @@ class noteloomFrame : public MainFrame {
   bool updating_grid = false;
   // The MIDI input object: the RtMidiIn, the list of ports behind the port
   // choice and the open port. The last member, so that it goes before the
-  // mailbox its input thread writes into.
-  MidiInput midi_input{mailbox};
+  // queue its input thread writes into.
+  MidiInput midi_input{fifo};
 };

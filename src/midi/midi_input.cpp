@@ -7,7 +7,7 @@
 void MidiReceiveCallback(double /*time_stamp*/, std::vector<unsigned char>* message,
                          void* user_data) noexcept {
   if (message == nullptr || user_data == nullptr) return;
-  static_cast<MidiMailbox*>(user_data)->ReceiveMidiMessage(message->data(), message->size());
+  static_cast<MidiFifo*>(user_data)->ReceiveMidiMessage(message->data(), message->size());
 }
 
 wxString FromLibraryText(const std::string& text) {
@@ -31,8 +31,8 @@ int32_t PreselectPort(const PortList& ports) {
   return 0;
 }
 
-MidiInput::MidiInput(MidiMailbox& mailbox_)
-    : mailbox(mailbox_), owner_thread(std::this_thread::get_id()) {}
+MidiInput::MidiInput(MidiFifo& fifo_)
+    : fifo(fifo_), owner_thread(std::this_thread::get_id()) {}
 
 MidiInput::~MidiInput() { ShutDown(); }
 
@@ -185,13 +185,16 @@ bool MidiInput::Open(int32_t number) {
   // The callback goes in before the port exists, so that the input thread
   // never sees it change and no message lands in the library's queue.
   if (!callback_installed) {
-    if (!Guarded([&] { midi_in->setCallback(&MidiReceiveCallback, &mailbox); })) {
+    if (!Guarded([&] { midi_in->setCallback(&MidiReceiveCallback, &fifo); })) {
       error_text = last_report;
       return false;
     }
     callback_installed = true;
   }
   Guarded([&] { midi_in->ignoreTypes(false, false, false); });
+  // Messages the old port's input thread delivered since the close belong
+  // to the generation between the two ports, and are passed over.
+  fifo.StartGeneration();
   const bool opened =
       Guarded([&] { midi_in->openPort(static_cast<unsigned int>(number), kInputPortName); });
   if (opened && midi_in->isPortOpen()) {
@@ -261,7 +264,9 @@ bool MidiInput::Close() {
   open_number = -1;
   open_name.clear();
   if (!midi_in || !midi_in->isPortOpen()) return true;
-  if (Guarded([&] { midi_in->closePort(); })) return true;
+  const bool closed = Guarded([&] { midi_in->closePort(); });
+  fifo.StartGeneration();
+  if (closed) return true;
   error_text = last_report;
   return false;
 }
@@ -273,6 +278,7 @@ void MidiInput::ShutDown() {
     if (midi_in->isPortOpen()) Guarded([&] { midi_in->closePort(); });
     // Destroying the RtMidiIn waits for the library's input thread.
     midi_in.reset();
+    fifo.StartGeneration();
   }
   callback_installed = false;
   open_number = -1;

@@ -3,7 +3,7 @@
 // its port choice and reports failures in message boxes.
 #pragma once
 
-#include "midi/midi_mailbox.h"
+#include "midi/midi_fifo.h"
 
 #include <RtMidi.h>
 #include <wx/string.h>
@@ -28,7 +28,7 @@ constexpr int32_t kPortListSize = 10;
 using PortList = std::array<PortEntry, kPortListSize>;
 
 // The receive callback handed to RtMidi. Runs on the library's input thread;
-// user_data is the MidiMailbox. Constant work: no lock, no allocation, no
+// user_data is the MidiFifo. Constant work: no lock, no allocation, no
 // logging.
 void MidiReceiveCallback(double time_stamp, std::vector<unsigned char>* message,
                          void* user_data) noexcept;
@@ -49,12 +49,16 @@ int32_t PreselectPort(const PortList& ports);
 
 // Owns the RtMidiIn and the port list.
 //
-// Lifetime: the mailbox handed to the constructor receives messages from the
+// Lifetime: the queue handed to the constructor receives messages from the
 // library's input thread while a port is open, and with JACK it may still be
 // written shortly after Close() returns: RtMidi's JACK back end does not wait
 // for its process thread when a port is closed; only destroying the RtMidiIn
-// does (ShutDown() or the destructor). So the mailbox must outlive this
+// does (ShutDown() or the destructor). So the queue must outlive this
 // object, or at least the last ShutDown().
+//
+// Whenever a port closes or opens, the queue starts a new generation: what
+// the old port sent is dropped, also a message its input thread still
+// delivers after the close, and never meets a message of the next port.
 //
 // Errors: the library's error callback is installed on every RtMidiIn, so
 // RtMidi reports errors and warnings to this object instead of throwing or
@@ -70,7 +74,7 @@ class MidiInput {
   static constexpr const char* kInputPortName = "RtMidi Input";
 
   // Starts no back end yet: call CreateBackEnd().
-  explicit MidiInput(MidiMailbox& mailbox);
+  explicit MidiInput(MidiFifo& fifo);
   // Closes the port, then destroys the RtMidiIn.
   ~MidiInput();
   MidiInput(const MidiInput&) = delete;
@@ -111,7 +115,7 @@ class MidiInput {
   int32_t PreselectedEntry() const { return PreselectPort(ports); }
 
   // Closes the open port, then opens port number with the callback that
-  // fills the mailbox and no message class filtered out. On failure the port
+  // fills the queue and no message class filtered out. On failure the port
   // is left closed, the result is false and error_text holds the library's
   // words. A negative number only closes (false, error_text empty).
   bool Open(int32_t number);
@@ -132,7 +136,7 @@ class MidiInput {
   const wxString& OpenName() const { return open_name; }
 
   // Closes the port and destroys the RtMidiIn: from then on no callback runs
-  // and the mailbox is no longer written. CreateBackEnd() starts again.
+  // and the queue is no longer written. CreateBackEnd() starts again.
   void ShutDown();
 
   // The words of the last failure reported by the library, empty when the
@@ -150,7 +154,7 @@ class MidiInput {
   // -1 when there is none.
   int32_t FindPort(const wxString& name, int32_t hint);
 
-  MidiMailbox& mailbox;
+  MidiFifo& fifo;
   std::thread::id owner_thread;
   std::vector<RtMidi::Api> back_ends;  // what CreateBackEnd() tries
   PortList ports;

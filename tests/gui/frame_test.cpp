@@ -1,5 +1,5 @@
 // The main window: start-up, New, Exit, the grid and the detail pane,
-// Delete, and learning through the mailbox and the timer.
+// Delete, and learning through the queue of messages and the timer.
 #include "gui_test_support.h"
 
 #include "ui/about_box.h"
@@ -386,9 +386,9 @@ TEST_F(FrameTest, DeleteWithoutSelectionDoesNothing) {
   EXPECT_EQ(A::Table(*frame).UsedCount(), 2);
 }
 
-// ---- Learning through the mailbox ------------------------------------------------
+// ---- Learning through the queue -------------------------------------------------
 
-TEST_F(FrameTest, TimerLearnsAPressAndReleaseFromTheMailbox) {
+TEST_F(FrameTest, TimerLearnsAPressAndReleaseFromTheQueue) {
   Fill({Button(0, 10), Button(0, 50)});
   Send(*frame, 0x90, 36, 127);
   // The real timer takes the message.
@@ -432,25 +432,75 @@ TEST_F(FrameTest, NotProcessablePairIsLoggedOnly) {
   EXPECT_NE(log.find("ERROR NOT PROCESSABLE MIDI MESSAGE 14-3-5-127"), std::string::npos) << log;
 }
 
+// One tick learns every message that has come in, in order: four buttons
+// pressed and released before the timer looked make four rows, and the
+// last one is selected and shown.
+TEST_F(FrameTest, OneTickLearnsEveryWaitingMessageAndSelectsTheLastControl) {
+  Fill({Button(0, 10), Button(0, 50)});
+  for (unsigned char note = 40; note <= 43; ++note) {
+    Send(*frame, 0x90, note, 100);
+    Send(*frame, 0x80, note, 0);
+  }
+  Send(*frame, 0xB1, 7, 10);  // a fader's first value, remembered only
+  Tick(*frame);
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 6);
+  ASSERT_EQ(Rows(), 6);
+  for (int row = 1; row <= 4; ++row) {
+    EXPECT_EQ(Cell(row, 1), wxString::Format("0/%d", 39 + row)) << row;
+    EXPECT_EQ(A::Table(*frame)[row].mode, MessageMode::PressNote);
+  }
+  EXPECT_EQ(A::SelectedRow(*frame), 4);
+  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), "43");
+  EXPECT_TRUE(A::Grid(*frame)->IsInSelection(4, 0));
+  EXPECT_FALSE(A::Grid(*frame)->IsInSelection(1, 0));
+
+  // The fader's next value pairs with the one learned in the last tick, and
+  // a known control touched last is selected again.
+  Send(*frame, 0xB1, 7, 11);
+  Send(*frame, 0x90, 41, 100);
+  Send(*frame, 0x80, 41, 0);
+  Tick(*frame);
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 7);
+  EXPECT_GE(A::Table(*frame).FindSlot(1, 7, MessageMode::Fader), 0);
+  EXPECT_EQ(A::SelectedRow(*frame), A::Table(*frame).FindSlot(0, 41, MessageMode::PressNote));
+  EXPECT_EQ(A::DroppedMessages(*frame), 0u);
+}
+
+// More messages than the queue holds before a tick: the oldest are kept
+// and learned, the newest dropped and counted.
+TEST_F(FrameTest, MessagesBeyondTheQueuesCapacityAreCounted) {
+  for (uint32_t i = 0; i < MidiFifo::kCapacity + 44; ++i) {
+    Send(*frame, 0x90 | (i % 16), static_cast<unsigned char>(i / 16), 64);
+  }
+  Tick(*frame);
+  EXPECT_EQ(A::DroppedMessages(*frame), 44u);
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{9, 15, 15, 64}));
+}
+
 // A tick that comes while the error box of a learned message is open must
-// not take the same message again: it stays in the mailbox (newer messages
-// are dropped) until the box is closed and the learning has finished.
-TEST_F(FrameTest, TickDuringTheErrorBoxDoesNotLearnAgain) {
+// not start learning again: a message that arrives meanwhile waits in the
+// queue for the tick after the box.
+TEST_F(FrameTest, TickDuringTheErrorBoxDoesNotLearn) {
   Send(*frame, 0x90, 200, 127);
   Tick(*frame);
   Send(*frame, 0x80, 200, 0);
-  bool still_pending_in_box = false;
+  uint32_t waiting_in_box = 0;
   wxTEST_DIALOG(Tick(*frame),
                 ExpectMessage("ERROR", "Error midi note must be between 0-127 ", wxID_OK,
                               [&](wxMessageDialog*) {
+                                Send(*frame, 0x90, 36, 127);
                                 Tick(*frame);
                                 Tick(*frame);
-                                still_pending_in_box = A::Mailbox(*frame).HasMessage();
+                                waiting_in_box = A::Mailbox(*frame).Count();
                               }));
-  EXPECT_TRUE(still_pending_in_box);
-  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
+  EXPECT_EQ(waiting_in_box, 1u);
   EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
   EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{8, 0, 200, 0}));
+  Tick(*frame);
+  EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{9, 0, 36, 127}));
+  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
 }
 
 // ---- Apply step ---------------------------------------------------------------------

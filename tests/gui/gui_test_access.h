@@ -13,7 +13,9 @@ struct GuiTestAccess {
   static const wxString& CurrentFile(noteloomFrame& f) { return f.current_file; }
   static bool& OverwriteConfirmed(noteloomFrame& f) { return f.overwrite_confirmed; }
   static const ActionCatalogue& Catalogue(noteloomFrame& f) { return f.catalogue; }
-  static MidiMailbox& Mailbox(noteloomFrame& f) { return f.mailbox; }
+  // The queue of received MIDI messages.
+  static MidiFifo& Mailbox(noteloomFrame& f) { return f.fifo; }
+  static uint64_t DroppedMessages(noteloomFrame& f) { return f.dropped_messages; }
   static const MidiMessage& LastMessage(noteloomFrame& f) { return f.learner.LastMessage(); }
   static bool PortListPending(noteloomFrame& f) { return f.port_list_pending; }
 

@@ -3,7 +3,7 @@
 #include "jack_environment.h"
 #include "jack_server.h"
 #include "midi/midi_input.h"
-#include "midi/midi_mailbox.h"
+#include "midi/midi_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ class ControllerTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(environment->server.Running()) << "no JACK server";
     controller = std::make_unique<VirtualController>("Test Controller", "controller");
-    input = std::make_unique<MidiInput>(mailbox);
+    input = std::make_unique<MidiInput>(fifo);
     ASSERT_TRUE(StartJackBackEnd(*input)) << input->ErrorText();
     ASSERT_EQ(input->CurrentApi(), RtMidi::UNIX_JACK);
   }
@@ -63,18 +63,18 @@ class ControllerTest : public ::testing::Test {
     ASSERT_TRUE(observer->Connected());
   }
 
-  // Sends one message and waits until the mailbox holds it.
+  // Sends one message and waits until the queue holds it.
   void ExpectDelivered(std::initializer_list<unsigned char> bytes, const MidiMessage& expected) {
     ASSERT_TRUE(controller->Send(bytes));
-    ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); })) << "message did not arrive";
+    ASSERT_TRUE(WaitFor([&] { return fifo.HasMessage(); })) << "message did not arrive";
     MidiMessage got;
-    ASSERT_TRUE(mailbox.Peek(got));
+    ASSERT_TRUE(fifo.Pop(got));
     EXPECT_EQ(got, expected);
-    mailbox.Release();
+    EXPECT_FALSE(fifo.HasMessage());
   }
 
-  // Declared so that the input object goes first and the mailbox last.
-  MidiMailbox mailbox;
+  // Declared so that the input object goes first and the queue last.
+  MidiFifo fifo;
   std::unique_ptr<VirtualController> controller;
   std::unique_ptr<Observer> observer;
   std::unique_ptr<MidiInput> input;
@@ -107,7 +107,7 @@ TEST_F(ControllerTest, ControllerIsListedAndPreselectedPastAPassThroughPort) {
 
 TEST_F(ControllerTest, FallbackLandsOnJackWithoutAnAlsaSequencer) {
   if (HasAlsaSequencer()) GTEST_SKIP() << "this machine has an ALSA sequencer";
-  MidiInput fresh(mailbox);
+  MidiInput fresh(fifo);
   ASSERT_TRUE(fresh.CreateBackEnd()) << fresh.ErrorText();
   EXPECT_EQ(fresh.BackEndName(), "jack");
   EXPECT_GE(fresh.EnumeratePorts(), 1);
@@ -128,26 +128,56 @@ TEST_F(ControllerTest, OpenPortDeliversEveryMessageClassDecoded) {
   ExpectDelivered({0x9F, 127, 0}, MidiMessage{9, 15, 127, 0});
 }
 
-TEST_F(ControllerTest, MessagesArrivingWhileOneWaitsAreDropped) {
+// A press, its release and a fader move in one burst, as fast as the
+// controller sends them: all three arrive, in order.
+TEST_F(ControllerTest, MessagesOfABurstAllArriveInOrder) {
   ConnectObserver();
   OpenController();
   ASSERT_TRUE(controller->Send({0x90, 36, 127}));
-  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
   ASSERT_TRUE(controller->Send({0x80, 36, 0}));
   ASSERT_TRUE(controller->Send({0xB0, 7, 64}));
   ASSERT_TRUE(observer->Flush(*controller));
 
   MidiMessage got;
-  ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, (MidiMessage{9, 0, 36, 127}));
-  mailbox.Release();
-  ASSERT_TRUE(observer->Flush(*controller));
-  EXPECT_FALSE(mailbox.HasMessage()) << "dropped messages must not be queued";
-
-  ExpectDelivered({0xB0, 7, 65}, MidiMessage{11, 0, 7, 65});
+  for (const MidiMessage& expected :
+       {MidiMessage{9, 0, 36, 127}, MidiMessage{8, 0, 36, 0}, MidiMessage{11, 0, 7, 64}}) {
+    ASSERT_TRUE(fifo.Pop(got));
+    EXPECT_EQ(got, expected);
+  }
+  EXPECT_FALSE(fifo.HasMessage());
+  EXPECT_EQ(fifo.TakeDropped(), 0u);
 }
 
-TEST_F(ControllerTest, FloodOfMessagesNeitherGrowsMemoryNorStopsTheMailbox) {
+// Closing or opening a port starts a new generation: what the old port sent
+// and nobody took is gone, and the new port's messages come alone.
+TEST_F(ControllerTest, MessagesOfAPortThatClosedAreGone) {
+  ConnectObserver();
+  auto other = std::make_unique<VirtualController>("Pad B", "out");
+  OpenController();
+  ASSERT_TRUE(controller->Send({0x90, 36, 127}));
+  ASSERT_TRUE(observer->Flush(*controller));
+  ASSERT_TRUE(fifo.HasMessage());
+
+  input->EnumeratePorts();
+  const int32_t entry = FindPort(input->Ports(), other->PortName());
+  ASSERT_GE(entry, 0);
+  ASSERT_TRUE(input->Open(input->Ports()[entry])) << input->ErrorText();
+  EXPECT_FALSE(fifo.HasMessage()) << "the old port's press is still queued";
+  ASSERT_TRUE(other->Send({0x80, 36, 0}));
+  ASSERT_TRUE(WaitFor([&] { return fifo.HasMessage(); }));
+  MidiMessage got;
+  ASSERT_TRUE(fifo.Pop(got));
+  EXPECT_EQ(got, (MidiMessage{8, 0, 36, 0}));
+
+  ASSERT_TRUE(other->Send({0x90, 37, 127}));
+  ASSERT_TRUE(WaitFor([&] { return fifo.HasMessage(); }));
+  EXPECT_TRUE(input->Close());
+  EXPECT_FALSE(fifo.HasMessage());
+  input.reset();
+  other.reset();
+}
+
+TEST_F(ControllerTest, FloodOfMessagesNeitherGrowsMemoryNorStopsTheQueue) {
   ConnectObserver();
   OpenController();
 
@@ -165,10 +195,9 @@ TEST_F(ControllerTest, FloodOfMessagesNeitherGrowsMemoryNorStopsTheMailbox) {
   std::thread timer([&] {
     MidiMessage got;
     while (sending.load()) {
-      if (mailbox.Peek(got)) {
+      for (uint32_t n = fifo.Count(); n > 0 && fifo.Pop(got); --n) {
         if (got.type != 11 || got.channel != 0 || got.note != 7) foreign.fetch_add(1);
         taken.fetch_add(1);
-        mailbox.Release();
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -198,7 +227,7 @@ TEST_F(ControllerTest, FloodOfMessagesNeitherGrowsMemoryNorStopsTheMailbox) {
                                                    << ", after " << resident_after;
 
   // The hand-over still works afterwards.
-  mailbox.Release();
+  fifo.Clear();
   ExpectDelivered({0x90, 60, 127}, MidiMessage{9, 0, 60, 127});
 }
 
@@ -237,7 +266,7 @@ TEST_F(ControllerTest, OpeningAPortNumberThatNoLongerExistsFailsAndLeavesThePort
   // Closed means closed: nothing arrives.
   ASSERT_TRUE(controller->Send({0x90, 36, 127}));
   ASSERT_TRUE(observer->Flush(*controller));
-  EXPECT_FALSE(mailbox.HasMessage());
+  EXPECT_FALSE(fifo.HasMessage());
 
   // The same object opens a good port again.
   ASSERT_TRUE(input->Open(good)) << input->ErrorText();
@@ -306,7 +335,7 @@ TEST_F(ControllerTest, ClosedPortDeliversNothing) {
   EXPECT_EQ(input->OpenNumber(), -1);
   ASSERT_TRUE(controller->Send({0x90, 36, 127}));
   ASSERT_TRUE(observer->Flush(*controller));
-  EXPECT_FALSE(mailbox.HasMessage());
+  EXPECT_FALSE(fifo.HasMessage());
 }
 
 TEST_F(ControllerTest, TwelvePortsListTen) {
@@ -366,18 +395,16 @@ TEST_F(ControllerTest, DestroyingTheInputWhileMessagesStreamStopsTheCallback) {
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   });
-  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
-  mailbox.Release();
-  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
+  ASSERT_TRUE(WaitFor([&] { return fifo.Count() >= 2; }));
 
   input.reset();  // the window closes
-  mailbox.Release();
+  fifo.Clear();
   const long before = observer->Received();
   const bool streamed_on = WaitFor([&] { return observer->Received() > before + 100; });
   streaming.store(false);
   stream.join();
   ASSERT_TRUE(streamed_on) << "the stream stopped";
-  EXPECT_FALSE(mailbox.HasMessage()) << "a callback ran after the input object was gone";
+  EXPECT_FALSE(fifo.HasMessage()) << "a callback ran after the input object was gone";
 }
 
 // The server goes away while a port is open, then comes back.
@@ -386,15 +413,15 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
   ASSERT_TRUE(server.Start()) << server.Log();
   ScopedEnv use_it("JACK_DEFAULT_SERVER", server.Name());
 
-  MidiMailbox mailbox;
+  MidiFifo fifo;
   auto controller = std::make_unique<VirtualController>("Test Controller", "controller");
-  auto input = std::make_unique<MidiInput>(mailbox);
+  auto input = std::make_unique<MidiInput>(fifo);
   ASSERT_TRUE(StartJackBackEnd(*input)) << input->ErrorText();
   ASSERT_EQ(input->EnumeratePorts(), 1);
   ASSERT_TRUE(input->Open(0)) << input->ErrorText();
   ASSERT_TRUE(controller->Send({0x90, 36, 127}));
-  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
-  mailbox.Release();
+  ASSERT_TRUE(WaitFor([&] { return fifo.HasMessage(); }));
+  fifo.Clear();
 
   server.Stop();
 
@@ -404,7 +431,7 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
   EXPECT_FALSE(input->ErrorText().empty());
   EXPECT_FALSE(input->IsOpen());
   EXPECT_TRUE(input->Close());
-  EXPECT_FALSE(mailbox.HasMessage());
+  EXPECT_FALSE(fifo.HasMessage());
 
   controller.reset();  // before any new client of this process (see jack_server.h)
   EXPECT_FALSE(input->RetryBackEnds()) << "no server, no ALSA: no back end";
@@ -420,9 +447,9 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
   ASSERT_EQ(input->EnumeratePorts(), 1);
   ASSERT_TRUE(input->Open(0)) << input->ErrorText();
   ASSERT_TRUE(controller->Send({0x80, 36, 0}));
-  ASSERT_TRUE(WaitFor([&] { return mailbox.HasMessage(); }));
+  ASSERT_TRUE(WaitFor([&] { return fifo.HasMessage(); }));
   MidiMessage got;
-  ASSERT_TRUE(mailbox.Peek(got));
+  ASSERT_TRUE(fifo.Pop(got));
   EXPECT_EQ(got, (MidiMessage{8, 0, 36, 0}));
 
   input.reset();
@@ -434,8 +461,8 @@ TEST(NoBackEndTest, NothingStartsAndNothingFails) {
   if (HasAlsaSequencer()) GTEST_SKIP() << "this machine has an ALSA sequencer";
   ScopedEnv no_server("JACK_DEFAULT_SERVER", environment->ServerName("-absent"));
 
-  MidiMailbox mailbox;
-  MidiInput input(mailbox);
+  MidiFifo fifo;
+  MidiInput input(fifo);
   EXPECT_FALSE(input.CreateBackEnd());
   EXPECT_FALSE(input.HasBackEnd());
   EXPECT_EQ(input.CurrentApi(), RtMidi::UNSPECIFIED);

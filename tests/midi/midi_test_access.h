@@ -9,7 +9,9 @@ struct MidiTestAccess {
   static const MidiMessage& LastMessage(noteloomFrame& f) { return f.learner.LastMessage(); }
   static const MappingTable& Table(noteloomFrame& f) { return f.table; }
   static int32_t SelectedRow(noteloomFrame& f) { return f.selected_row; }
-  static const MidiMailbox& Mailbox(noteloomFrame& f) { return f.mailbox; }
+  static MidiFifo& Fifo(noteloomFrame& f) { return f.fifo; }
+  // Messages the queue had no room for, up to the last tick.
+  static uint64_t DroppedMessages(noteloomFrame& f) { return f.dropped_messages; }
   // What "New" does.
   static void New(noteloomFrame& f) {
     f.ResetTable();

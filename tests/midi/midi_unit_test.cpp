@@ -1,14 +1,15 @@
 // The MIDI rules that need neither a display nor a MIDI server: learning a
-// control from a pair of messages, the range check, the one-message mailbox,
+// control from a pair of messages, the range check, the queue of messages,
 // the port preselection and the conversion of the library's texts.
 #include "midi/learner.h"
 #include "midi/midi_input.h"
-#include "midi/midi_mailbox.h"
+#include "midi/midi_fifo.h"
 #include "midi/port_watch.h"
 #include "model/mapping_table.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <clocale>
@@ -110,8 +111,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Faders: a value that changes and is not a pure 0/127 toggle.
         PairCase{"control change 10 then 11", MidiMessage{kControlChange, 2, 7, 10},
                  MidiMessage{kControlChange, 2, 7, 11}, K::Apply, 2, 7, MessageMode::Fader},
-        PairCase{"note value 100 then 0 is a fader", MidiMessage{kNoteOn, 0, 36, 100},
-                 MidiMessage{kNoteOn, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
+        // Velocity pads: struck at some velocity, released by velocity 0.
+        PairCase{"pad velocity 100 then 0", MidiMessage{kNoteOn, 0, 36, 100},
+                 MidiMessage{kNoteOn, 0, 36, 0}, K::Apply, 0, 36, MessageMode::ValueNote},
+        PairCase{"pad velocity 1 then 0", MidiMessage{kNoteOn, 2, 71, 1}, MidiMessage{kNoteOn, 2, 71, 0},
+                 K::Apply, 2, 71, MessageMode::ValueNote},
+        PairCase{"pad 0 then velocity 126", MidiMessage{kNoteOn, 9, 38, 0}, MidiMessage{kNoteOn, 9, 38, 126},
+                 K::Apply, 9, 38, MessageMode::ValueNote},
+        PairCase{"note-off values 87 then 0", MidiMessage{kNoteOff, 1, 50, 87},
+                 MidiMessage{kNoteOff, 1, 50, 0}, K::Apply, 1, 50, MessageMode::ValueNote},
+        // Only a note pair with a 0 is a pad: other moving values stay faders.
+        PairCase{"note values 100 then 127 is a fader", MidiMessage{kNoteOn, 0, 36, 100},
+                 MidiMessage{kNoteOn, 0, 36, 127}, K::Apply, 0, 36, MessageMode::Fader},
+        PairCase{"note values 87 then 40 is a fader", MidiMessage{kNoteOn, 0, 36, 87},
+                 MidiMessage{kNoteOn, 0, 36, 40}, K::Apply, 0, 36, MessageMode::Fader},
+        PairCase{"control change 100 then 0 is a fader", MidiMessage{kControlChange, 0, 36, 100},
+                 MidiMessage{kControlChange, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
+        PairCase{"note 100 then control change 0 is a fader", MidiMessage{kNoteOn, 0, 36, 100},
+                 MidiMessage{kControlChange, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
+        PairCase{"pitch bend 100 then 0 is a fader", MidiMessage{kPitchBend, 0, 36, 100},
+                 MidiMessage{kPitchBend, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
         PairCase{"value 127 then 126 is a fader", MidiMessage{kControlChange, 0, 1, 127},
                  MidiMessage{kControlChange, 0, 1, 126}, K::Apply, 0, 1, MessageMode::Fader},
         PairCase{"relative encoder 1 then 127 is a fader", MidiMessage{kControlChange, 4, 16, 1},
@@ -224,26 +243,26 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlRangeTest,
                                            RangeCase{0, 0, -1, kModeError}));
 
 // ---------------------------------------------------------------------------
-// The mailbox between the input thread and the timer
+// The queue between the input thread and the timer
 
 struct DecodeCase {
   std::vector<unsigned char> bytes;
   MidiMessage expected;
 };
 
-class MailboxDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+class FifoDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
-TEST_P(MailboxDecodeTest, FirstThreeBytesMakeTheMessage) {
+TEST_P(FifoDecodeTest, FirstThreeBytesMakeTheMessage) {
   const DecodeCase& c = GetParam();
-  MidiMailbox mailbox;
-  mailbox.ReceiveMidiMessage(c.bytes.data(), c.bytes.size());
+  MidiFifo fifo;
+  fifo.ReceiveMidiMessage(c.bytes.data(), c.bytes.size());
   MidiMessage got;
-  ASSERT_TRUE(mailbox.Peek(got));
+  ASSERT_TRUE(fifo.Pop(got));
   EXPECT_EQ(got, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, MailboxDecodeTest,
+    Messages, FifoDecodeTest,
     ::testing::Values(DecodeCase{{0x90, 36, 127}, MidiMessage{9, 0, 36, 127}},
                       DecodeCase{{0x8F, 0, 0}, MidiMessage{8, 15, 0, 0}},
                       DecodeCase{{0xB2, 7, 10}, MidiMessage{11, 2, 7, 10}},
@@ -254,96 +273,159 @@ INSTANTIATE_TEST_SUITE_P(
                       // Data bytes are taken as they come, also above 127.
                       DecodeCase{{0x91, 200, 255}, MidiMessage{9, 1, 200, 255}}));
 
-TEST(MailboxTest, MessagesUnderThreeBytesAreDropped) {
-  MidiMailbox mailbox;
+// Message i of a numbered stream: i in the channel, note and value (18 bits).
+std::array<unsigned char, 3> Numbered(uint32_t i) {
+  return {static_cast<unsigned char>(0x80 | ((i >> 14) & 0x0F)),
+          static_cast<unsigned char>((i >> 7) & 0x7F), static_cast<unsigned char>(i & 0x7F)};
+}
+uint32_t NumberOf(const MidiMessage& m) {
+  return (static_cast<uint32_t>(m.channel) << 14) | (static_cast<uint32_t>(m.note) << 7) |
+         static_cast<uint32_t>(m.value);
+}
+void Push(MidiFifo& fifo, uint32_t i) {
+  const auto bytes = Numbered(i);
+  fifo.ReceiveMidiMessage(bytes.data(), bytes.size());
+}
+
+TEST(FifoTest, MessagesUnderThreeBytesAreIgnored) {
+  MidiFifo fifo;
   const unsigned char bytes[] = {0xC0, 0x05};
-  for (std::size_t size = 0; size < 3; ++size) {
-    mailbox.ReceiveMidiMessage(bytes, size);
-    EXPECT_FALSE(mailbox.HasMessage()) << size << " bytes";
-  }
+  for (std::size_t size = 0; size < 3; ++size) fifo.ReceiveMidiMessage(bytes, size);
   const unsigned char clock = 0xF8;
-  mailbox.ReceiveMidiMessage(&clock, 1);
-  EXPECT_FALSE(mailbox.HasMessage());
+  fifo.ReceiveMidiMessage(&clock, 1);
+  fifo.ReceiveMidiMessage(nullptr, 3);
+  EXPECT_FALSE(fifo.HasMessage());
+  EXPECT_EQ(fifo.TakeDropped(), 0u) << "ignored is not dropped";
 }
 
-TEST(MailboxTest, WhileAMessageWaitsNewerOnesAreDropped) {
-  MidiMailbox mailbox;
-  const unsigned char press[] = {0x90, 36, 127};
-  const unsigned char release[] = {0x80, 36, 0};
-  const unsigned char fader[] = {0xB0, 7, 64};
-  mailbox.ReceiveMidiMessage(press, 3);
-  mailbox.ReceiveMidiMessage(release, 3);
+// Pushing and popping in uneven batches, many times round the ring: every
+// message comes out once, in the order it went in.
+TEST(FifoTest, KeepsOrderAcrossWrapAround) {
+  MidiFifo fifo;
+  uint32_t pushed = 0;
+  uint32_t popped = 0;
+  for (int round = 0; round < 40; ++round) {
+    const uint32_t batch = 1 + (round * 97) % MidiFifo::kCapacity;
+    for (uint32_t k = 0; k < batch && fifo.Count() < MidiFifo::kCapacity; ++k) Push(fifo, pushed++);
+    const uint32_t take = fifo.Count() - (round % 3 == 0 ? 0 : fifo.Count() / 3);
+    MidiMessage got;
+    for (uint32_t k = 0; k < take; ++k) {
+      ASSERT_TRUE(fifo.Pop(got));
+      ASSERT_EQ(NumberOf(got), popped++);
+    }
+  }
   MidiMessage got;
-  ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, (MidiMessage{9, 0, 36, 127}));
-  // Peek leaves the message in place; the mailbox stays full.
-  mailbox.ReceiveMidiMessage(fader, 3);
-  ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, (MidiMessage{9, 0, 36, 127}));
-
-  mailbox.Release();
-  EXPECT_FALSE(mailbox.HasMessage()) << "dropped messages are not queued";
-  mailbox.ReceiveMidiMessage(fader, 3);
-  ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, (MidiMessage{11, 0, 7, 64}));
+  while (fifo.Pop(got)) ASSERT_EQ(NumberOf(got), popped++);
+  EXPECT_EQ(popped, pushed);
+  EXPECT_GT(pushed, 4 * MidiFifo::kCapacity) << "the ring did not wrap";
+  EXPECT_EQ(fifo.TakeDropped(), 0u);
 }
 
-TEST(MailboxTest, ClearEmptiesAndTheNextMessageComesIn) {
-  MidiMailbox mailbox;
-  const unsigned char press[] = {0x90, 36, 127};
-  const unsigned char release[] = {0x80, 36, 0};
-  mailbox.ReceiveMidiMessage(press, 3);
-  mailbox.Clear();
+TEST(FifoTest, WhenFullTheNewestAreDroppedAndCounted) {
+  MidiFifo fifo;
+  for (uint32_t i = 0; i < MidiFifo::kCapacity + 10; ++i) Push(fifo, i);
+  EXPECT_EQ(fifo.Count(), MidiFifo::kCapacity);
+  EXPECT_EQ(fifo.TakeDropped(), 10u);
+  EXPECT_EQ(fifo.TakeDropped(), 0u) << "taking the count resets it";
+
+  // One slot freed: the next message fits, the one after is dropped again.
   MidiMessage got;
-  EXPECT_FALSE(mailbox.Peek(got));
-  mailbox.ReceiveMidiMessage(release, 3);
-  ASSERT_TRUE(mailbox.Peek(got));
+  ASSERT_TRUE(fifo.Pop(got));
+  EXPECT_EQ(NumberOf(got), 0u);
+  Push(fifo, 1000);
+  Push(fifo, 1001);
+  EXPECT_EQ(fifo.TakeDropped(), 1u);
+  for (uint32_t i = 1; i < MidiFifo::kCapacity; ++i) {
+    ASSERT_TRUE(fifo.Pop(got));
+    ASSERT_EQ(NumberOf(got), i);
+  }
+  ASSERT_TRUE(fifo.Pop(got));
+  EXPECT_EQ(NumberOf(got), 1000u);
+  EXPECT_FALSE(fifo.Pop(got));
+}
+
+TEST(FifoTest, ClearAndANewGenerationEmptyItAndTheNextMessageComesIn) {
+  MidiFifo fifo;
+  MidiMessage got;
+  Push(fifo, 1);
+  Push(fifo, 2);
+  fifo.Clear();
+  EXPECT_FALSE(fifo.Pop(got));
+  Push(fifo, 3);
+  fifo.StartGeneration();
+  EXPECT_FALSE(fifo.HasMessage());
+  Push(fifo, 4);
+  ASSERT_TRUE(fifo.Pop(got));
+  EXPECT_EQ(NumberOf(got), 4u);
+}
+
+// A message of the port that was open before can still come in after the
+// new generation started (it was stamped just before): it is passed over,
+// and the messages after it are taken.
+TEST(FifoTest, MessagesOfAnOlderGenerationArePassedOver) {
+  MidiFifo fifo;
+  const uint32_t old_generation = fifo.Generation();
+  fifo.StartGeneration();
+  fifo.Push(MidiMessage{9, 0, 36, 127}, old_generation);
+  fifo.Push(MidiMessage{8, 0, 36, 0}, fifo.Generation());
+  fifo.Push(MidiMessage{8, 0, 37, 0}, old_generation);
+  MidiMessage got;
+  ASSERT_TRUE(fifo.Pop(got));
   EXPECT_EQ(got, (MidiMessage{8, 0, 36, 0}));
+  EXPECT_FALSE(fifo.Pop(got));
+  EXPECT_FALSE(fifo.HasMessage()) << "a stale message stayed behind";
 }
 
-TEST(MailboxTest, ReceiveCallbackFillsTheMailboxGivenAsUserData) {
-  MidiMailbox mailbox;
+TEST(FifoTest, ReceiveCallbackFillsTheQueueGivenAsUserData) {
+  MidiFifo fifo;
   std::vector<unsigned char> bytes = {0xB5, 1, 2};
-  MidiReceiveCallback(0.25, &bytes, &mailbox);
-  MidiMessage got;
-  ASSERT_TRUE(mailbox.Peek(got));
-  EXPECT_EQ(got, (MidiMessage{11, 5, 1, 2}));
-  mailbox.Release();
-  MidiReceiveCallback(0.0, nullptr, &mailbox);
+  MidiReceiveCallback(0.25, &bytes, &fifo);
+  MidiReceiveCallback(0.0, nullptr, &fifo);
   MidiReceiveCallback(0.0, &bytes, nullptr);
   std::vector<unsigned char> empty;
-  MidiReceiveCallback(0.0, &empty, &mailbox);
-  EXPECT_FALSE(mailbox.HasMessage());
+  MidiReceiveCallback(0.0, &empty, &fifo);
+  MidiMessage got;
+  ASSERT_TRUE(fifo.Pop(got));
+  EXPECT_EQ(got, (MidiMessage{11, 5, 1, 2}));
+  EXPECT_FALSE(fifo.HasMessage());
 }
 
-// The input thread and the timer at full speed: every message taken out of
-// the mailbox must be one that was sent, never a mix of two.
-TEST(MailboxTest, HandOverBetweenThreadsNeverTearsAMessage) {
-  MidiMailbox mailbox;
-  constexpr int kMessages = 2000000;
+// The input thread at full speed and the GUI thread taking what has come in
+// batches, as its timer does: every message taken is one that was sent,
+// whole and in order; what was not taken was counted as dropped.
+TEST(FifoThreadsTest, OneProducerOneConsumerKeepOrderAndCountDrops) {
+  MidiFifo fifo;
+  constexpr uint32_t kMessages = 200000;  // below 2^18: numbers stay unique
   std::atomic<bool> done{false};
   std::thread input([&] {
-    for (int i = 0; i < kMessages; ++i) {
-      // Status, note and value all derive from one counter.
-      const unsigned char k = static_cast<unsigned char>(i % 112);
-      const unsigned char bytes[] = {static_cast<unsigned char>(0x80 | (k % 16)), k, k};
-      mailbox.ReceiveMidiMessage(bytes, 3);
+    for (uint32_t i = 0; i < kMessages; ++i) {
+      Push(fifo, i);
+      if (i % 1024 == 0) std::this_thread::yield();
     }
-    done.store(true);
+    done.store(true, std::memory_order_release);
   });
-  int taken = 0;
-  int torn = 0;
+  uint64_t taken = 0;
+  uint64_t dropped = 0;
+  int64_t previous = -1;
+  int out_of_order = 0;
   MidiMessage got;
-  while (!done.load() || mailbox.HasMessage()) {
-    if (mailbox.Peek(got)) {
+  for (;;) {
+    const bool finished = done.load(std::memory_order_acquire);
+    const uint32_t batch = fifo.Count();
+    for (uint32_t k = 0; k < batch && fifo.Pop(got); ++k) {
+      const int64_t number = NumberOf(got);
+      if (got.type != 8 || number <= previous || number >= kMessages) ++out_of_order;
+      previous = number;
       ++taken;
-      if (got.type != 8 || got.note != got.value || got.channel != got.note % 16) ++torn;
-      mailbox.Release();
     }
+    dropped += fifo.TakeDropped();
+    if (finished && !fifo.HasMessage()) break;
   }
   input.join();
-  EXPECT_EQ(torn, 0);
-  EXPECT_GT(taken, 0);
+  dropped += fifo.TakeDropped();
+  EXPECT_EQ(out_of_order, 0);
+  EXPECT_EQ(taken + dropped, kMessages);
+  EXPECT_GT(taken, 0u);
 }
 
 // ---------------------------------------------------------------------------
