@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs on Debian 12: the MinGW-w64 cross
-# compiler, Wine and the tools the Windows tests drive, and a deb-src entry
+# compiler, NSIS for the installer, Wine and the tools the Windows tests
+# drive (icoutils reads the programs' resources), and a deb-src entry
 # for the suites already configured, so that `apt-get source` can fetch the
 # libraries' Debian source packages. Safe to run again; uses sudo when not
 # run as root.
@@ -9,7 +10,7 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   gcc cmake make pkg-config dpkg-dev xz-utils bzip2
-  wine64 xvfb xdotool zip
+  wine64 xvfb xdotool zip nsis icoutils
 )
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -19,6 +20,11 @@ elif command -v sudo >/dev/null 2>&1; then
 else
   as_root=(false)
 fi
+
+# Two builds started together take turns here: two apt-get runs at once
+# fail on apt's own lock instead of waiting for it.
+exec 8>>"${TMPDIR:-/tmp}/noteloom-setup-windows-$(id -u).lock"
+flock -w 900 8 || true
 
 # deb-src entries: the same archives and suites as the binary entries.
 src_list=/etc/apt/sources.list.d/noteloom-deb-src.sources
@@ -57,7 +63,8 @@ for p in "${packages[@]}"; do
 done
 
 # apt-get source needs the source indexes even when nothing is missing.
-if [ "$need_update" -eq 0 ] && ! ls /var/lib/apt/lists/*_Sources >/dev/null 2>&1; then
+# (apt may keep them compressed: *_Sources.lz4.)
+if [ "$need_update" -eq 0 ] && ! ls /var/lib/apt/lists/*_Sources* >/dev/null 2>&1; then
   need_update=1
 fi
 if [ ${#missing[@]} -gt 0 ] || [ "$need_update" -eq 1 ]; then

@@ -11,7 +11,16 @@
 # are built from Debian's own source packages (`apt-get source`) once per
 # machine into a cache folder keyed by their versions and the toolchain:
 # ${NOTELOOM_WIN_CACHE:-~/.cache/noteloom-win}. Later runs reuse it.
+# Runs at the same time take turns on the cache: from fetching the sources
+# to marking the libraries complete, one holds the cache's lock and the
+# others wait for it (up to NOTELOOM_WIN_LOCK_WAIT seconds, 90 minutes by
+# default), then use what it built.
 # The program is built into build-win64/ (NOTELOOM_WIN_BUILD_DIR).
+#
+# NOTELOOM_WIN_RECIPE names a bash file read after the recipe below: it may
+# define another deps_recipe and another list of source packages (sources),
+# so that the cache's locking can be tried with a small build. Its cache
+# key is then its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -117,7 +126,28 @@ deps_recipe() {
 
 sources=(zlib libpng1.6 pugixml wxwidgets3.2 rtmidi)
 
+if [ -n "${NOTELOOM_WIN_RECIPE:-}" ]; then
+  # shellcheck source=/dev/null
+  . "$NOTELOOM_WIN_RECIPE"
+fi
+
 cache_root=${NOTELOOM_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/noteloom-win}
+
+# One run at a time from here to the libraries' "complete" mark: a second
+# run would otherwise fetch into the same folder and start its build by
+# removing the first one's. The lock goes with the process, also when it
+# is killed.
+mkdir -p "$cache_root"
+lock_wait=${NOTELOOM_WIN_LOCK_WAIT:-5400}
+exec 9>>"$cache_root/lock"
+if ! flock -n 9; then
+  echo "windows: another run is preparing the libraries in $cache_root; waiting for it (at most $lock_wait s)" >&2
+  if ! flock -w "$lock_wait" 9; then
+    echo "windows: the other run still holds $cache_root/lock after $lock_wait s; giving up" >&2
+    exit 1
+  fi
+  echo "windows: the other run is done; going on" >&2
+fi
 
 # The source packages, kept in the cache. For each, the newest version the
 # configured suites offer; a version the archive no longer serves (a mirror
@@ -165,6 +195,7 @@ if [ ! -e "$deps/complete" ]; then
   touch "$deps/complete"
   echo "windows: libraries built in $(( $(date +%s) - start )) s"
 fi
+exec 9>&-
 [ "$mode" = deps ] && exit 0
 
 # The program. With --test, also the Linux noteloom-cli whose output the
