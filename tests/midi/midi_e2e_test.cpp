@@ -1,12 +1,16 @@
 // The real main window, under a virtual X server, learning from controllers
 // on a JACK server that this test program starts for itself: the port list
-// at the first activation, each kind of control, the log entry of a pair
-// that cannot be interpreted, what teaches nothing, a flood, ports that
-// vanish or cannot be opened, and closing the window while messages stream.
+// at the first activation, each kind of control played at a person's pace,
+// the log entry of a pair that cannot be interpreted, what teaches nothing,
+// a flood, ports that vanish, change or cannot be opened, and closing the
+// window while messages stream.
 //
-// The mailbox holds one message and the timer takes it every 100 ms, so the
-// tests play one message at a time and wait until the window has learned
-// from it before they send the next.
+// The controllers play as hands and devices do: each message goes out at
+// its moment, on a thread of its own, whatever the window is doing. Only
+// when a gesture is over does a test wait for the window to have learned
+// from everything it was sent, as a user looks at the screen after playing.
+// The server runs with a short period (128 frames at 48 kHz, 2.7 ms), so
+// that gaps of a few milliseconds between messages are real.
 #include "gui_test_support.h"
 #include "jack_environment.h"
 #include "jack_server.h"
@@ -19,6 +23,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -40,7 +47,47 @@ using Bytes = std::array<unsigned char, 3>;
 constexpr int kWaitMs = 10000;
 
 JackEnvironment* const environment = static_cast<JackEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new JackEnvironment("noteloom-e2e-")));
+    ::testing::AddGlobalTestEnvironment(new JackEnvironment("noteloom-e2e-", 128)));
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// ThreadSanitizer slows every message down many times over: a flood is
+// still played through, but its bounds on memory and on what gets through
+// mean nothing there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
+// One message of a gesture and the pause after it, in milliseconds.
+struct Step {
+  Bytes bytes;
+  int pause_ms = 0;
+};
+using Script = std::vector<Step>;
+
+// A tap of a note: pressed, held for held_ms, released by a note-off.
+Script Tap(unsigned char channel, unsigned char note, int held_ms, int after_ms = 0) {
+  return {{{static_cast<unsigned char>(0x90 | channel), note, 100}, held_ms},
+          {{static_cast<unsigned char>(0x80 | channel), note, 0}, after_ms}};
+}
+
+Script Join(std::initializer_list<Script> parts) {
+  Script all;
+  for (const Script& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
 
 MidiMessage Decode(const Bytes& b) {
   MidiMessage m;
@@ -165,24 +212,41 @@ class MidiFrameTest : public FrameTest {
     ASSERT_TRUE(observer->Connected());
   }
 
-  // Sends one message from a controller and pumps until the window's timer
-  // has taken it and learning has seen it.
-  ::testing::AssertionResult Play(VirtualController& from, const Bytes& bytes) {
-    const MidiMessage expected = Decode(bytes);
-    if (A::LastMessage(*frame) == expected) {
-      return ::testing::AssertionFailure() << "the same message twice cannot be told apart";
-    }
-    if (!PumpUntil([&] { return !A::Mailbox(*frame).HasMessage(); }, kWaitMs)) {
-      return ::testing::AssertionFailure() << "the mailbox never emptied";
-    }
-    if (!from.Send(bytes.data(), bytes.size())) {
-      return ::testing::AssertionFailure() << "the controller's buffer stayed full";
-    }
-    if (!PumpUntil([&] { return A::LastMessage(*frame) == expected; }, kWaitMs)) {
+  // Plays a script on the controller from a thread of its own, each
+  // message at its moment, while this thread runs the window; then runs the
+  // window until it has learned from the last message and nothing waits.
+  ::testing::AssertionResult Perform(VirtualController& from, const Script& script) {
+    std::atomic<bool> done{false};
+    std::atomic<bool> sent_all{true};
+    std::thread hand([&] {
+      for (const Step& step : script) {
+        if (!from.Send(step.bytes.data(), step.bytes.size())) sent_all.store(false);
+        if (step.pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(step.pause_ms));
+      }
+      done.store(true);
+    });
+    PumpUntil([&] { return done.load(); }, 60000);
+    hand.join();
+    if (!sent_all.load()) return ::testing::AssertionFailure() << "the controller's buffer stayed full";
+    if (script.empty()) return ::testing::AssertionSuccess();
+    const MidiMessage last = Decode(script.back().bytes);
+    if (!PumpUntil([&] { return A::LastMessage(*frame) == last && !A::Mailbox(*frame).HasMessage(); },
+                   kWaitMs)) {
       return ::testing::AssertionFailure()
-             << "the window never learned from " << ::testing::PrintToString(expected);
+             << "the window never learned from " << ::testing::PrintToString(last) << "; it last learned from "
+             << ::testing::PrintToString(A::LastMessage(*frame)) << ", " << A::Mailbox(*frame).Count()
+             << " waiting";
     }
     return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult Perform(const Script& script) { return Perform(*controller, script); }
+
+  // One message on its own.
+  ::testing::AssertionResult Play(VirtualController& from, const Bytes& bytes) {
+    if (A::LastMessage(*frame) == Decode(bytes)) {
+      return ::testing::AssertionFailure() << "the same message twice cannot be told apart";
+    }
+    return Perform(from, {{bytes, 0}});
   }
   ::testing::AssertionResult Play(const Bytes& bytes) { return Play(*controller, bytes); }
 
@@ -221,12 +285,11 @@ class MidiFrameTest : public FrameTest {
     EXPECT_EQ(M::Midi(*frame).OpenName(), port_name);
   }
 
-  // A press and release of a button on channel 0 that the table does not
-  // hold yet: one more row.
+  // A tap of a button on channel 0 that the table does not hold yet: one
+  // more row.
   void ExpectLearnsAButton(VirtualController& from, unsigned char note) {
     const int before = A::Table(*frame).UsedCount();
-    ASSERT_TRUE(Play(from, {0x90, note, 127}));
-    ASSERT_TRUE(Play(from, {0x80, note, 0}));
+    ASSERT_TRUE(Perform(from, Tap(0, note, 30)));
     EXPECT_EQ(A::Table(*frame).UsedCount(), before + 1);
     const int row = A::Table(*frame).FindSlot(0, note, MessageMode::PressNote);
     ASSERT_GE(row, 0);
@@ -323,7 +386,7 @@ TEST_F(NoBackEndTest, WindowOpensAndSaysNoMidi) {
 
 struct LearnCase {
   const char* name;
-  std::vector<Bytes> messages;
+  Script script;  // played after a pause once its first message is learned
   int32_t channel;
   int32_t note;
   int32_t mode;
@@ -340,9 +403,9 @@ TEST_P(LearnTest, MakesTheRowWithItsDefaultActionAndSelectsIt) {
   const LearnCase& c = GetParam();
   // The new row sorts between these two.
   Fill({Button(0, 1), Button(15, 127)});
-  ASSERT_TRUE(Play(c.messages[0]));
+  ASSERT_TRUE(Play(c.script[0].bytes));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 2) << "the first message after start taught something";
-  for (size_t i = 1; i < c.messages.size(); ++i) ASSERT_TRUE(Play(c.messages[i])) << i;
+  ASSERT_TRUE(Perform(Script(c.script.begin() + 1, c.script.end())));
 
   ASSERT_EQ(A::Table(*frame).UsedCount(), 3);
   ASSERT_EQ(Rows(), 3);
@@ -364,13 +427,17 @@ TEST_P(LearnTest, MakesTheRowWithItsDefaultActionAndSelectsIt) {
   EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), c.action);
 }
 
-std::vector<Bytes> Sweep(unsigned char status, unsigned char number, int from, int to, int step) {
-  std::vector<Bytes> messages;
+// A fader moved from one value to another, a message every pause_ms.
+Script Sweep(unsigned char status, unsigned char number, int from, int to, int step,
+             int pause_ms = 5) {
+  Script script;
   for (int v = from; v <= to; v += step) {
-    messages.push_back({status, number, static_cast<unsigned char>(v)});
+    script.push_back({{status, number, static_cast<unsigned char>(v)}, pause_ms});
   }
-  if (messages.back()[2] != to) messages.push_back({status, number, static_cast<unsigned char>(to)});
-  return messages;
+  if (script.back().bytes[2] != to) {
+    script.push_back({{status, number, static_cast<unsigned char>(to)}, pause_ms});
+  }
+  return script;
 }
 
 constexpr int32_t kButton = ControlKind::Button;
@@ -379,26 +446,69 @@ constexpr int32_t kFader = ControlKind::Fader;
 INSTANTIATE_TEST_SUITE_P(
     Controls, LearnTest,
     ::testing::Values(
-        LearnCase{"NoteOnThenNoteOff", {{0x90, 36, 127}, {0x80, 36, 0}}, 0, 36,
+        LearnCase{"NoteOnThenNoteOff", {{{0x90, 36, 127}, 20}, {{0x80, 36, 0}}}, 0, 36,
                   MessageMode::PressNote, kButton, "BUTTON", "BUTTON_DBO"},
-        LearnCase{"NoteOffThenNoteOn", {{0x85, 60, 0}, {0x95, 60, 90}}, 5, 60,
+        LearnCase{"NoteOffThenNoteOn", {{{0x85, 60, 0}, 20}, {{0x95, 60, 90}}}, 5, 60,
                   MessageMode::PressNote, kButton, "BUTTON", "BUTTON_DBO"},
-        LearnCase{"NoteValue127Then0", {{0x91, 48, 127}, {0x91, 48, 0}}, 1, 48,
+        LearnCase{"NoteValue127Then0", {{{0x91, 48, 127}, 25}, {{0x91, 48, 0}}}, 1, 48,
                   MessageMode::ValueNote, kButton, "BUTTON", "BUTTON_DBO"},
-        LearnCase{"NoteValue0Then127", {{0x91, 49, 0}, {0x91, 49, 127}}, 1, 49,
+        LearnCase{"NoteValue0Then127", {{{0x91, 49, 0}, 25}, {{0x91, 49, 127}}}, 1, 49,
                   MessageMode::ValueNote, kButton, "BUTTON", "BUTTON_DBO"},
-        LearnCase{"ControlChange0Then127", {{0xB3, 20, 0}, {0xB3, 20, 127}}, 3, 20,
+        // A velocity pad: struck at 87, released by a note-on of velocity 0.
+        LearnCase{"VelocityPad", {{{0x92, 71, 87}, 40}, {{0x92, 71, 0}}}, 2, 71,
+                  MessageMode::ValueNote, kButton, "BUTTON", "BUTTON_DBO"},
+        LearnCase{"ControlChange0Then127", {{{0xB3, 20, 0}, 30}, {{0xB3, 20, 127}}}, 3, 20,
                   MessageMode::ChangeNote, kButton, "BUTTON", "BUTTON_DBO"},
-        LearnCase{"ControlChange127Then0", {{0xB3, 21, 127}, {0xB3, 21, 0}}, 3, 21,
+        LearnCase{"ControlChangeTap", {{{0xB3, 21, 127}, 30}, {{0xB3, 21, 0}}}, 3, 21,
                   MessageMode::ChangeNote, kButton, "BUTTON", "BUTTON_DBO"},
-        LearnCase{"FaderSweep", Sweep(0xB2, 7, 0, 127, 8), 2, 7, MessageMode::Fader, kFader,
+        // 100 ms from bottom to top.
+        LearnCase{"FaderSweep", Sweep(0xB2, 7, 0, 127, 8, 6), 2, 7, MessageMode::Fader, kFader,
                   "FADER", "FADER_MASTER"},
         LearnCase{"PitchBendSweep", Sweep(0xE4, 0, 10, 100, 10), 4, 0, MessageMode::Fader,
                   kFader, "FADER", "FADER_MASTER"}),
     [](const ::testing::TestParamInfo<LearnCase>& info) { return std::string(info.param.name); });
 
+// A whole session at a person's pace, never waiting for the window: a
+// 25 ms tap, three buttons one after another with 30 ms between them, a
+// velocity pad, a control-change button tapped in 30 ms and a fader swept
+// in 100 ms make exactly seven rows, and "Save as" writes them.
+TEST_F(MidiFrameTest, EveryControlPlayedAtAPersonsPaceBecomesARowAndIsSaved) {
+  const Script session = Join({
+      Tap(0, 36, 25, 150),
+      Tap(0, 40, 150, 30), Tap(0, 41, 170, 30), Tap(0, 42, 160, 200),
+      {{{0x90, 44, 87}, 60}, {{0x90, 44, 0}, 180}},   // velocity pad
+      {{{0xB0, 20, 127}, 30}, {{0xB0, 20, 0}, 250}},  // control-change button
+      Sweep(0xB0, 7, 0, 127, 7, 5),                   // fader, 100 ms
+  });
+  ASSERT_TRUE(Perform(session));
+
+  const MappingTable& table = A::Table(*frame);
+  ASSERT_EQ(table.UsedCount(), 7);
+  for (int32_t note : {36, 40, 41, 42}) {
+    EXPECT_GE(table.FindSlot(0, note, MessageMode::PressNote), 0) << "button " << note;
+  }
+  const int pad = table.FindSlot(0, 44, MessageMode::ValueNote);
+  ASSERT_GE(pad, 0) << "the pad is no button";
+  EXPECT_EQ(table[pad].kind, ControlKind::Button);
+  EXPECT_GE(table.FindSlot(0, 20, MessageMode::ChangeNote), 0);
+  const int fader = table.FindSlot(0, 7, MessageMode::Fader);
+  ASSERT_GE(fader, 0);
+  EXPECT_EQ(A::SelectedRow(*frame), fader) << "the last control played is selected";
+  EXPECT_EQ(M::DroppedMessages(*frame), 0u);
+
+  const wxString path = dir.File("session.vtmidi");
+  wxTEST_DIALOG(Menu("Save as"), ExpectFile(path));
+  const std::string saved = ReadAll(path);
+  EXPECT_EQ(Count(saved, "<BUTTON "), 6u) << saved;
+  EXPECT_EQ(Count(saved, "<FADER "), 1u) << saved;
+  EXPECT_NE(saved.find("note=\"44\" octave=\"0\" on_release=\"True\" on_press=\"True\" "
+                       "mode_value=\"True\""),
+            std::string::npos)
+      << saved;
+}
+
 TEST_F(MidiFrameTest, MovingTheFaderAgainSelectsItsRowAndAddsNothing) {
-  for (const Bytes& m : Sweep(0xB2, 7, 10, 40, 10)) ASSERT_TRUE(Play(m));
+  ASSERT_TRUE(Perform(Sweep(0xB2, 7, 10, 40, 10)));
   ASSERT_EQ(A::Table(*frame).UsedCount(), 1);
   ExpectLearnsAButton(*controller, 60);  // the selection moves away
   ASSERT_EQ(A::Table(*frame).UsedCount(), 2);
@@ -406,7 +516,7 @@ TEST_F(MidiFrameTest, MovingTheFaderAgainSelectsItsRowAndAddsNothing) {
   ASSERT_GE(fader, 0);
   ASSERT_NE(A::SelectedRow(*frame), fader);
 
-  for (const Bytes& m : Sweep(0xB2, 7, 50, 90, 10)) ASSERT_TRUE(Play(m));
+  ASSERT_TRUE(Perform(Sweep(0xB2, 7, 50, 90, 10)));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 2);
   EXPECT_EQ(Rows(), 2);
   EXPECT_EQ(A::SelectedRow(*frame), fader);
@@ -414,10 +524,8 @@ TEST_F(MidiFrameTest, MovingTheFaderAgainSelectsItsRowAndAddsNothing) {
 }
 
 TEST_F(MidiFrameTest, SwitchingPairsOfOtherTypesAreLoggedNotLearned) {
-  ASSERT_TRUE(Play({0xE3, 5, 0}));
-  ASSERT_TRUE(Play({0xE3, 5, 127}));  // pitch bend
-  ASSERT_TRUE(Play({0xA1, 9, 127}));
-  ASSERT_TRUE(Play({0xA1, 9, 0}));  // polyphonic pressure
+  ASSERT_TRUE(Perform({{{0xE3, 5, 0}, 30}, {{0xE3, 5, 127}, 100},  // pitch bend
+                       {{0xA1, 9, 127}, 30}, {{0xA1, 9, 0}}}));    // polyphonic pressure
   EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
   EXPECT_EQ(Rows(), 0);
   const std::string log = ReadAll(dir.File("events.log"));
@@ -461,36 +569,37 @@ TEST_F(MidiFrameTest, FirstMessageAfterStartNewAndLoadTeachesNothing) {
 }
 
 // A pair whose note is out of range shows the "ERROR" box. A tick that
-// comes while the box is open must not learn the same message again, and
-// messages arriving meanwhile are dropped. (GTK does not run the timer's
-// handler again while it is still running, other toolkits do: the test
-// delivers those ticks itself.)
-TEST_F(MidiFrameTest, TicksWhileTheErrorBoxIsOpenDoNotLearnAgain) {
+// comes while the box is open must not start learning again: a message
+// arriving meanwhile waits in the queue until the box is closed. (GTK does
+// not run the timer's handler again while it is still running, other
+// toolkits do: the test delivers those ticks itself.)
+TEST_F(MidiFrameTest, TicksWhileTheErrorBoxIsOpenDoNotLearn) {
   ConnectObserver(*controller);
   ASSERT_TRUE(Play({0x90, 200, 127}));
   int boxes = 0;
-  bool pending_in_box = false;
+  uint32_t waiting_in_box = 0;
   wxTEST_DIALOG(
-      EXPECT_TRUE(Play({0x80, 200, 0})),
+      {
+        EXPECT_TRUE(controller->Send({0x80, 200, 0}));
+        EXPECT_TRUE(PumpUntil([&] { return boxes > 0; }, kWaitMs));
+      },
       ExpectMessage("ERROR", "Error midi note must be between 0-127 ", wxID_OK,
                     [&](wxMessageDialog*) {
                       ++boxes;
-                      // Another release while the box is open: the mailbox
-                      // still holds the first one, so it is dropped.
-                      EXPECT_TRUE(controller->Send({0x81, 200, 0}));
+                      EXPECT_TRUE(controller->Send({0x90, 36, 127}));
                       EXPECT_TRUE(observer->Flush(*controller));
                       for (int i = 0; i < 2; ++i) {
                         wxTimerEvent tick(A::Timer(*frame));
                         frame->GetEventHandler()->ProcessEvent(tick);
                       }
-                      pending_in_box = A::Mailbox(*frame).HasMessage();
+                      waiting_in_box = A::Mailbox(*frame).Count();
                     }));
   EXPECT_EQ(boxes, 1);
-  EXPECT_TRUE(pending_in_box) << "a tick inside the box took the message";
-  EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
-  EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{8, 0, 200, 0}));
+  EXPECT_EQ(waiting_in_box, 1u) << "a tick inside the box took the message";
+  ASSERT_TRUE(PumpUntil([&] { return A::LastMessage(*frame) == MidiMessage{9, 0, 36, 127}; },
+                        kWaitMs));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
-  ExpectLearnsAButton(*controller, 36);
+  ExpectLearnsAButton(*controller, 37);
 }
 
 // ---- A flood --------------------------------------------------------------------
@@ -566,7 +675,9 @@ TEST_F(MidiFrameTest, FloodNeitherStallsTheWindowNorGrowsMemoryAndASweepWithinIs
   const long received = observer->Received() - received_before;
 
   // The flood really went through the server.
-  EXPECT_GE(received, (2 * kNoise + swept) * 95 / 100);
+  if (!kUnderThreadSanitizer) {
+    EXPECT_GE(received, (2 * kNoise + swept) * 95 / 100);
+  }
   EXPECT_GE(2 * kNoise + swept, 50000);
   // One row: the fader, selected; the noise around it taught nothing.
   EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
@@ -575,13 +686,19 @@ TEST_F(MidiFrameTest, FloodNeitherStallsTheWindowNorGrowsMemoryAndASweepWithinIs
   EXPECT_EQ(A::SelectedRow(*frame), fader);
   // Nothing is kept per message: a little slack for the allocator and the
   // toolkit, far below what tens of thousands of kept messages need.
-  EXPECT_LT(resident_after - resident_before, 512)
-      << "KiB before " << resident_before << ", after " << resident_after;
+  if (!kUnderThreadSanitizer) {
+    EXPECT_LT(resident_after - resident_before, 512)
+        << "KiB before " << resident_before << ", after " << resident_after;
+  }
+  RecordProperty("messages_dropped", std::to_string(M::DroppedMessages(*frame)));
   RecordProperty("messages_sent", std::to_string(2 * kNoise + swept));
   RecordProperty("messages_learned_from", std::to_string(processed));
   RecordProperty("resident_growth_kib", std::to_string(resident_after - resident_before));
 
-  // The window is not stalled: the next press and release are learned.
+  // The window is not stalled: a moment after the flood (the queue may
+  // still be full of it when the last message arrives), the next press and
+  // release are learned.
+  PumpUntil([] { return false; }, 300);
   ExpectLearnsAButton(*controller, 8);
 }
 
@@ -707,6 +824,30 @@ TEST_F(TwoPadsTest, PortThatCannotBeOpenedIsReportedAndLeftClosed) {
 
   // The program goes on: another port can be chosen.
   Choose(0);
+  ExpectOpen("Pad A:out");
+  ExpectLearnsAButton(*pad_a, 36);
+}
+
+// A press on one pad, and the user picks the other pad at that very moment,
+// on which a release of the same note follows: the two never pair, however
+// the press and the change of port fall against the window's timer.
+TEST_F(TwoPadsTest, MessagesInFlightWhenThePortChangesNeverPairWithTheNewPorts) {
+  ExpectOpen("Pad A:out");
+  VirtualController* pads[] = {pad_a.get(), pad_b.get()};
+  for (int round = 0; round < 12; ++round) {
+    VirtualController& from = *pads[round % 2];
+    VirtualController& to = *pads[(round + 1) % 2];
+    const unsigned char note = static_cast<unsigned char>(50 + round);
+    std::thread hand([&] { from.Send({0x90, note, 127}); });
+    std::this_thread::sleep_for(std::chrono::microseconds(700 * round));
+    Choose((round + 1) % 2);
+    hand.join();
+    ASSERT_TRUE(to.Send({0x80, note, 0}));
+    ASSERT_TRUE(WaitTicks(2));
+    ASSERT_EQ(A::Table(*frame).FindSlot(0, note, MessageMode::PressNote), -1)
+        << "round " << round << ": a press of the old port paired with a release of the new";
+  }
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
   ExpectOpen("Pad A:out");
   ExpectLearnsAButton(*pad_a, 36);
 }
