@@ -14,11 +14,20 @@
 // benchmark carries mean_ms, max_ms, per_timer_period (the mean over the
 // nominal 100 ms) and, for the two latencies, tick_to_row_ms: the window's
 // own work from the tick that took the release to the row selected.
+//
+// Two more figures are about a tick's own cost. One tick that learns a full
+// queue of fader messages (256), in microseconds, beside the same number of
+// bare calls of the learning rule: what the window adds around it (the
+// table, the grid, the selection). And the longest tick while a flood of
+// 59,000 messages goes through the server as fast as it takes them: a tick
+// learns only what had come in when it began, so no flood can hold the
+// window for long.
 #include "jack_server.h"
 #include "midi_test_access.h"
 
 #include "app/event_log.h"
 #include "app/noteloom_frame.h"
+#include "midi/learner.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -39,6 +48,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -104,6 +114,8 @@ struct Setup {
   Clock::time_point last_tick;
   long ticks = 0;
   bool tick_found_message = false;
+  // The longest run of the window's timer handler since it was last reset.
+  Millis longest_tick{0};
 };
 Setup* setup = nullptr;
 
@@ -166,6 +178,11 @@ Latency ReleaseToSelectedRow(unsigned char channel, unsigned char note) {
 
 // What the summary prints: the mean of each benchmark's last run.
 std::map<std::string, double> means;
+double flood_longest_tick_ms = -1;
+long flood_ticks = 0;
+double flood_dropped = 0;
+double tick_full_queue_us = -1;
+double bare_full_queue_us = -1;
 
 // Sums of the iterations of one benchmark run.
 struct Sums {
@@ -280,6 +297,95 @@ void BM_KnownRowReleaseAtARandomMoment(benchmark::State& state) {
   Report(state, "known row, release at a random moment", sums);
 }
 
+// A full queue of fader messages, learned in one tick. The fader is in the
+// table already, as it is after its first move: each message selects it
+// again, and the selection is shown once at the end of the tick.
+std::array<unsigned char, 3> FaderMessage(uint32_t i) {
+  return {0xB3, 9, static_cast<unsigned char>(1 + i % 126)};
+}
+
+void BM_TickLearningAFullQueue(benchmark::State& state) {
+  noteloomFrame& f = *setup->frame;
+  MidiTestAccess::New(f);
+  MidiFifo& fifo = MidiTestAccess::Fifo(f);
+  uint32_t next = 0;
+  double total_us = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (uint32_t k = 0; k < MidiFifo::kCapacity; ++k) {
+      const auto bytes = FaderMessage(next++);
+      fifo.ReceiveMidiMessage(bytes.data(), bytes.size());
+    }
+    const auto start = Clock::now();
+    MidiTestAccess::LearnPendingMessages(f);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    state.SetIterationTime(us / 1e6);
+    total_us += us;
+    state.ResumeTiming();
+  }
+  if (MidiTestAccess::Table(f).UsedCount() != 1) state.SkipWithError("the fader was not learned");
+  tick_full_queue_us = total_us / static_cast<double>(state.iterations());
+}
+
+// The floor: the learning rule alone over the same messages.
+void BM_BareLearnerOverAFullQueue(benchmark::State& state) {
+  Learner learner;
+  std::array<MidiMessage, MidiFifo::kCapacity> messages;
+  for (uint32_t k = 0; k < MidiFifo::kCapacity; ++k) {
+    const auto b = FaderMessage(k);
+    messages[k] = MidiMessage{b[0] >> 4, b[0] & 0x0F, b[1], b[2]};
+  }
+  double total_us = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (const MidiMessage& m : messages) benchmark::DoNotOptimize(learner.LearnMessage(m));
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    state.SetIterationTime(us / 1e6);
+    total_us += us;
+  }
+  bare_full_queue_us = total_us / static_cast<double>(state.iterations());
+}
+
+// 59,000 fader messages through the server, paced only by what the server
+// takes, while the window runs: the longest timer handler meanwhile.
+void BM_LongestTickDuringAFlood(benchmark::State& state) {
+  noteloomFrame& f = *setup->frame;
+  MidiTestAccess::New(f);
+  Observer observer(setup->controller->PortName());
+  if (!observer.Connected()) {
+    state.SkipWithError("no observer");
+    return;
+  }
+  constexpr long kFlood = 59000;
+  for (auto _ : state) {
+    setup->longest_tick = Millis(0);
+    const uint64_t dropped_before = MidiTestAccess::DroppedMessages(f);
+    const long ticks_before = setup->ticks;
+    std::atomic<bool> done{false};
+    long sent = 0;
+    std::thread hand([&] {
+      // One fader moved without end: every message pairs with the one
+      // before it and selects the fader's row again.
+      sent = observer.SendPaced(*setup->controller, kFlood, [](long i) {
+        return std::array<unsigned char, 3>{0xB0, 7, static_cast<unsigned char>(1 + i % 126)};
+      });
+      done.store(true);
+    });
+    RunUntil([&] { return done.load(); }, 120000);
+    hand.join();
+    RunUntil([&] { return !MidiTestAccess::Fifo(f).HasMessage(); });
+    state.SetIterationTime(setup->longest_tick.count() / 1000.0);
+    state.counters["longest_tick_ms"] = setup->longest_tick.count();
+    state.counters["messages_sent"] = static_cast<double>(sent);
+    state.counters["ticks"] = static_cast<double>(setup->ticks - ticks_before);
+    state.counters["dropped"] =
+        static_cast<double>(MidiTestAccess::DroppedMessages(f) - dropped_before);
+    flood_longest_tick_ms = setup->longest_tick.count();
+    flood_ticks = setup->ticks - ticks_before;
+    flood_dropped = state.counters["dropped"];
+  }
+}
+
 BENCHMARK(BM_TimerPeriod)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_NewRowReleaseRightAfterATick)
     ->UseManualTime()
@@ -289,6 +395,18 @@ BENCHMARK(BM_KnownRowReleaseAtARandomMoment)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
+BENCHMARK(BM_TickLearningAFullQueue)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
+BENCHMARK(BM_BareLearnerOverAFullQueue)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
+BENCHMARK(BM_LongestTickDuringAFlood)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -325,11 +443,14 @@ int main(int argc, char** argv) {
     // Learning may log; keep it out of the program's own log file.
     EventLog::DisableFile();
     EventLog::DisableConsole();
+    // Bound after the window's own handler, so it runs first: it runs the
+    // window's handler itself, timed, in place of passing the event on.
     s.frame->Bind(wxEVT_TIMER, [&s](wxTimerEvent& event) {
       s.last_tick = Clock::now();
       ++s.ticks;
       s.tick_found_message = MidiTestAccess::Fifo(*s.frame).HasMessage();
-      event.Skip();
+      MidiTestAccess::Tick(*s.frame, event);
+      s.longest_tick = std::max(s.longest_tick, Millis(Clock::now() - s.last_tick));
     });
     if (!RunUntil([&] { return MidiTestAccess::Midi(*s.frame).IsOpen(); })) {
       std::fprintf(stderr, "the window opened no port\n");
@@ -344,6 +465,17 @@ int main(int argc, char** argv) {
           if (name == floor->first) continue;
           std::printf("  %s: %.2fx (mean %.1f ms)\n", name.c_str(), mean / floor->second, mean);
         }
+      }
+      if (tick_full_queue_us > 0 && bare_full_queue_us > 0) {
+        std::printf("tick learning a full queue (%u fader messages): %.2fx (window %.1f us / bare "
+                    "learner %.2f us)\n",
+                    MidiFifo::kCapacity, tick_full_queue_us / bare_full_queue_us,
+                    tick_full_queue_us, bare_full_queue_us);
+      }
+      if (flood_longest_tick_ms >= 0) {
+        std::printf("longest tick during a 59,000-message flood: %.2f ms (%ld ticks, %.0f "
+                    "messages dropped on a full queue)\n",
+                    flood_longest_tick_ms, flood_ticks, flood_dropped);
       }
     }
     s.frame->Destroy();

@@ -12,6 +12,9 @@ struct MidiTestAccess {
   static MidiFifo& Fifo(noteloomFrame& f) { return f.fifo; }
   // Messages the queue had no room for, up to the last tick.
   static uint64_t DroppedMessages(noteloomFrame& f) { return f.dropped_messages; }
+  // The window's own handler of its timer, and the learning of one tick.
+  static void Tick(noteloomFrame& f, wxTimerEvent& event) { f.OnTimer(event); }
+  static void LearnPendingMessages(noteloomFrame& f) { f.LearnPendingMessages(); }
   // What "New" does.
   static void New(noteloomFrame& f) {
     f.ResetTable();
