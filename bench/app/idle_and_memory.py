@@ -14,6 +14,7 @@ below it while it listens through JACK.
     idle_and_memory.py NOTELOOM MINIMAL_FRAME [BARE_JACK_INPUT] [--seconds N]
 """
 import argparse
+import ctypes
 import os
 import shutil
 import signal
@@ -84,6 +85,31 @@ def measure(program, title, seconds, settle):
             proc.wait()
 
 
+def own_dev_shm():
+    """Gives this process, and the JACK server and programs it starts, a
+    /dev/shm of their own, as the JACK tests have (tests/midi/jack_isolation.h):
+    a new mount namespace, / made private, a tmpfs on /dev/shm. So no stale
+    JACK state of the machine reaches the server, and it leaves none behind.
+    As root a mount namespace alone, else a user namespace mapping the user to
+    root. False where no namespace can be had."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    clone_newns, clone_newuser = 0x00020000, 0x10000000
+    ms_nosuid, ms_nodev, ms_rec, ms_private = 0x2, 0x4, 0x4000, 0x40000
+    uid, gid = os.geteuid(), os.getegid()
+    if libc.unshare(clone_newns) != 0:
+        if libc.unshare(clone_newuser | clone_newns) != 0:
+            return False
+        for path, text in (("/proc/self/setgroups", "deny"),
+                           ("/proc/self/uid_map", f"0 {uid} 1"),
+                           ("/proc/self/gid_map", f"0 {gid} 1")):
+            with open(path, "w") as f:
+                f.write(text)
+    # Private first: a mount on a shared / would show on the machine too.
+    if libc.mount(None, b"/", None, ms_rec | ms_private, None) != 0:
+        return False
+    return libc.mount(b"tmpfs", b"/dev/shm", b"tmpfs", ms_nosuid | ms_nodev, b"mode=1777") == 0
+
+
 def start_jack():
     if not shutil.which("jackd"):
         return None
@@ -110,6 +136,9 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--settle", type=float, default=2.0)
     args = parser.parse_args()
+    if not own_dev_shm():
+        print("the JACK server uses the machine's /dev/shm: no namespace could be had",
+              file=sys.stderr)
 
     def report(label, editor, base, floor=None):
         cpu, rss, own = editor
