@@ -1,8 +1,17 @@
 // The About box: the toolkit's standard box filled with the program's name,
-// version, description, copyright, web site and credits.
+// version, description, copyright, web site, credits, licence notice and
+// icon.
 #pragma once
 
 #include <wx/aboutdlg.h>
+#include <wx/icon.h>
+
+// The short notice of the program's licence (GPL-3.0-or-later) that the box
+// shows.
+extern const char* const kLicenceNotice;
+
+// The program's icon, drawn by resources/make_icon.py (64 x 64 pixels).
+wxIcon NoteloomIcon();
 
 wxAboutDialogInfo BuildAboutInfo();
 

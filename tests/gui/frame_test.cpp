@@ -560,7 +560,6 @@ TEST(AboutBox, CarriesNameVersionDescriptionAndCredits) {
   EXPECT_EQ(info.GetWebSiteDescription(), info.GetWebSiteURL());
   ASSERT_EQ(info.GetDevelopers().size(), 4u);
   EXPECT_TRUE(info.GetDevelopers()[0].EndsWith(":"));  // the heading comes first
-  EXPECT_FALSE(info.HasIcon());
 }
 
 }  // namespace
