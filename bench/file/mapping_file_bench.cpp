@@ -20,7 +20,7 @@
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
-#include "file/safe_replace.h"
+#include "platform/safe_replace.h"
 #include "model/mapping_table.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,9 @@
 #include "file/mapping_writer.h"
 
-#include "file/safe_replace.h"
+#include "platform/safe_replace.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -10,9 +11,59 @@
 
 namespace {
 
-// An action as the file's UTF-8 bytes; empty when it cannot be converted.
-// Plain ASCII, which every catalogue action is, is narrowed directly.
-void SetTextAttribute(pugi::xml_node& element, const char* name, const wxString& text) {
+// The first text of the table that cannot be written, if any.
+struct TextFailure {
+  std::string* reason = nullptr;  // where to say it; nullptr: nobody asks
+  bool failed = false;
+};
+
+// The wide text as UTF-8 in out, or false with the first code point that
+// is not a character a file may hold (a surrogate, a value past U+10FFFF,
+// or U+0000, which would end the value) in bad. UTF-16 surrogate pairs,
+// where wchar_t is 16 bits wide, are joined.
+bool ToUtf8(const wxString& text, std::string& out, uint32_t& bad) {
+  out.clear();
+  const wchar_t* wide = text.wc_str();
+  const size_t length = text.length();
+  for (size_t i = 0; i < length; ++i) {
+    uint32_t code = static_cast<uint32_t>(wide[i]);
+    if (sizeof(wchar_t) == 2) code &= 0xFFFF;
+    if (sizeof(wchar_t) == 2 && code >= 0xD800 && code <= 0xDBFF && i + 1 < length) {
+      const uint32_t low = static_cast<uint32_t>(wide[i + 1]) & 0xFFFF;
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+      bad = code;
+      return false;
+    }
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return true;
+}
+
+// A row's text as the file's UTF-8 bytes. Plain ASCII, which every
+// catalogue action is, is narrowed directly. A text that is not valid
+// Unicode is never written as bytes that are not UTF-8: the value is left
+// empty and the failure kept, which fails the save.
+void SetTextAttribute(pugi::xml_node& element, const char* name, const MappingSlot& slot,
+                      const wxString& text, TextFailure& failure) {
   char narrow[64];
   const wchar_t* wide = text.wc_str();
   const size_t length = text.length();
@@ -29,8 +80,23 @@ void SetTextAttribute(pugi::xml_node& element, const char* name, const wxString&
     element.append_attribute(name).set_value(narrow);
     return;
   }
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  element.append_attribute(name).set_value(bytes.data() ? bytes.data() : "");
+  std::string bytes;
+  uint32_t bad = 0;
+  if (ToUtf8(text, bytes, bad)) {
+    element.append_attribute(name).set_value(bytes.c_str());
+    return;
+  }
+  element.append_attribute(name).set_value("");
+  if (!failure.failed && failure.reason) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
+    const wxString row = FormatChannelNote(slot.channel, slot.note);
+    const wxScopedCharBuffer key = row.utf8_str();
+    *failure.reason = std::string("cannot write the ") + name + " of row " +
+                      (key.data() ? key.data() : "") + ": it holds " + code +
+                      ", which is not a character a file can hold";
+  }
+  failure.failed = true;
 }
 
 // Case-sensitive prefix and equality tests on the wide text itself, with
@@ -53,11 +119,12 @@ void SetBoolAttribute(pugi::xml_node& element, const char* name, bool value) {
 
 template <typename AppendElement>
 void AppendRowSection(pugi::xml_node& root, const char* section_name, int32_t kind,
-                      const MappingTable& table, AppendElement append_element) {
+                      const MappingTable& table, TextFailure& failure,
+                      AppendElement append_element) {
   pugi::xml_node section = root.append_child(section_name);
   // Used slots come first: the walk ends at the first free one.
   for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
-    if (table[i].kind == kind) append_element(section, table, i);
+    if (table[i].kind == kind) append_element(section, table, i, failure);
   }
 }
 
@@ -77,11 +144,12 @@ void AppendHardwareSection(pugi::xml_node& root) {
   hardware.append_attribute("product").set_value("");
 }
 
-void AppendButtonElement(pugi::xml_node& section, const MappingTable& table, int index) {
+void AppendButtonElement(pugi::xml_node& section, const MappingTable& table, int index,
+                         TextFailure& failure) {
   const MappingSlot& slot = table[index];
   if (!slot.in_use || slot.kind != ControlKind::Button) return;
   pugi::xml_node button = section.append_child("BUTTON");
-  SetTextAttribute(button, "action", slot.action);
+  SetTextAttribute(button, "action", slot, slot.action, failure);
   SetIntAttribute(button, "note", slot.note);
   SetIntAttribute(button, "octave", slot.channel);
   SetBoolAttribute(button, "on_release", true);
@@ -103,7 +171,8 @@ void AppendButtonElement(pugi::xml_node& section, const MappingTable& table, int
   }
 }
 
-void AppendFaderElement(pugi::xml_node& section, const MappingTable& table, int index) {
+void AppendFaderElement(pugi::xml_node& section, const MappingTable& table, int index,
+                        TextFailure&) {
   const MappingSlot& slot = table[index];
   if (!slot.in_use || slot.kind != ControlKind::Fader) return;
   pugi::xml_node fader = section.append_child("FADER");
@@ -117,32 +186,36 @@ void AppendFaderElement(pugi::xml_node& section, const MappingTable& table, int 
   }
 }
 
-void AppendEncoderElement(pugi::xml_node& section, const MappingTable& table, int index) {
+void AppendEncoderElement(pugi::xml_node& section, const MappingTable& table, int index,
+                          TextFailure& failure) {
   const MappingSlot& slot = table[index];
   if (!slot.in_use || slot.kind != ControlKind::Encoder) return;
   pugi::xml_node encoder = section.append_child("ENCODER");
-  SetTextAttribute(encoder, "action", slot.action);
+  SetTextAttribute(encoder, "action", slot, slot.action, failure);
   SetIntAttribute(encoder, "note", slot.note);
   SetIntAttribute(encoder, "octave", slot.channel);
   SetBoolAttribute(encoder, "up_only", slot.up_only);
   SetBoolAttribute(encoder, "down_only", !slot.up_only);
 }
 
-void AppendButtonsSection(pugi::xml_node& root, const MappingTable& table) {
-  AppendRowSection(root, "BUTTONS", ControlKind::Button, table, AppendButtonElement);
+void AppendButtonsSection(pugi::xml_node& root, const MappingTable& table, TextFailure& failure) {
+  AppendRowSection(root, "BUTTONS", ControlKind::Button, table, failure, AppendButtonElement);
 }
 
-void AppendFadersSection(pugi::xml_node& root, const MappingTable& table) {
-  AppendRowSection(root, "FADERS", ControlKind::Fader, table, AppendFaderElement);
+void AppendFadersSection(pugi::xml_node& root, const MappingTable& table, TextFailure& failure) {
+  AppendRowSection(root, "FADERS", ControlKind::Fader, table, failure, AppendFaderElement);
 }
 
-void AppendEncodersSection(pugi::xml_node& root, const MappingTable& table) {
-  AppendRowSection(root, "ENCODERS", ControlKind::Encoder, table, AppendEncoderElement);
+void AppendEncodersSection(pugi::xml_node& root, const MappingTable& table, TextFailure& failure) {
+  AppendRowSection(root, "ENCODERS", ControlKind::Encoder, table, failure, AppendEncoderElement);
 }
 
 }  // namespace
 
-pugi::xml_document BuildMappingDocument(const MappingTable& table) {
+pugi::xml_document BuildMappingDocument(const MappingTable& table, std::string* failure) {
+  TextFailure text_failure;
+  text_failure.reason = failure;
+  if (failure) failure->clear();
   pugi::xml_document doc;
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version").set_value("1.0");
@@ -152,9 +225,9 @@ pugi::xml_document BuildMappingDocument(const MappingTable& table) {
   pugi::xml_node root = doc.append_child("MIDIMAP");
   AppendInfoSection(root);
   AppendHardwareSection(root);
-  AppendButtonsSection(root, table);
-  AppendFadersSection(root, table);
-  AppendEncodersSection(root, table);
+  AppendButtonsSection(root, table, text_failure);
+  AppendFadersSection(root, table, text_failure);
+  AppendEncodersSection(root, table, text_failure);
   return doc;
 }
 
@@ -193,16 +266,26 @@ bool CustomXmlWriter::Flush() {
   return error_ == 0;
 }
 
-MappingSave SaveMappingFile(const MappingTable& table, const wxString& path) {
-  const pugi::xml_document doc = BuildMappingDocument(table);
+MappingSave SaveMappingFile(const MappingTable& table, const wxString& path,
+                            const ReplaceOptions& options) {
+  MappingSave save;
+  std::string unwritable;
+  const pugi::xml_document doc = BuildMappingDocument(table, &unwritable);
+  if (!unwritable.empty()) {
+    // Nothing is written: the old file stays as it was.
+    save.error = unwritable;
+    return save;
+  }
   const wxScopedCharBuffer name = path.utf8_str();
   const std::string target = name.data() ? std::string(name.data(), name.length()) : "";
-  const SafeReplace replaced = ReplaceFileSafely(target, [&doc](int fd) {
-    CustomXmlWriter writer(fd);
-    PrintMappingDocument(doc, writer);
-    return writer.Flush() ? 0 : writer.error();
-  });
-  MappingSave save;
+  const SafeReplace replaced = ReplaceFileSafely(
+      target,
+      [&doc](int fd) {
+        CustomXmlWriter writer(fd);
+        PrintMappingDocument(doc, writer);
+        return writer.Flush() ? 0 : writer.error();
+      },
+      options);
   save.ok = replaced.ok;
   save.error = replaced.error;
   return save;

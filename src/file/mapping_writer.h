@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/mapping_table.h"
+#include "platform/safe_replace.h"
 
 #include <pugixml.hpp>
 #include <wx/string.h>
@@ -14,7 +15,11 @@
 
 // The whole file as a document: declaration, MIDIMAP, INFO, HARDWARE and the
 // three sections with one element per row of their kind, in table order.
-pugi::xml_document BuildMappingDocument(const MappingTable& table);
+// Texts are written as UTF-8. A text that is not valid Unicode (a lone
+// surrogate, a value past U+10FFFF, an embedded U+0000) is never written
+// as other bytes: its value is left empty, and failure (when given) says
+// which row's text it was; it is empty when every text could be written.
+pugi::xml_document BuildMappingDocument(const MappingTable& table, std::string* failure = nullptr);
 
 // Prints a document as a mapping file is laid out: tab indentation, one
 // element per line, LF line ends, UTF-8. The serialiser hands the text to
@@ -60,8 +65,11 @@ struct MappingSave {
 
 // Writes the table to path, crash-safe (see ReplaceFileSafely): the old
 // file stays untouched until the new one is complete, and a failure leaves
-// no temporary file behind and is reported once.
-MappingSave SaveMappingFile(const MappingTable& table, const wxString& path);
+// no temporary file behind and is reported once. A table holding a text
+// that cannot be written as UTF-8 is not saved at all; the failure names
+// the row.
+MappingSave SaveMappingFile(const MappingTable& table, const wxString& path,
+                            const ReplaceOptions& options = ReplaceOptions());
 
 // The texts of the box shown when a file cannot be saved.
 inline constexpr const char* kSaveErrorCaption = "Error writing the file";

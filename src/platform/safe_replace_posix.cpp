@@ -1,12 +1,14 @@
-#include "file/safe_replace.h"
+#include "platform/safe_replace.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,20 +75,34 @@ bool ResolveTarget(std::string path, std::string& target, bool& exists, struct s
   return false;
 }
 
+// A name for a temporary file beside target: ".NAME.xxxxxxxx.tmp", with
+// eight random letters and digits.
+class TempNames {
+ public:
+  explicit TempNames(const std::string& target)
+      // Keep the temporary name within the file system's name length.
+      : prefix_(FolderOf(target) + "/." + BaseOf(target).substr(0, 200) + "."),
+        random_(std::random_device()()) {}
+
+  std::string Next() {
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix(8, 'x');
+    for (char& c : suffix) c = kDigits[random_() % (sizeof kDigits - 1)];
+    return prefix_ + suffix + ".tmp";
+  }
+
+ private:
+  std::string prefix_;
+  std::minstd_rand random_;
+};
+
 // Creates a new, empty file beside target under an unused name. The mode
 // 0666 is narrowed by the umask, as for any new file.
 int CreateTempFile(const std::string& target, std::string& temp_name, std::string& error) {
-  const std::string folder = FolderOf(target);
-  // Keep the temporary name within the file system's name length.
-  const std::string base = BaseOf(target).substr(0, 200);
-  static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device seed;
-  std::minstd_rand random(seed());
+  TempNames names(target);
   int last_error = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string suffix(8, 'x');
-    for (char& c : suffix) c = kDigits[random() % (sizeof kDigits - 1)];
-    temp_name = folder + "/." + base + "." + suffix + ".tmp";
+    temp_name = names.Next();
     const int fd = ::open(temp_name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) return fd;
@@ -94,8 +110,61 @@ int CreateTempFile(const std::string& target, std::string& temp_name, std::strin
     if (last_error != EEXIST) break;
   }
   temp_name.clear();
-  error = SystemError("cannot create a file in " + folder, last_error);
+  error = SystemError("cannot create a file in " + FolderOf(target), last_error);
   return -1;
+}
+
+// Gives the unnamed file open as fd a name beside target. Through
+// /proc/self/fd: naming the descriptor itself (AT_EMPTY_PATH) needs a
+// capability. Returns false with errno set when it cannot.
+bool NameUnnamedFile(int fd, const std::string& target, std::string& temp_name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  TempNames names(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_name = names.Next();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int e = errno;
+  temp_name.clear();
+  errno = e;
+  return false;
+}
+
+// Removes what killed saves of target left behind: the files named as its
+// temporary files, the user's own, regular, and untouched for ten minutes
+// (no save takes that long). Anything else is left alone.
+void RemoveStaleTempFiles(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string prefix = "." + BaseOf(target).substr(0, 200) + ".";
+  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return;
+  DIR* dir = ::fdopendir(dir_fd);
+  if (!dir) {
+    ::close(dir_fd);
+    return;
+  }
+  const time_t stale = ::time(nullptr) - 10 * 60;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 12 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0) {
+      continue;
+    }
+    bool random_part = true;
+    for (size_t i = prefix.size(); i < prefix.size() + 8; ++i) {
+      const char c = name[i];
+      random_part = random_part && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+    }
+    struct stat st;
+    if (random_part && ::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_mtime < stale) {
+      ::unlinkat(dir_fd, name.c_str(), 0);
+    }
+  }
+  ::closedir(dir);  // closes dir_fd
 }
 
 // Flushes the folder's entry list, so the rename survives a crash. File
@@ -115,9 +184,111 @@ bool SyncFolder(const std::string& folder, std::string& error) {
   return ok;
 }
 
+// Gives the new file open as fd the old file's owner (where allowed) and
+// mode, writes the content and syncs it. Returns 0, or the errno of the
+// failure with what failed in what.
+int FillFile(int fd, bool exists, const struct stat& old_stat, const ContentWriter& write_content,
+             std::string& what) {
+  if (exists) {
+    // A normal user may not give a file away, but may keep its group when
+    // a member of it; otherwise the file becomes theirs, as with any
+    // editor that replaces files.
+    if (old_stat.st_uid != ::geteuid() || old_stat.st_gid != ::getegid()) {
+      if (::fchown(fd, old_stat.st_uid, old_stat.st_gid) != 0 &&
+          ::fchown(fd, static_cast<uid_t>(-1), old_stat.st_gid) != 0) {
+        // Neither is allowed: the new file keeps the saving user's ids.
+      }
+    }
+    if (::fchmod(fd, old_stat.st_mode & 07777) != 0) {
+      what = "cannot set the mode of";
+      return errno;
+    }
+  }
+  if (const int e = write_content(fd); e != 0) {
+    what = "cannot write";
+    return e;
+  }
+  if (::fsync(fd) != 0) {
+    what = "cannot sync";
+    return errno;
+  }
+  return 0;
+}
+
+enum class Outcome { Done, Failed, TryNamed };
+
+// The save through an unnamed file, named only just before the rename.
+// TryNamed when the file system cannot make or name one (nothing is left
+// then); otherwise Done or Failed, with nothing left behind on failure.
+Outcome ReplaceThroughUnnamedFile(const std::string& target, bool exists,
+                                  const struct stat& old_stat, const ContentWriter& write_content,
+                                  SafeReplace& result) {
+  const std::string folder = FolderOf(target);
+  // The mode 0666 is narrowed by the umask, as for any new file.
+  int fd;
+  do {
+    fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Outcome::TryNamed;
+
+  std::string what;
+  if (const int e = FillFile(fd, exists, old_stat, write_content, what); e != 0) {
+    ::close(fd);  // the unnamed file goes with it
+    result.error = SystemError(what + " a new file in " + folder, e);
+    return Outcome::Failed;
+  }
+  std::string temp_name;
+  if (!NameUnnamedFile(fd, target, temp_name)) {
+    ::close(fd);
+    return Outcome::TryNamed;
+  }
+  const int closed = ::close(fd);
+  const int close_error = errno;
+  const auto fail = [&](const std::string& failed, int error) {
+    result.error = SystemError(failed, error);
+    ::unlink(temp_name.c_str());
+    return Outcome::Failed;
+  };
+  if (closed != 0) return fail("cannot close " + temp_name, close_error);
+  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
+    const int e = errno;
+    return fail("cannot replace " + target, e);
+  }
+  return Outcome::Done;
+}
+
+// The save through a named temporary file beside the target.
+bool ReplaceThroughNamedFile(const std::string& target, bool exists, const struct stat& old_stat,
+                             const ContentWriter& write_content, SafeReplace& result) {
+  std::string temp_name;
+  int fd = CreateTempFile(target, temp_name, result.error);
+  if (fd < 0) return false;
+  const auto fail = [&](const std::string& what, int error) {
+    result.error = SystemError(what, error);
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp_name.c_str());
+    return false;
+  };
+
+  std::string what;
+  if (const int e = FillFile(fd, exists, old_stat, write_content, what); e != 0) {
+    return fail(what + " " + temp_name, e);
+  }
+  const int closed = ::close(fd);
+  const int close_error = errno;
+  fd = -1;
+  if (closed != 0) return fail("cannot close " + temp_name, close_error);
+  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
+    const int e = errno;
+    return fail("cannot replace " + target, e);
+  }
+  return true;
+}
+
 }  // namespace
 
-SafeReplace ReplaceFileSafely(const std::string& path, const ContentWriter& write_content) {
+SafeReplace ReplaceFileSafely(const std::string& path, const ContentWriter& write_content,
+                              const ReplaceOptions& options) {
   SafeReplace result;
   if (path.empty()) {
     result.error = "no file name";
@@ -143,51 +314,19 @@ SafeReplace ReplaceFileSafely(const std::string& path, const ContentWriter& writ
     }
   }
 
-  std::string temp_name;
-  int fd = CreateTempFile(target, temp_name, result.error);
-  if (fd < 0) return result;
-
-  auto fail = [&](const std::string& what, int error) {
-    result.error = SystemError(what, error);
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp_name.c_str());
-    return result;
-  };
-
-  if (exists) {
-    // The new file takes over the old one's owner (where allowed) and mode.
-    // A normal user may not give a file away, but may keep its group when
-    // a member of it; otherwise the file becomes theirs, as with any
-    // editor that replaces files.
-    if (old_stat.st_uid != ::geteuid() || old_stat.st_gid != ::getegid()) {
-      if (::fchown(fd, old_stat.st_uid, old_stat.st_gid) != 0 &&
-          ::fchown(fd, static_cast<uid_t>(-1), old_stat.st_gid) != 0) {
-        // Neither is allowed: the new file keeps the saving user's ids.
-      }
-    }
-    if (::fchmod(fd, old_stat.st_mode & 07777) != 0) {
-      const int e = errno;
-      return fail("cannot set the mode of " + temp_name, e);
-    }
+  Outcome outcome = Outcome::TryNamed;
+  if (options.unnamed_temporary) {
+    outcome = ReplaceThroughUnnamedFile(target, exists, old_stat, write_content, result);
   }
-
-  if (const int e = write_content(fd); e != 0) return fail("cannot write " + temp_name, e);
-
-  if (::fsync(fd) != 0) {
-    const int e = errno;
-    return fail("cannot sync " + temp_name, e);
+  if (outcome == Outcome::TryNamed) {
+    outcome = ReplaceThroughNamedFile(target, exists, old_stat, write_content, result)
+                  ? Outcome::Done
+                  : Outcome::Failed;
   }
-  const int closed = ::close(fd);
-  const int close_error = errno;
-  fd = -1;
-  if (closed != 0) return fail("cannot close " + temp_name, close_error);
-
-  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
-    const int e = errno;
-    return fail("cannot replace " + target, e);
-  }
+  if (outcome != Outcome::Done) return result;
   if (!SyncFolder(FolderOf(target), result.error)) return result;
 
+  RemoveStaleTempFiles(target);
   result.ok = true;
   return result;
 }

@@ -3,7 +3,7 @@
 // name with ReplaceFileW (which keeps the old file's attributes and
 // security), or MoveFileExW(MOVEFILE_REPLACE_EXISTING |
 // MOVEFILE_WRITE_THROUGH) for a new file or where ReplaceFileW cannot work.
-#include "file/safe_replace.h"
+#include "platform/safe_replace.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -145,7 +145,8 @@ HANDLE CreateTempFile(const std::wstring& target, std::wstring& temp_name, std::
 
 }  // namespace
 
-SafeReplace ReplaceFileSafely(const std::string& path, const ContentWriter& write_content) {
+SafeReplace ReplaceFileSafely(const std::string& path, const ContentWriter& write_content,
+                              const ReplaceOptions&) {
   SafeReplace result;
   if (path.empty()) {
     result.error = "no file name";

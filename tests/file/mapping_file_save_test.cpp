@@ -3,7 +3,11 @@
 
 #include "file_test_support.h"
 
+#include <cctype>
 #include <csignal>
+#include <ctime>
+#include <iostream>
+#include <tuple>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -85,7 +89,17 @@ struct FailureCase {
 
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 
-class SaveFailures : public ::testing::TestWithParam<FailureCase> {};
+// Each failure through both ways of saving: an unnamed temporary file, and
+// the named one used where the file system cannot make an unnamed one.
+class SaveFailures : public ::testing::TestWithParam<std::tuple<FailureCase, bool>> {
+ protected:
+  const FailureCase& Case() const { return std::get<0>(GetParam()); }
+  MappingSave Save(const MappingTable& table, const std::string& path) const {
+    ReplaceOptions options;
+    options.unnamed_temporary = std::get<1>(GetParam());
+    return SaveMappingFile(table, wxString::FromUTF8(path.c_str()), options);
+  }
+};
 
 TEST_P(SaveFailures, LeaveTheOldTargetAsItWasAndNoTemporaryFile) {
   ScratchFolder folder;
@@ -93,41 +107,41 @@ TEST_P(SaveFailures, LeaveTheOldTargetAsItWasAndNoTemporaryFile) {
   const auto table = LargeTable();
   MappingSave save;
 
-  switch (GetParam().failure) {
+  switch (Case().failure) {
     case Failure::WriteFailsMidway: {
       WriteBytes(target, kOldContent);
       // The file system takes the first 4 KiB and refuses the rest.
       ASSERT_GT(TextOf(*table).size(), 4 * 4096u);
       FileSizeLimit limit(4096);
-      save = SaveMappingFile(*table, target);
+      save = Save(*table, target);
       break;
     }
     case Failure::TargetIsAFolder:
       ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
       WriteBytes(target + "/inside", kOldContent);
-      save = SaveMappingFile(*table, target);
+      save = Save(*table, target);
       break;
     case Failure::TargetIsAFifo:
       ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
-      save = SaveMappingFile(*table, target);
+      save = Save(*table, target);
       break;
     case Failure::FolderIsAFile:
       WriteBytes(target, kOldContent);
-      save = SaveMappingFile(*table, target + "/inner.vtmidi");
+      save = Save(*table, target + "/inner.vtmidi");
       break;
     case Failure::LinkIntoNowhere:
       ASSERT_EQ(::symlink("nowhere/show.vtmidi", target.c_str()), 0);
-      save = SaveMappingFile(*table, target);
+      save = Save(*table, target);
       break;
   }
 
   EXPECT_FALSE(save.ok);
-  EXPECT_NE(save.error.find(GetParam().expected_error), std::string::npos) << save.error;
+  EXPECT_NE(save.error.find(Case().expected_error), std::string::npos) << save.error;
   // The folder holds exactly what it held before.
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.vtmidi"});
   struct stat st;
   ASSERT_EQ(::lstat(target.c_str(), &st), 0);
-  switch (GetParam().failure) {
+  switch (Case().failure) {
     case Failure::WriteFailsMidway:
     case Failure::FolderIsAFile:
       EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -148,12 +162,124 @@ TEST_P(SaveFailures, LeaveTheOldTargetAsItWasAndNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     MappingFileSave, SaveFailures,
-    ::testing::Values(
-        FailureCase{"write fails midway", Failure::WriteFailsMidway, "File too large"},
-        FailureCase{"target is a folder", Failure::TargetIsAFolder, "Is a directory"},
-        FailureCase{"target is a fifo", Failure::TargetIsAFifo, "Invalid argument"},
-        FailureCase{"folder is a file", Failure::FolderIsAFile, "Not a directory"},
-        FailureCase{"link into nowhere", Failure::LinkIntoNowhere, "No such file or directory"}));
+    ::testing::Combine(
+        ::testing::Values(
+            FailureCase{"write fails midway", Failure::WriteFailsMidway, "File too large"},
+            FailureCase{"target is a folder", Failure::TargetIsAFolder, "Is a directory"},
+            FailureCase{"target is a fifo", Failure::TargetIsAFifo, "Invalid argument"},
+            FailureCase{"folder is a file", Failure::FolderIsAFile, "Not a directory"},
+            FailureCase{"link into nowhere", Failure::LinkIntoNowhere, "No such file or directory"}),
+        ::testing::Bool()));
+
+// Whether the folder can hold unnamed files (O_TMPFILE): tmpfs and ext4
+// can, vfat and NFS cannot.
+bool CanMakeUnnamedFiles(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool IsTempName(const std::string& name, const std::string& target_name) {
+  const std::string prefix = "." + target_name + ".";
+  if (name.size() != prefix.size() + 12 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < prefix.size() + 8; ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i]))) {
+      return false;
+    }
+  }
+  return name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+// What the folder shows while the new content is being written: nothing
+// new where the file system can make unnamed files, one temporary file
+// where it cannot. Afterwards only the target, with the new content.
+TEST(MappingFileSave, WhileWritingOnlyTheFallbackShowsATemporaryFile) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+    ScratchFolder folder;
+    if (unnamed && !CanMakeUnnamedFiles(folder.path())) {
+      std::cout << "the scratch folder's file system cannot make unnamed files\n";
+      continue;
+    }
+    const std::string target = folder / "show.vtmidi";
+    WriteBytes(target, kOldContent);
+    std::vector<std::string> seen;
+    ReplaceOptions options;
+    options.unnamed_temporary = unnamed;
+    const SafeReplace replaced = ReplaceFileSafely(
+        target,
+        [&](int fd) {
+          seen = folder.Entries();
+          return ::write(fd, "new\n", 4) == 4 ? 0 : EIO;
+        },
+        options);
+    ASSERT_TRUE(replaced.ok) << replaced.error;
+    if (unnamed) {
+      EXPECT_EQ(seen, std::vector<std::string>{"show.vtmidi"});
+    } else {
+      ASSERT_EQ(seen.size(), 2u);
+      EXPECT_TRUE(IsTempName(seen[0], "show.vtmidi")) << seen[0];
+      EXPECT_EQ(seen[1], "show.vtmidi");
+    }
+    EXPECT_EQ(ReadBytes(target), "new\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.vtmidi"});
+  }
+}
+
+// What killed saves left beside the target: after a save, the target's own
+// stale temporary files are gone, and nothing else.
+TEST(MappingFileSave, RemovesTheTargetsStaleTemporaryFilesOnly) {
+  struct Entry {
+    const char* name;
+    int age_minutes;
+    enum Kind { File, Link, OthersFile } kind;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".show.vtmidi.ab12cd34.tmp", 11, Entry::File, true},
+      {".show.vtmidi.zz99zz99.tmp", 60 * 24 * 30, Entry::File, true},
+      {".show.vtmidi.ab12cd35.tmp", 5, Entry::File, false},        // perhaps a save going on
+      {".show.vtmidi.ab12cd36.tmp", 11, Entry::Link, false},       // not a file the program made
+      {".show.vtmidi.ab12cd37.tmp", 11, Entry::OthersFile, false},  // someone else's
+      {".show.vtmidi.AB12CD38.tmp", 11, Entry::File, false},       // not its name
+      {".show.vtmidi.ab12cd3.tmp", 11, Entry::File, false},
+      {".show.vtmidi.ab12cd39.tmpx", 11, Entry::File, false},
+      {"show.vtmidi.ab12cd40.tmp", 11, Entry::File, false},
+      {".other.vtmidi.ab12cd41.tmp", 11, Entry::File, false},     // another target's
+      {".show.vtmidi.vtmidi.ab12cd42.tmp", 11, Entry::File, false},
+  };
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+    ScratchFolder folder;
+    std::vector<std::string> expected = {"show.vtmidi"};
+    for (const Entry& e : entries) {
+      const std::string path = folder / e.name;
+      if (e.kind == Entry::Link) {
+        ASSERT_EQ(::symlink("show.vtmidi", path.c_str()), 0);
+      } else {
+        WriteBytes(path, "left behind");
+        if (e.kind == Entry::OthersFile) {
+          if (::geteuid() != 0) continue;  // cannot give a file away: no such case
+          ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+      }
+      const timespec when[2] = {{::time(nullptr) - e.age_minutes * 60, 0},
+                                {::time(nullptr) - e.age_minutes * 60, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW), 0);
+      if (!e.removed) expected.push_back(e.name);
+    }
+    std::sort(expected.begin(), expected.end());
+
+    ReplaceOptions options;
+    options.unnamed_temporary = unnamed;
+    ASSERT_TRUE(SaveMappingFile(*ExampleTable(), wxString::FromUTF8((folder / "show.vtmidi").c_str()),
+                                options)
+                    .ok);
+    EXPECT_EQ(folder.Entries(), expected);
+    EXPECT_EQ(ReadBytes(folder / "show.vtmidi"), TextOf(*ExampleTable()));
+  }
+}
 
 TEST(MappingFileSave, SucceedsAgainOnceTheFailureIsGone) {
   ScratchFolder folder;

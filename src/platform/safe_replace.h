@@ -13,8 +13,19 @@ struct SafeReplace {
 };
 
 // Writes the whole new content to the open file descriptor it is given
-// (which it does not close) and returns 0, or the errno of the failure.
+// (which it does not close) and returns 0, or the errno of the failure. It
+// may be called a second time, on a fresh file, when the first file could
+// not be given a name (see ReplaceOptions).
 using ContentWriter = std::function<int(int fd)>;
+
+struct ReplaceOptions {
+  // Linux: write into an unnamed file in the target's folder (O_TMPFILE),
+  // which gets a name only just before it takes the target's place, so a
+  // save killed midway leaves nothing behind. Where the file system cannot
+  // (vfat, exFAT, NFS, CIFS) or this is off, a named temporary file is
+  // written instead. No effect elsewhere.
+  bool unnamed_temporary = true;
+};
 
 // Gives path (UTF-8) the content write_content puts out. A temporary file
 // beside the target is written, synced, given the old file's mode (and
@@ -23,5 +34,9 @@ using ContentWriter = std::function<int(int fd)>;
 // through to the file it names. Refused: an empty path, a target that is
 // not a regular file, and an existing file the user may not write. On
 // failure the old file is untouched and no temporary file is left; the one
-// failure is reported once.
-SafeReplace ReplaceFileSafely(const std::string& path, const ContentWriter& write_content);
+// failure is reported once. A save killed midway can leave a temporary
+// file named .NAME.xxxxxxxx.tmp beside the target: after a successful save,
+// those of this target that are the user's own and older than ten minutes
+// are removed.
+SafeReplace ReplaceFileSafely(const std::string& path, const ContentWriter& write_content,
+                              const ReplaceOptions& options = ReplaceOptions());
