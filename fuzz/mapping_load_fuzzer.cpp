@@ -1,8 +1,8 @@
 // libFuzzer target for the mapping file loader: any bytes as a file, parsed
 // and read into a table as the editor does. Besides crashes and memory
 // errors it checks what reading promises: at most 500 rows, counted per
-// kind, in table order; and that writing the table and reading the text
-// back gives the same rows.
+// kind, in table order; that every text read can be written; and that
+// writing the table and reading the text back gives the same rows.
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
@@ -100,9 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(Rows(*plain) == Rows(*table), "same table as the table's own sort gives");
   Check(plain_stats.dropped == stats.dropped, "same rows dropped");
 
-  // Written and read again, the table keeps its rows.
+  // Written and read again, the table keeps its rows. Every text read is
+  // valid Unicode, so every text can be written.
   StringWriter writer;
-  PrintMappingDocument(BuildMappingDocument(*table), writer);
+  std::string unwritable;
+  PrintMappingDocument(BuildMappingDocument(*table, &unwritable), writer);
+  Check(unwritable.empty(), "a text read that cannot be written");
   pugi::xml_document again;
   Check(static_cast<bool>(again.load_buffer(writer.text.data(), writer.text.size(),
                                             pugi::parse_default, pugi::encoding_auto)),

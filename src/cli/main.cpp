@@ -40,7 +40,8 @@ const char kHelp[] =
     "\n"
     "Commands:\n"
     "  check FILE...      load each file; print its button, fader and encoder\n"
-    "                     rows and the rows dropped past the table's 500\n"
+    "                     rows and the rows dropped past the table's 500; say\n"
+    "                     so on standard error when its root is not MIDIMAP\n"
     "  list FILE          print the rows in table order: type, channel/note,\n"
     "                     action\n"
     "  normalize IN OUT   load IN and save it to OUT as the editor's Save does\n"
@@ -96,8 +97,14 @@ bool LoadFile(const std::string& name, MappingTable& table, MappingReadStats* st
   pugi::xml_document doc;
   const MappingParse parse = ParseMappingFile(path, doc);
   if (!parse.ok) {
-    std::fprintf(stderr, "%s: %s (%s, at offset %td)\n", name.c_str(), kLoadErrorText,
-                 parse.description.c_str(), parse.offset);
+    // The offset only where reading stopped inside the file's text.
+    if (parse.offset > 0) {
+      std::fprintf(stderr, "%s: %s (%s, at offset %td)\n", name.c_str(), kLoadErrorText,
+                   parse.description.c_str(), parse.offset);
+    } else {
+      std::fprintf(stderr, "%s: %s (%s)\n", name.c_str(), kLoadErrorText,
+                   parse.description.c_str());
+    }
     return false;
   }
   table.Clear();
@@ -119,6 +126,11 @@ int Check(const std::vector<std::string>& files) {
     std::printf("%s: %s, %s, %s, %d dropped\n", name.c_str(),
                 Count(stats.buttons, "button").c_str(), Count(stats.faders, "fader").c_str(),
                 Count(stats.encoders, "encoder").c_str(), stats.dropped);
+    // The file reads, but is perhaps not a mapping file at all.
+    if (!stats.foreign_root.empty()) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), Utf8(ForeignRootText(stats)).c_str());
+    }
   }
   return status;
 }

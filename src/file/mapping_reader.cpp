@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -63,28 +65,268 @@ bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor);
 
 }  // namespace
 
+namespace {
+
+// The attributes each element reader takes, by element name; of several
+// attributes with one name only the first is taken. A fader's action is
+// not among them.
+const char* const kButtonTaken[] = {"octave", "note", "mode_value", "change_note", "change_mode",
+                                    "action", nullptr};
+const char* const kFaderTaken[] = {"octave", "note", "playback_number", "master", nullptr};
+const char* const kEncoderTaken[] = {"octave", "note", "up_only", "action", nullptr};
+
+// Calls visit(attribute) for every attribute the element readers take, in
+// every element they read (those past the table's capacity too), in
+// document order.
+template <typename Visit>
+void ForEachTakenAttribute(const pugi::xml_node& root, Visit visit) {
+  for (pugi::xml_node section = root.first_child(); section; section = section.next_sibling()) {
+    const char* element_name = nullptr;
+    const char* const* taken = nullptr;
+    if (IsElementNamed(section, "BUTTONS")) {
+      element_name = "BUTTON";
+      taken = kButtonTaken;
+    } else if (IsElementNamed(section, "FADERS")) {
+      element_name = "FADER";
+      taken = kFaderTaken;
+    } else if (IsElementNamed(section, "ENCODERS")) {
+      element_name = "ENCODER";
+      taken = kEncoderTaken;
+    } else {
+      continue;
+    }
+    for (pugi::xml_node element = section.first_child(); element; element = element.next_sibling()) {
+      if (!IsElementNamed(element, element_name)) continue;
+      unsigned seen = 0;  // one bit per name in taken
+      for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        for (unsigned i = 0; taken[i]; ++i) {
+          if (SameName(a.name(), taken[i])) {
+            if ((seen & (1u << i)) == 0) visit(a);
+            seen |= 1u << i;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The length of the well-formed UTF-8 sequence at text (no overlong form,
+// no surrogate, nothing past U+10FFFF), or 0 when there is none.
+size_t Utf8SequenceLength(const unsigned char* text) {
+  const unsigned char c = text[0];
+  if (c < 0x80) return 1;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  size_t length;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;  // U+D800 to U+DFFF are surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text[1] < low || text[1] > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (text[i] < 0x80 || text[i] > 0xBF) return 0;
+  }
+  return length;
+}
+
+void AppendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The length of the entity reference &amp; &apos; &gt; &lt; or &quot; at
+// text, with its character in c; 0 when there is none.
+size_t NamedReference(const char* text, char& c) {
+  static const struct {
+    const char* name;
+    char c;
+  } kNames[] = {{"&amp;", '&'}, {"&apos;", '\''}, {"&gt;", '>'}, {"&lt;", '<'}, {"&quot;", '"'}};
+  for (const auto& n : kNames) {
+    const size_t length = std::strlen(n.name);
+    if (std::strncmp(text, n.name, length) == 0) {
+      c = n.c;
+      return length;
+    }
+  }
+  return 0;
+}
+
+// A character reference at text ("&#" and decimal digits, or "&#x" and
+// hexadecimal digits, then ";"): its length, and its code point in code
+// (saturated just past U+10FFFF); 0 when the text is no complete reference
+// and stays as written. Only a small "x" starts the hexadecimal form.
+size_t CharacterReference(const char* text, uint32_t& code) {
+  const bool hex = text[2] == 'x';
+  size_t i = hex ? 3 : 2;
+  const size_t digits = i;
+  uint32_t value = 0;
+  for (;; ++i) {
+    const char c = text[i];
+    uint32_t digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<uint32_t>(c - '0');
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = static_cast<uint32_t>(c - 'a' + 10);
+    } else if (hex && c >= 'A' && c <= 'F') {
+      digit = static_cast<uint32_t>(c - 'A' + 10);
+    } else {
+      break;
+    }
+    value = value * (hex ? 16 : 10) + digit;
+    if (value > 0x110000) value = 0x110000;
+  }
+  if (i == digits || text[i] != ';') return 0;
+  code = value;
+  return i + 1;
+}
+
+// The value of one attribute as the reader takes it: references decoded
+// (exactly where pugixml's parse_escapes decodes them), checked to be valid
+// Unicode. Returns false with the reason and the position of the fault
+// within the value when it is not.
+bool DecodeValue(const char* value, const char* attribute, std::string& decoded,
+                 std::string& reason, size_t& position) {
+  decoded.clear();
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(value);
+  size_t i = 0;
+  while (value[i]) {
+    if (bytes[i] >= 0x80) {
+      const size_t length = Utf8SequenceLength(bytes + i);
+      if (length == 0) {
+        reason = std::string("Text that is not UTF-8 in attribute ") + attribute;
+        position = i;
+        return false;
+      }
+      decoded.append(value + i, length);
+      i += length;
+      continue;
+    }
+    if (value[i] != '&') {
+      decoded += value[i++];
+      continue;
+    }
+    char named;
+    uint32_t code = 0;
+    size_t length = NamedReference(value + i, named);
+    if (length > 0) {
+      decoded += named;
+      i += length;
+      continue;
+    }
+    length = value[i + 1] == '#' ? CharacterReference(value + i, code) : 0;
+    if (length == 0) {
+      decoded += value[i++];  // no complete reference: kept as written
+      continue;
+    }
+    if (code == 0) {
+      reason = "Character reference to U+0000";
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
+      reason = std::string("Character reference to the surrogate U+") + hex;
+    } else if (code > 0x10FFFF) {
+      reason = "Character reference past U+10FFFF";
+    } else {
+      AppendUtf8(decoded, code);
+      i += length;
+      continue;
+    }
+    reason = reason + " in attribute " + attribute;
+    position = i;
+    return false;
+  }
+  return true;
+}
+
+// Decodes the references in the attributes the element readers take and
+// checks that those hold valid Unicode. The document was parsed without
+// pugixml's own decoding, which turns &#0; into an end of text and writes
+// surrogates and code points past U+10FFFF as bytes that are not UTF-8.
+MappingParse DecodeTakenAttributes(pugi::xml_document& doc) {
+  MappingParse parse;
+  parse.ok = true;
+  // Where the parsed text starts: values are found in it by address, so a
+  // fault is reported at its byte. In a file read as UTF-8 that is the
+  // file's own byte, but for a line end (CR LF) inside an attribute value.
+  const pugi::xml_node root = doc.document_element();
+  const std::ptrdiff_t root_offset = root.offset_debug();
+  const char* text = root_offset >= 0 ? root.name() - root_offset : nullptr;
+  std::string decoded;
+  ForEachTakenAttribute(root, [&](pugi::xml_attribute a) {
+    if (!parse.ok) return;
+    const char* value = a.value();
+    bool plain = true;  // only ASCII without references: nothing to do
+    for (const char* c = value; *c && plain; ++c) {
+      plain = *c != '&' && static_cast<unsigned char>(*c) < 0x80;
+    }
+    if (plain) return;
+    size_t position = 0;
+    if (!DecodeValue(value, a.name(), decoded, parse.description, position)) {
+      parse.ok = false;
+      parse.offset = text && value >= text ? (value - text) + static_cast<std::ptrdiff_t>(position) : 0;
+      return;
+    }
+    if (decoded != value) a.set_value(decoded.c_str());
+  });
+  if (!parse.ok) doc.reset();
+  return parse;
+}
+
+}  // namespace
+
 MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
   MappingParse parse;
-  // Only regular files are read: opening a FIFO or a device would block the
+  doc.reset();
+  // Only regular files are read: reading a FIFO or a device would block the
   // caller or read without end.
-  const platform::FileKind kind = platform::KindOf(path);
-  if (kind == platform::FileKind::Folder || kind == platform::FileKind::Other) {
-    doc.reset();
-    parse.description =
-        kind == platform::FileKind::Folder ? "Is a folder, not a file" : "Not a regular file";
-    return parse;
+  platform::FileBytes file = platform::ReadRegularFile(path);
+  switch (file.status) {
+    case platform::ReadStatus::Folder:
+      parse.description = "Is a folder, not a file";
+      return parse;
+    case platform::ReadStatus::NotRegular:
+      parse.description = "Not a regular file";
+      return parse;
+    case platform::ReadStatus::Failed:
+      parse.description = file.error;
+      return parse;
+    case platform::ReadStatus::Ok:
+      break;
   }
 
-  // The wide name: pugixml opens it with the system's wide API on Windows
-  // and as UTF-8 elsewhere.
+  // pugixml's own decoding of references is left out: DecodeTakenAttributes
+  // does it, and refuses what is not valid Unicode.
   const pugi::xml_parse_result result =
-      doc.load_file(path.wc_str(), pugi::parse_default, pugi::encoding_auto);
-  parse.ok = static_cast<bool>(result);
-  if (!parse.ok) {
+      doc.load_buffer(file.bytes.data(), file.bytes.size(),
+                      pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto);
+  if (!result) {
     parse.description = result.description();
     parse.offset = result.offset;
+    return parse;
   }
-  return parse;
+  return DecodeTakenAttributes(doc);
 }
 
 bool HasAttribute(const pugi::xml_node& element, const char* name) {
@@ -381,6 +623,7 @@ MappingReadStats ReadMappingDocument(const pugi::xml_document& doc, MappingTable
   SlotCursor cursor(table);
   // The root is taken whatever its name.
   const pugi::xml_node root = doc.document_element();
+  if (!SameName(root.name(), "MIDIMAP")) stats.foreign_root = root.name();
   for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
     if (IsElementNamed(child, "BUTTONS")) {
       ReadButtons(child, cursor, stats);

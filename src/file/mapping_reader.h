@@ -14,13 +14,26 @@
 // Outcome of parsing a file.
 struct MappingParse {
   bool ok = false;
-  std::string description;    // the parser's own words when !ok
-  std::ptrdiff_t offset = 0;  // byte offset of the fault when !ok
+  // Why it failed, when !ok: the system's words for a file that could not
+  // be read, the program's own for a folder or another kind of file, the
+  // parser's for text that is not well-formed, and the reader's for text
+  // that is not valid Unicode.
+  std::string description;
+  std::ptrdiff_t offset = 0;  // byte offset of the fault in the text; 0 when none
 };
 
-// Parses path (UTF-8 file name) into doc with the default options and
-// automatic encoding detection. A file that cannot be read, is not
-// well-formed, or holds no element fails.
+// Parses path (UTF-8 file name) into doc with automatic encoding detection,
+// ready for ReadMappingDocument. Only a regular file is read: it is opened
+// first and looked at through the open file, so a folder, a FIFO or a
+// device is refused and never read. A file that cannot be read, is not
+// well-formed, or holds no element fails. So does a file whose rows carry,
+// in an attribute the element readers take, a character reference to
+// U+0000, to a surrogate (U+D800 to U+DFFF) or past U+10FFFF, or bytes that
+// are not UTF-8 (in a file read as UTF-8): such text cannot be shown or
+// written back. Other references, such as &#1; or &#xFFFE;, are taken as
+// ever, since the writer itself writes control characters as &#NN;.
+// References are decoded in the attributes the element readers take and
+// left as written everywhere else.
 MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc);
 
 struct MappingReadStats {
@@ -28,6 +41,9 @@ struct MappingReadStats {
   int faders = 0;
   int encoders = 0;
   int dropped = 0;   // elements past the table's capacity
+  // The root element's name when it is not MIDIMAP (the rows are read all
+  // the same); empty for MIDIMAP.
+  std::string foreign_root;
 };
 
 // Turns the BUTTONS, FADERS and ENCODERS sections of a parsed document into

@@ -1,5 +1,5 @@
 // What differs between Windows and POSIX systems, behind one small interface:
-// this header and file/safe_replace.h (crash-safe replacement of a file's
+// this header and safe_replace.h (crash-safe replacement of a file's
 // content). platform_posix.cpp and safe_replace_posix.cpp implement them for
 // POSIX systems, platform_windows.cpp and safe_replace_windows.cpp for
 // Windows; the build picks one pair. Nothing else in the program opens,
@@ -26,9 +26,19 @@ wxString DefaultLogPath();
 // nothing is written.
 void AppendToLogFile(const wxString& path, const std::string& bytes);
 
-// What a path names, links followed.
-enum class FileKind { Missing, Regular, Folder, Other };
-FileKind KindOf(const wxString& path);
+// The whole content of a regular file. The file is opened first and what
+// it is is asked of the open file, so the bytes read are those of the file
+// looked at, whatever happens to the name meanwhile. A folder or anything
+// else that is not a regular file (a FIFO, a device) is refused unread. A
+// file that cannot be opened or read gives the system's words (strerror,
+// or FormatMessage on Windows) in error.
+enum class ReadStatus { Ok, Folder, NotRegular, Failed };
+struct FileBytes {
+  ReadStatus status = ReadStatus::Failed;
+  std::string bytes;  // the content, when Ok
+  std::string error;  // why, when Failed
+};
+FileBytes ReadRegularFile(const wxString& path);
 
 // The broken-down local time of a moment.
 std::tm LocalTime(std::time_t moment);

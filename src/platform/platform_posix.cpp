@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -35,12 +36,66 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
   ::close(fd);
 }
 
-FileKind KindOf(const wxString& path) {
+FileBytes ReadRegularFile(const wxString& path) {
+  FileBytes file;
   const wxScopedCharBuffer name = path.utf8_str();
+  if (!name.data() || name.length() == 0) {
+    file.error = std::strerror(ENOENT);
+    return file;
+  }
+  // A name that is plainly no regular file is not even opened: opening a
+  // device can have effects of its own.
   struct stat st;
-  if (!name.data() || ::stat(name.data(), &st) != 0) return FileKind::Missing;
-  if (S_ISREG(st.st_mode)) return FileKind::Regular;
-  return S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Other;
+  if (::stat(name.data(), &st) != 0) {
+    file.error = std::strerror(errno);
+    return file;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    file.status = ReadStatus::Folder;
+    return file;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    file.status = ReadStatus::NotRegular;
+    return file;
+  }
+  // What counts is what the open file is. O_NONBLOCK: a FIFO put in the
+  // file's place meanwhile does not block the opening.
+  int fd;
+  do {
+    fd = ::open(name.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    file.error = std::strerror(errno);
+    return file;
+  }
+  if (::fstat(fd, &st) != 0) {
+    file.error = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    file.status = ReadStatus::Folder;
+  } else if (!S_ISREG(st.st_mode)) {
+    file.status = ReadStatus::NotRegular;
+  } else {
+    file.bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t size = 0;
+    while (true) {
+      if (size == file.bytes.size()) file.bytes.resize(size * 2);  // it grew meanwhile
+      const ssize_t n = ::read(fd, &file.bytes[size], file.bytes.size() - size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        file.error = std::strerror(errno);
+        file.bytes.clear();
+        break;
+      }
+      if (n == 0) {
+        file.bytes.resize(size);
+        file.status = ReadStatus::Ok;
+        break;
+      }
+      size += static_cast<size_t>(n);
+    }
+  }
+  ::close(fd);
+  return file;
 }
 
 std::tm LocalTime(std::time_t moment) {

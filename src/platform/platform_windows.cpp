@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -15,6 +17,23 @@ std::string ToUtf8(const wchar_t* text) {
   ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
   out.resize(static_cast<size_t>(size) - 1);
   return out;
+}
+
+// The system's words for an error code, without the closing line break
+// and full stop.
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length && text ? std::wstring(text, length) : std::wstring();
+  if (text) ::LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  if (message.empty()) return "error " + std::to_string(error);
+  return ToUtf8(message.c_str());
 }
 
 }  // namespace
@@ -53,18 +72,58 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
   ::CloseHandle(file);
 }
 
-FileKind KindOf(const wxString& path) {
-  if (path.empty()) return FileKind::Missing;
+FileBytes ReadRegularFile(const wxString& path) {
+  FileBytes file;
+  if (path.empty()) {
+    file.error = SystemMessage(ERROR_FILE_NOT_FOUND);
+    return file;
+  }
+  // A name that is plainly a folder is not opened as a file.
   const DWORD attributes = ::GetFileAttributesW(path.wc_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
-  // Devices (CON, NUL, COM1, pipes) are no files on disk.
-  const HANDLE file = ::CreateFileW(path.wc_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FileKind::Regular;  // reading reports why
-  const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
-  ::CloseHandle(file);
-  return disk ? FileKind::Regular : FileKind::Other;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    file.error = SystemMessage(::GetLastError());
+    return file;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    file.status = ReadStatus::Folder;
+    return file;
+  }
+  // What counts is what the open file is. FILE_FLAG_BACKUP_SEMANTICS lets a
+  // folder put in the file's place meanwhile be opened, and so recognised.
+  const HANDLE handle = ::CreateFileW(path.wc_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    file.error = SystemMessage(::GetLastError());
+    return file;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    file.status = ReadStatus::NotRegular;  // a device or a pipe
+  } else if (!::GetFileInformationByHandle(handle, &info)) {
+    file.error = SystemMessage(::GetLastError());
+  } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    file.status = ReadStatus::Folder;
+  } else {
+    const unsigned long long size =
+        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    file.bytes.reserve(static_cast<size_t>(size) + 1);
+    char chunk[65536];
+    while (true) {
+      DWORD got = 0;
+      if (!::ReadFile(handle, chunk, sizeof chunk, &got, nullptr)) {
+        file.error = SystemMessage(::GetLastError());
+        file.bytes.clear();
+        break;
+      }
+      if (got == 0) {
+        file.status = ReadStatus::Ok;
+        break;
+      }
+      file.bytes.append(chunk, got);
+    }
+  }
+  ::CloseHandle(handle);
+  return file;
 }
 
 std::tm LocalTime(std::time_t moment) {

@@ -11,6 +11,12 @@ wxString RowsNotLoadedText(const MappingReadStats& stats) {
       RowsInFile(stats), MappingTable::kCapacity, stats.dropped);
 }
 
+wxString ForeignRootText(const MappingReadStats& stats) {
+  if (stats.foreign_root.empty()) return wxString();
+  return wxString::Format("The file's root element is %s, not MIDIMAP.",
+                          wxString::FromUTF8(stats.foreign_root.c_str()));
+}
+
 wxString LoadFailureReason(const MappingParse& parse) {
   const wxString words = wxString::FromUTF8(parse.description.c_str());
   if (parse.offset <= 0) return words + ".";

@@ -1,6 +1,7 @@
 // What the main window tells the user about the document: the question
-// before unsaved rows would go, the rows a file held beyond the table, and
-// the reason behind a failed load or save.
+// before unsaved rows would go, the rows a file held beyond the table, a
+// root element other than MIDIMAP, and the reason behind a failed load or
+// save.
 #pragma once
 
 #include "file/mapping_reader.h"
@@ -23,8 +24,13 @@ int RowsInFile(const MappingReadStats& stats);
 // file would remove the other M."
 wxString RowsNotLoadedText(const MappingReadStats& stats);
 
-// Why a file did not load, for the error box: the parser's words, with the
-// byte where it stopped when it stopped inside the file.
+// "The file's root element is FOO, not MIDIMAP." for a file whose root is
+// not MIDIMAP; empty for one whose root is.
+wxString ForeignRootText(const MappingReadStats& stats);
+
+// Why a file did not load, for the error box: the system's, the parser's
+// or the reader's words, with the byte where reading stopped when it
+// stopped inside the file.
 wxString LoadFailureReason(const MappingParse& parse);
 
 // Why a save failed, in the system's words.

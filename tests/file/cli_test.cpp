@@ -17,10 +17,11 @@ struct CliResult {
   std::string err;
 };
 
-CliResult RunCli(const std::vector<std::string>& args) {
+// Runs program with args, its output and errors captured.
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
   ScratchFolder capture;
   const std::string out_path = capture / "out", err_path = capture / "err";
-  std::vector<std::string> argv_text = {NOTELOOM_CLI};
+  std::vector<std::string> argv_text = {program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
@@ -44,6 +45,8 @@ CliResult RunCli(const std::vector<std::string>& args) {
   result.err = ReadBytes(err_path);
   return result;
 }
+
+CliResult RunCli(const std::vector<std::string>& args) { return RunProgram(NOTELOOM_CLI, args); }
 
 const std::string kUsageLine = "Usage: noteloom-cli check FILE...";
 
@@ -109,7 +112,94 @@ TEST(Cli, CheckReportsEveryBadFileAndGoesOn) {
   EXPECT_EQ(r.out, FixturePath("example.vtmidi") + ": 2 buttons, 2 faders, 1 encoder, 0 dropped\n");
   EXPECT_EQ(r.err, folder / "bad.vtmidi" + ": " + kLoadErrorText +
                        " (Start-end tags mismatch, at offset 22)\n" + folder / "missing.vtmidi" +
-                       ": " + kLoadErrorText + " (File was not found, at offset 0)\n");
+                       ": " + kLoadErrorText + " (No such file or directory)\n");
+}
+
+TEST(Cli, CheckNamesARootOtherThanMidimapButAcceptsTheFile) {
+  ScratchFolder folder;
+  WriteBytes(folder / "foo.vtmidi", "<FOO><BUTTONS/></FOO>");
+  const CliResult r = RunCli({"check", folder / "foo.vtmidi", FixturePath("example.vtmidi")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, folder / "foo.vtmidi" + ": 0 buttons, 0 faders, 0 encoders, 0 dropped\n" +
+                       FixturePath("example.vtmidi") + ": 2 buttons, 2 faders, 1 encoder, 0 dropped\n");
+  EXPECT_EQ(r.err, folder / "foo.vtmidi" + ": The file's root element is FOO, not MIDIMAP.\n");
+}
+
+TEST(Cli, TextThatIsNotUnicodeFailsCheckAndNormalizeWritesNothing) {
+  ScratchFolder folder;
+  const std::string refused[] = {"reference-past-10ffff.vtmidi", "reference-surrogate.vtmidi",
+                                 "reference-nul.vtmidi", "bytes-e9.vtmidi"};
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    const std::string path = FixturePath("refused/" + name);
+    const CliResult check = RunCli({"check", path});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, "");
+    EXPECT_EQ(check.err.rfind(path + ": " + kLoadErrorText + " (", 0), 0u) << check.err;
+    EXPECT_NE(check.err.find(" in attribute action, at offset "), std::string::npos) << check.err;
+
+    const CliResult normalize = RunCli({"normalize", path, folder / "out"});
+    EXPECT_EQ(normalize.status, 1);
+    EXPECT_EQ(normalize.err, check.err);
+    EXPECT_TRUE(folder.Entries().empty());
+  }
+}
+
+// A copy of noteloom-cli that any user may run, in a folder of its own.
+class CliAsNobody : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    if (!Exists("/usr/sbin/runuser") && !Exists("/sbin/runuser")) GTEST_SKIP() << "no runuser";
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
+    cli_ = folder_ / "noteloom-cli";
+    WriteBytes(cli_, ReadBytes(NOTELOOM_CLI));
+    ASSERT_EQ(::chmod(cli_.c_str(), 0755), 0);
+  }
+
+  // noteloom-cli run by the user nobody, straight from runuser: no shell.
+  CliResult Run(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"-u", "nobody", "--", cli_};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(Exists("/usr/sbin/runuser") ? "/usr/sbin/runuser" : "/sbin/runuser", all);
+  }
+
+  ScratchFolder folder_;
+  std::string cli_;
+};
+
+TEST_F(CliAsNobody, FilesTheUserMayNotReadAreReportedWithTheSystemsReason) {
+  // Root's file that only root may read, and one in a folder only root may enter.
+  const std::string secret = folder_ / "secret.vtmidi";
+  WriteBytes(secret, ReadBytes(FixturePath("example.vtmidi")));
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((folder_ / "closed").c_str(), 0700), 0);
+  const std::string hidden = folder_ / "closed/show.vtmidi";
+  WriteBytes(hidden, ReadBytes(FixturePath("example.vtmidi")));
+  const std::string missing = folder_ / "missing.vtmidi";
+
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {{secret, "Permission denied"},
+                        {hidden, "Permission denied"},
+                        {missing, "No such file or directory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (const char* command : {"check", "list"}) {
+      const CliResult r = Run({command, c.path});
+      EXPECT_EQ(r.status, 1) << command;
+      EXPECT_EQ(r.out, "") << command;
+      EXPECT_EQ(r.err, c.path + ": " + kLoadErrorText + " (" + c.reason + ")\n") << command;
+    }
+  }
+  // The same file, readable, is fine for that user: the reason was the
+  // permission, nothing else.
+  ASSERT_EQ(::chmod(secret.c_str(), 0644), 0);
+  const CliResult readable = Run({"check", secret});
+  EXPECT_EQ(readable.status, 0) << readable.err;
+  EXPECT_EQ(readable.out, secret + ": 2 buttons, 2 faders, 1 encoder, 0 dropped\n");
 }
 
 TEST(Cli, CheckTakesFileNamesBehindDoubleDash) {
@@ -152,7 +242,7 @@ TEST(Cli, ListOfABadFileFails) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, folder / "bad.vtmidi" + ": " + kLoadErrorText +
-                       " (No document element found, at offset 0)\n");
+                       " (No document element found)\n");
 }
 
 TEST(Cli, NormalizeWritesWhatSaveWritesUnderTheCompletedName) {

@@ -23,6 +23,21 @@ TEST(MappingFileRead, ExampleFileGivesItsFiveRows) {
   EXPECT_EQ(stats.faders, 2);
   EXPECT_EQ(stats.encoders, 1);
   EXPECT_EQ(stats.dropped, 0);
+  EXPECT_EQ(stats.foreign_root, "");
+}
+
+TEST(MappingFileRead, ARootOfAnotherNameIsReadAndNamed) {
+  auto table = std::make_unique<MappingTable>();
+  MappingReadStats stats;
+  ASSERT_TRUE(LoadInto(FixturePath("messy.vtmidi"), *table, &stats).ok);
+  EXPECT_EQ(table->UsedCount(), 5);
+  EXPECT_EQ(stats.foreign_root, "MAP");
+
+  ScratchFolder folder;
+  WriteBytes(folder / "lower.vtmidi", "<midimap><BUTTONS><BUTTON/></BUTTONS></midimap>");
+  ASSERT_TRUE(LoadInto(folder / "lower.vtmidi", *table, &stats).ok);
+  EXPECT_EQ(stats.buttons, 1);
+  EXPECT_EQ(stats.foreign_root, "midimap");
 }
 
 struct ReadCase {
@@ -185,8 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {Button(0, 0, P, "GO \xc3\xbc \xe6\x97\xa5")}},
         ReadCase{"escaped action", InButtons(R"(<BUTTON action="a&amp;b &lt;&gt; &quot;&#65;"/>)"),
                  {Button(0, 0, P, "a&b <> \"A")}},
-        ReadCase{"invalid UTF-8 action reads as empty", InButtons("<BUTTON action=\"GO \xff\"/>"),
-                 {Button(0, 0, P, "")}},
         ReadCase{"UTF-16 file with byte-order mark",
                  Utf16Le(u"<M><ENCODERS><ENCODER action=\"\u00e9\u65e5\"/></ENCODERS></M>"),
                  {Encoder(0, 0, "\xc3\xa9\xe6\x97\xa5", false)}},

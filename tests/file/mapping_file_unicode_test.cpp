@@ -1,0 +1,218 @@
+// Text that is not valid Unicode neither comes in nor goes out: the reader
+// refuses it in the attributes it takes, with the place of the fault; the
+// writer refuses a text it cannot write as UTF-8, and the old file stays.
+
+#include "file_test_support.h"
+
+#include <cstring>
+
+namespace {
+
+using MM = std::vector<Row>;
+const int32_t P = MessageMode::PressNote;
+
+// True when bytes are well-formed UTF-8: no stray or overlong bytes, no
+// surrogates, nothing past U+10FFFF.
+bool IsUtf8(const std::string& bytes) {
+  const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+  if (bytes.empty()) return true;
+  if (text.empty()) return false;
+  for (const wxUniChar c : text) {
+    const wxUint32 code = c.GetValue();
+    if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+  }
+  return true;
+}
+
+// Files refused as a whole. Each is a fixture, so that it also seeds the
+// fuzz corpus.
+struct Refused {
+  const char* fixture;      // in fixtures/refused
+  const char* description;  // the reader's words
+  const char* fault;        // the text the offset points at (its first match)
+};
+
+std::ostream& operator<<(std::ostream& out, const Refused& c) { return out << c.fixture; }
+
+class RefusedFiles : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedFiles, FailWithTheReasonAndTheByteAndLeaveTheTableAlone) {
+  const std::string path = FixturePath(std::string("refused/") + GetParam().fixture);
+  const std::string bytes = ReadBytes(path);
+  ASSERT_FALSE(bytes.empty()) << path;
+
+  auto table = std::make_unique<MappingTable>();
+  AddRows(*table, {Button(0, 1, P, "KEEP")});
+  const MappingParse parse = LoadInto(path, *table);
+  EXPECT_FALSE(parse.ok);
+  EXPECT_EQ(parse.description, GetParam().description);
+  EXPECT_EQ(parse.offset, static_cast<std::ptrdiff_t>(bytes.find(GetParam().fault)));
+  EXPECT_EQ(RowsOf(*table), (MM{Button(0, 1, P, "KEEP")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MappingFileUnicode, RefusedFiles,
+    ::testing::Values(
+        Refused{"reference-surrogate.vtmidi",
+                "Character reference to the surrogate U+D800 in attribute action", "&#xD800;"},
+        Refused{"reference-past-10ffff.vtmidi", "Character reference past U+10FFFF in attribute action",
+                "&#x11FFFF;"},
+        Refused{"reference-nul.vtmidi", "Character reference to U+0000 in attribute action", "&#0;"},
+        // 2^32 + 65: a reference whose digits wrap around to "A" in 32 bits.
+        Refused{"reference-overflow.vtmidi", "Character reference past U+10FFFF in attribute action",
+                "&#4294967361;"},
+        Refused{"bytes-e9.vtmidi", "Text that is not UTF-8 in attribute action", "\xe9"},
+        Refused{"bytes-undeclared.vtmidi", "Text that is not UTF-8 in attribute action", "\xe9"},
+        // A surrogate written out as UTF-8 bytes is no more valid than its reference.
+        Refused{"bytes-surrogate.vtmidi", "Text that is not UTF-8 in attribute action", "\xed\xa0\x80"},
+        Refused{"bytes-in-note.vtmidi", "Text that is not UTF-8 in attribute note", "\xff"}));
+
+// Texts that keep reading as they always did, and come back unchanged
+// from a save.
+struct Accepted {
+  const char* name;
+  std::string xml;
+  MM rows;
+};
+
+std::ostream& operator<<(std::ostream& out, const Accepted& c) { return out << c.name; }
+
+class AcceptedTexts : public ::testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedTexts, ReadAsBeforeAndSurviveASave) {
+  ScratchFolder folder;
+  WriteBytes(folder / "in.vtmidi", GetParam().xml);
+  auto table = std::make_unique<MappingTable>();
+  const MappingParse parse = LoadInto(folder / "in.vtmidi", *table);
+  ASSERT_TRUE(parse.ok) << parse.description << " at " << parse.offset;
+  EXPECT_EQ(RowsOf(*table), GetParam().rows);
+  // Exactly what pugixml's own decoding of references reads.
+  pugi::xml_document plain;
+  ASSERT_TRUE(plain.load_buffer(GetParam().xml.data(), GetParam().xml.size()));
+  auto plain_table = std::make_unique<MappingTable>();
+  ReadMappingDocument(plain, *plain_table);
+  EXPECT_EQ(RowsOf(*table), RowsOf(*plain_table));
+
+  const MappingSave save = SaveMappingFile(*table, folder / "out.vtmidi");
+  ASSERT_TRUE(save.ok) << save.error;
+  EXPECT_TRUE(IsUtf8(ReadBytes(folder / "out.vtmidi")));
+  auto back = std::make_unique<MappingTable>();
+  ASSERT_TRUE(LoadInto(folder / "out.vtmidi", *back).ok);
+  EXPECT_EQ(RowsOf(*back), RowsOf(*table));
+}
+
+std::string InButtons(const std::string& body) {
+  return "<MIDIMAP><BUTTONS>" + body + "</BUTTONS></MIDIMAP>";
+}
+std::string Action(const std::string& action) {
+  return InButtons("<BUTTON note=\"1\" action=\"" + action + "\"/>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MappingFileUnicode, AcceptedTexts,
+    ::testing::Values(
+        // The writer writes control characters as &#NN;: they must read back.
+        Accepted{"control characters", Action("A&#1;B&#31;C&#9;&#10;&#13;"),
+                 {Button(0, 1, P, "A\x01" "B\x1f" "C\t\n\r")}},
+        Accepted{"noncharacters and the ends of the ranges",
+                 Action("&#xFFFE;&#xFFFF;&#xD7FF;&#xE000;&#x10FFFF;&#x1F600;"),
+                 {Button(0, 1, P,
+                         "\xef\xbf\xbe\xef\xbf\xbf\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf"
+                         "\xf0\x9f\x98\x80")}},
+        Accepted{"leading zeros and both cases of hexadecimal digits", Action("&#x0041;&#x6a;&#x6B;&#0065;"),
+                 {Button(0, 1, P, "AjkA")}},
+        Accepted{"entities", Action("&amp;&lt;&gt;&quot;&apos;"), {Button(0, 1, P, "&<>\"'")}},
+        Accepted{"incomplete references stay as written",
+                 Action("&#; &#x; &#65 &#X41; &#x4G; &am &amp &foo; &"),
+                 {Button(0, 1, P, "&#; &#x; &#65 &#X41; &#x4G; &am &amp &foo; &")}},
+        Accepted{"a reference after an incomplete one", Action("&#6&#65;&am&amp;"),
+                 {Button(0, 1, P, "&#6A&am&")}},
+        Accepted{"references in numbers and flags",
+                 InButtons("<BUTTON note=\"&#x33;6\" octave=\"&#49;\" change_note=\"&#84;\"/>"),
+                 {Button(1, 36, MessageMode::ChangeNote, "")}},
+        Accepted{"blanks in values become spaces, references to them stay",
+                 Action("a\tb\r\nc&#9;d"), {Button(0, 1, P, "a b c\td")}},
+        Accepted{"UTF-8 of every length", Action("\x41\xc3\xa9\xe6\x97\xa5\xf0\x9f\x8e\xb9"),
+                 {Button(0, 1, P, "A\xc3\xa9\xe6\x97\xa5\xf0\x9f\x8e\xb9")}},
+        Accepted{"Latin-1 file declared so",
+                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Action("\xe9&#0233;"),
+                 {Button(0, 1, P, "\xc3\xa9\xc3\xa9")}},
+        // Only what the readers take is checked: these are never read.
+        Accepted{"bad text where nothing is read",
+                 "<?xml version=\"1.0\"?><!-- \xe9 --><MIDIMAP>"
+                 "<INFO filename=\"&#0;\" filedata=\"\xe9\"/><X a=\"&#xD800;\">\xff &#0;</X>"
+                 "<BUTTONS><BUTTON note=\"1\" action=\"A\" action=\"&#0;\" other=\"\xe9\"/>"
+                 "<OTHER action=\"&#0;\"/></BUTTONS>"
+                 "<FADERS><FADER note=\"2\" action=\"&#xD800;\"/></FADERS>"
+                 "</MIDIMAP>",
+                 {Button(0, 1, P, "A"), Fader(0, 2, 0, "FADER_PLAYBACK_0")}}));
+
+// A row whose text holds a code point no file can hold: the save fails,
+// names the row, writes nothing and leaves the old file as it was.
+struct Unwritable {
+  const char* name;
+  std::vector<wxUint32> action;  // code points
+  int32_t kind;
+  const char* code;  // as the reason names it
+};
+
+std::ostream& operator<<(std::ostream& out, const Unwritable& c) { return out << c.name; }
+
+class UnwritableTexts : public ::testing::TestWithParam<Unwritable> {};
+
+TEST_P(UnwritableTexts, FailTheSaveAndLeaveTheOldFile) {
+  auto table = std::make_unique<MappingTable>();
+  AddRows(*table, {Button(0, 36, P, "BUTTON_GO 1")});
+  MappingSlot& slot = (*table)[table->FirstFreeSlot()];
+  slot.channel = 2;
+  slot.note = 7;
+  slot.kind = GetParam().kind;
+  slot.mode = GetParam().kind == ControlKind::Encoder ? MessageMode::Encoder : P;
+  for (const wxUint32 code : GetParam().action) slot.action.append(1, wxUniChar(code));
+  slot.in_use = true;
+  table->SortTable();
+
+  ScratchFolder folder;
+  const std::string target = folder / "show.vtmidi";
+  const std::string old_content = "the previous file\n";
+  WriteBytes(target, old_content);
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+    ReplaceOptions options;
+    options.unnamed_temporary = unnamed;
+    const MappingSave save = SaveMappingFile(*table, target, options);
+    EXPECT_FALSE(save.ok);
+    EXPECT_EQ(save.error, std::string("cannot write the action of row 2/07: it holds ") +
+                              GetParam().code + ", which is not a character a file can hold");
+    EXPECT_EQ(ReadBytes(target), old_content);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.vtmidi"});
+  }
+
+  // Built without being asked, the document still holds only UTF-8: the
+  // value is left empty, never written as other bytes.
+  const std::string text = TextOf(*table);
+  EXPECT_TRUE(IsUtf8(text));
+  EXPECT_NE(text.find("action=\"\" note=\"7\" octave=\"2\""), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MappingFileUnicode, UnwritableTexts,
+    ::testing::Values(Unwritable{"lone high surrogate", {'G', 'O', 0xD800}, ControlKind::Button, "U+D800"},
+                      Unwritable{"lone low surrogate", {0xDFFF, 'X'}, ControlKind::Encoder, "U+DFFF"},
+                      Unwritable{"past U+10FFFF", {'A', 0x11FFFF}, ControlKind::Button, "U+11FFFF"},
+                      Unwritable{"embedded U+0000", {'A', 0, 'B'}, ControlKind::Encoder, "U+0000"}));
+
+TEST(MappingFileUnicode, EveryTextThatCanBeWrittenIsWrittenAsUtf8) {
+  // The largest and smallest of each UTF-8 length, beside ASCII.
+  const std::string action = "A\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf";
+  auto table = std::make_unique<MappingTable>();
+  AddRows(*table, {Button(0, 1, P, action), Encoder(0, 2, action, false)});
+  std::string failure = "stale";
+  StringWriter writer;
+  PrintMappingDocument(BuildMappingDocument(*table, &failure), writer);
+  EXPECT_EQ(failure, "");
+  EXPECT_NE(writer.text.find("action=\"" + action + "\" note=\"1\""), std::string::npos);
+  EXPECT_NE(writer.text.find("action=\"" + action + "\" note=\"2\""), std::string::npos);
+}
+
+}  // namespace
