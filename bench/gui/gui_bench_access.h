@@ -5,7 +5,7 @@
 #include "app/noteloom_frame.h"
 
 struct GuiTestAccess {
-  static MappingTable& Table(noteloomFrame& f) { return f.table; }
+  static MappingTable& Table(noteloomFrame& f) { return f.document.Table(); }
   static wxGrid* Grid(noteloomFrame& f) { return f.grid; }
   static void RebuildGrid(noteloomFrame& f) { f.RebuildGrid(); }
   static bool LoadMappingFile(noteloomFrame& f, const wxString& path) {

@@ -49,6 +49,15 @@ wxIcon ProgramIcon() {
   return icon;
 }
 
+// What saving over a loaded file would lose, for the overwrite question.
+wxString FileLossText(const FileLoss& loss) {
+  wxString text;
+  if (loss.stats.dropped > 0) text = RowsNotLoadedText(loss.stats);
+  const wxString root = ForeignRootText(loss.stats);
+  if (!root.empty()) text += (text.empty() ? "" : "\n") + root;
+  return text;
+}
+
 // Sets a flag for the lifetime of the guard; guards may nest.
 class FlagGuard {
  public:
@@ -80,8 +89,6 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   RememberTextSizes(*grid);
 
   port_list_pending = true;
-  current_file.clear();
-  overwrite_confirmed = false;
   selected_row = -1;
 
   // The MIDI back end is started by the window's first activation, which
@@ -94,6 +101,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   BuildActionCatalogue(catalogue);
   ResetTable();
   RebuildGrid();
+  ClearSlotDetails();
 }
 
 noteloomFrame::~noteloomFrame() {
@@ -134,6 +142,7 @@ void noteloomFrame::OnNew(wxCommandEvent& event) {
   if (MaySetDocumentAside()) {
     ResetTable();
     RebuildGrid();
+    ClearSlotDetails();
   }
   event.Skip();
 }
@@ -229,18 +238,14 @@ void noteloomFrame::OpenSelectedPort() {
 // ---- The document ------------------------------------------------------------
 
 void noteloomFrame::ResetTable() {
-  SetCurrentFile(wxEmptyString);
-  overwrite_confirmed = true;
+  document.New();
+  ShowCurrentFile();
   selected_row = -1;
-  table.Clear();
   learner.Reset();
   fifo.Clear();
 }
 
-void noteloomFrame::SetCurrentFile(const wxString& path) {
-  current_file = path;
-  status_bar->SetStatusText(current_file, 0);
-}
+void noteloomFrame::ShowCurrentFile() { status_bar->SetStatusText(document.Path(), 0); }
 
 void noteloomFrame::OnLoad(wxCommandEvent& event) {
   if (MaySetDocumentAside()) {
@@ -252,25 +257,24 @@ void noteloomFrame::OnLoad(wxCommandEvent& event) {
 }
 
 bool noteloomFrame::LoadMappingFile(const wxString& path) {
-  // A file that does not load leaves the table, the grid and the current
-  // file (and so the status bar) as they were.
-  pugi::xml_document doc;
-  const MappingParse parse = ParseMappingFile(path, doc);
-  if (!parse.ok) {
+  // A file that does not load leaves the document, the grid and the status
+  // bar as they were.
+  const DocumentLoad load = document.Load(path);
+  if (!load.parse.ok) {
     wxMessageDialog box(nullptr, kLoadErrorText, kLoadErrorCaption, wxOK | wxICON_INFORMATION);
-    box.SetExtendedMessage(LoadFailureReason(parse));
+    box.SetExtendedMessage(LoadFailureReason(load.parse));
     box.ShowModal();
     return false;
   }
-  ResetTable();
-  SetCurrentFile(path);
-  const MappingReadStats stats = ReadMappingDocument(doc, table);
+  // What the window shows and hears of the document set aside goes too.
+  selected_row = -1;
+  learner.Reset();
+  fifo.Clear();
+  ShowCurrentFile();
   RebuildGrid();
-  if (stats.dropped > 0) {
-    // The file holds more than the table: saving over it would lose rows,
-    // so the first save onto it asks first.
-    overwrite_confirmed = false;
-    wxMessageDialog box(this, RowsNotLoadedText(stats), kRowsNotLoadedCaption,
+  ClearSlotDetails();
+  if (load.stats.dropped > 0) {
+    wxMessageDialog box(this, RowsNotLoadedText(load.stats), kRowsNotLoadedCaption,
                         wxOK | wxICON_WARNING);
     box.ShowModal();
   }
@@ -278,7 +282,7 @@ bool noteloomFrame::LoadMappingFile(const wxString& path) {
 }
 
 void noteloomFrame::OnSave(wxCommandEvent& event) {
-  if (current_file.empty()) {
+  if (document.Path().empty()) {
     SaveFileAs();
   } else {
     SaveToCurrentFile();
@@ -295,49 +299,47 @@ bool noteloomFrame::SaveFileAs() {
   wxFileDialog dialog(this, "Save file as ...", wxGetCwd(), wxEmptyString, kFileWildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
   if (dialog.ShowModal() != wxID_OK) return false;
-  SetCurrentFile(ChosenPath(dialog));
   // The dialog itself asked before accepting an existing file.
-  overwrite_confirmed = true;
-  return SaveToCurrentFile();
+  return SaveTo(ChosenPath(dialog), true);
 }
 
 bool noteloomFrame::SaveToCurrentFile() {
-  const wxString completed = CompleteExtension(current_file);
-  if (completed != current_file) {
-    // Nobody has agreed to overwrite a file of the lengthened name yet.
-    SetCurrentFile(completed);
-    overwrite_confirmed = false;
-  }
-  if (!overwrite_confirmed && wxFileExists(current_file)) {
-    wxMessageDialog question(this, "File exists over write?", "File already exists",
-                             wxYES_NO | wxICON_QUESTION);
-    if (question.ShowModal() != wxID_YES) return false;
-  }
-  overwrite_confirmed = true;
-  return SaveMappingFile();
+  return SaveTo(document.Path(), document.MayOverwrite());
 }
 
-bool noteloomFrame::SaveMappingFile() {
-  const MappingSave save = ::SaveMappingFile(table, current_file);
+bool noteloomFrame::SaveTo(const wxString& path, bool confirmed) {
+  const SavePlan plan = document.PlanSave(path, confirmed);
+  if (plan.ask) {
+    long style = wxYES_NO | wxICON_QUESTION;
+    if (plan.loss.Any()) style |= wxNO_DEFAULT;
+    wxMessageDialog question(this, "File exists over write?", "File already exists", style);
+    if (plan.loss.Any()) question.SetExtendedMessage(FileLossText(plan.loss));
+    if (question.ShowModal() != wxID_YES) return false;
+  }
+  return SaveMappingFile(plan);
+}
+
+bool noteloomFrame::SaveMappingFile(const SavePlan& plan) {
+  const MappingSave save = document.Save(plan);
   if (!save.ok) {
     wxMessageDialog box(nullptr, kSaveErrorText, kSaveErrorCaption, wxOK | wxICON_INFORMATION);
     box.SetExtendedMessage(SaveFailureReason(save));
     box.ShowModal();
     return false;
   }
-  table.SetModified(false);
+  ShowCurrentFile();
   return true;
 }
 
 bool noteloomFrame::MaySetDocumentAside() {
-  if (!table.IsModified()) return true;
+  if (!document.NeedsAskingBeforeSettingAside()) return true;
   wxMessageDialog question(this, kUnsavedText, kUnsavedCaption,
                            wxYES_NO | wxCANCEL | wxICON_QUESTION);
   switch (question.ShowModal()) {
     case wxID_YES:
       // Saved as "Save" does; the command goes on only when the file was
       // written.
-      return current_file.empty() ? SaveFileAs() : SaveToCurrentFile();
+      return document.Path().empty() ? SaveFileAs() : SaveToCurrentFile();
     case wxID_NO:
       return true;
     default:
@@ -378,7 +380,7 @@ void noteloomFrame::LearnPendingMessages() {
   }
   if (touched.pending) {
     touched.pending = false;
-    SelectSlot(table.FindSlot(touched.channel, touched.note, touched.mode));
+    SelectSlot(document.Table().FindSlot(touched.channel, touched.note, touched.mode));
   }
 }
 
@@ -398,7 +400,7 @@ void noteloomFrame::LearnMessage(const MidiMessage& message) {
 
 void noteloomFrame::ApplyControl(int32_t channel, int32_t note, int32_t mode) {
   if (!ValidateControl(channel, note, mode)) return;
-  const int index = table.FindSlot(channel, note, mode);
+  const int index = document.Table().FindSlot(channel, note, mode);
   if (index >= 0) {
     SelectControl(index, channel, note, mode);
     return;
@@ -422,7 +424,7 @@ bool noteloomFrame::ValidateControl(int32_t channel, int32_t note, int32_t mode)
 }
 
 void noteloomFrame::AddSlot(int32_t channel, int32_t note, int32_t mode) {
-  const int index = table.AddControl(channel, note, mode);
+  const int index = document.Table().AddControl(channel, note, mode);
   if (index < 0) return;  // table full
   InsertGridRow(index);
   SelectControl(index, channel, note, mode);
@@ -442,18 +444,19 @@ void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
 void noteloomFrame::InsertGridRow(int index) {
   FlagGuard guard(updating_grid);
   grid->InsertRows(index, 1);
-  FillGridRow(*grid, index, table[index]);
+  FillGridRow(*grid, index, document.Table()[index]);
   SizeToContents(*grid);
   Layout();
 }
 
 void noteloomFrame::RebuildGrid() {
   FlagGuard guard(updating_grid);
-  FillGrid(*grid, table);
+  FillGrid(*grid, document.Table());
   Layout();
 }
 
 void noteloomFrame::SelectSlot(int index) {
+  const MappingTable& table = document.Table();
   if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) return;
   grid->SelectRow(index, false);
   grid->MakeCellVisible(index, 0);
@@ -463,7 +466,7 @@ void noteloomFrame::SelectSlot(int index) {
 
 void noteloomFrame::ShowSlotDetails() {
   if (selected_row < 0 || selected_row >= MappingTable::kCapacity) return;
-  const MappingSlot& slot = table[selected_row];
+  const MappingSlot& slot = document.Table()[selected_row];
   channel_value->SetLabel(wxString::Format("%d", slot.channel));
   note_value->SetLabel(wxString::Format("%d", slot.note));
   note_name_value->SetLabel(FormatNoteName(slot.note));
@@ -483,6 +486,22 @@ void noteloomFrame::ShowSlotDetails() {
     blank_panel->Show();
   }
   set_action_button->Enable(slot.kind != ControlKind::Encoder);
+  delete_button->Enable();
+  Layout();
+}
+
+void noteloomFrame::ClearSlotDetails() {
+  channel_value->SetLabel(wxEmptyString);
+  note_value->SetLabel(wxEmptyString);
+  note_name_value->SetLabel("Note_name");
+  action_value->SetLabel(wxEmptyString);
+  blank_panel->Hide();
+  detect_mode_radio->Enable();
+  detect_mode_radio->SetSelection(0);
+  detect_mode_panel->Show();
+  // With no row they would do nothing.
+  set_action_button->Disable();
+  delete_button->Disable();
   Layout();
 }
 
@@ -497,24 +516,28 @@ void noteloomFrame::OnGridSelectCell(wxGridEvent& event) {
 }
 
 void noteloomFrame::OnDeleteClick(wxCommandEvent& event) {
-  // The last remaining row stays: it goes with "New" or another file.
-  if (grid->GetNumberRows() >= 2 && selected_row != -1) {
+  if (selected_row != -1 && selected_row < grid->GetNumberRows()) {
     const int row = selected_row;
     {
       FlagGuard guard(updating_grid);
       grid->DeleteRows(row, 1);
     }
-    table.RemoveSlot(row);
-    selected_row = row;
-    if (selected_row >= grid->GetNumberRows()) --selected_row;
-    grid->SelectRow(selected_row, false);
-    ShowSlotDetails();
+    document.Table().RemoveSlot(row);
+    if (grid->GetNumberRows() == 0) {
+      selected_row = -1;
+      ClearSlotDetails();
+    } else {
+      selected_row = row < grid->GetNumberRows() ? row : row - 1;
+      grid->SelectRow(selected_row, false);
+      ShowSlotDetails();
+    }
   }
   event.Skip();
 }
 
 void noteloomFrame::OnSetActionClick(wxCommandEvent& event) {
   if (selected_row != -1) {
+    MappingTable& table = document.Table();
     // The dialog runs its own event loop, in which learning may add rows and
     // re-sort the table: the choice goes to the row that was being edited,
     // wherever it is now.
@@ -535,7 +558,12 @@ void noteloomFrame::OnSetActionClick(wxCommandEvent& event) {
 }
 
 void noteloomFrame::OnDetectModeChanged(wxCommandEvent& event) {
-  // The box only shows the selected row's mode; a choice made here is kept
-  // nowhere.
+  // The box only shows the selected row's mode: a click on another entry
+  // is undone at once, so the dot never claims a mode the row does not have.
+  if (selected_row >= 0) {
+    ShowSlotDetails();
+  } else {
+    detect_mode_radio->SetSelection(0);
+  }
   event.Skip();
 }

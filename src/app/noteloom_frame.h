@@ -1,7 +1,8 @@
 // The main window. It owns the whole state of the program for the run: the
-// action catalogue, the mapping table, the learning memory, the queue of
-// MIDI messages, the selected row and the current file. Its rules live in the
-// modules it calls; here they are wired to the window's controls.
+// action catalogue, the document (the mapping table and its file), the
+// learning memory, the queue of MIDI messages and the selected row. Its
+// rules live in the modules it calls; here they are wired to the window's
+// controls, and their results shown.
 #pragma once
 
 #include "midi/learner.h"
@@ -9,6 +10,7 @@
 #include "midi/midi_fifo.h"
 #include "midi/midi_message.h"
 #include "model/action_catalogue.h"
+#include "file/mapping_document.h"
 #include "model/mapping_table.h"
 #include "ui/main_frame_base.h"
 
@@ -63,10 +65,14 @@ class noteloomFrame : public MainFrame {
   // The document. The saving members return whether the file was written.
   void ResetTable();
   bool LoadMappingFile(const wxString& path);
-  void SetCurrentFile(const wxString& path);
+  // Field 0 of the status bar: the document's file.
+  void ShowCurrentFile();
   bool SaveFileAs();
   bool SaveToCurrentFile();
-  bool SaveMappingFile();
+  // Saves to path, asking first where the document says so. confirmed: the
+  // user already agreed to replace path.
+  bool SaveTo(const wxString& path, bool confirmed);
+  bool SaveMappingFile(const SavePlan& plan);
   // Before the document is set aside (New, Load, closing): whether the
   // command may go on. Asks about unsaved changes and saves them on "Yes".
   bool MaySetDocumentAside();
@@ -88,12 +94,12 @@ class noteloomFrame : public MainFrame {
   void RebuildGrid();
   void SelectSlot(int index);
   void ShowSlotDetails();
+  // No row selected: the detail pane as the window first shows it.
+  void ClearSlotDetails();
 
   ActionCatalogue catalogue;  // button_actions and fader_actions
   bool port_list_pending = true;
-  bool overwrite_confirmed = false;
-  wxString current_file;
-  MappingTable table;
+  MappingDocument document;
   Learner learner;  // holds the last processed MIDI message
   // The port generation of the queue the learner's last message came from:
   // when the open port changes, learning starts afresh.

@@ -177,10 +177,14 @@ TEST_F(FileTest, LengthenedNameOfAnExistingFileAsksBeforeOverwriting) {
                                 EXPECT_TRUE(d->GetMessageDialogStyle() & wxICON_QUESTION);
                               }));
   EXPECT_EQ(ReadAll(existing), "precious");
-  EXPECT_EQ(A::CurrentFile(*frame), existing);
+  // Nothing was written: the document still belongs to no file.
+  EXPECT_EQ(A::CurrentFile(*frame), "");
+  EXPECT_EQ(Status(), "");
 
-  wxTEST_DIALOG(Menu("Save"), ExpectMessage("File already exists", "File exists over write?", wxID_YES));
+  wxTEST_DIALOG(Menu("Save"), ExpectFile(dir.File("show")),
+                ExpectMessage("File already exists", "File exists over write?", wxID_YES));
   EXPECT_NE(ReadAll(existing).find("<MIDIMAP>"), std::string::npos);
+  EXPECT_EQ(A::CurrentFile(*frame), existing);
 
   // Agreed once: saving again asks nothing.
   Menu("Save");  // any dialog here fails the test
@@ -199,17 +203,29 @@ TEST_F(FileTest, FileLoadedAsXmlIsSavedBesideItWithTheExtension) {
   EXPECT_TRUE(wxFileExists(xml + ".vtmidi"));
 }
 
-TEST_F(FileTest, WritingIntoAMissingFolderShowsOneErrorBoxAndLeavesNoFile) {
+// A "Save as" that fails leaves the document with the file it had: the
+// status bar and the next "Save" still name the earlier file.
+TEST_F(FileTest, WritingIntoAMissingFolderShowsOneErrorBoxAndKeepsTheEarlierFile) {
   Fill({Button(0, 1)});
-  const wxString target = dir.File("missing/show.vtmidi");
+  const wxString earlier = dir.File("earlier.vtmidi");
+  wxTEST_DIALOG(Menu("Save as"), ExpectFile(earlier));
+  ASSERT_EQ(A::CurrentFile(*frame), earlier);
+
+  A::ApplyControl(*frame, 0, 2, MessageMode::PressNote);
+  const wxString target = dir.File("missing/show");
   wxTEST_DIALOG(Menu("Save as"), ExpectFile(target),
                 ExpectMessage("Error writing the file",
                               "The filename is not a valid one, or there are some problems "
                               "accessing the hard disk."));
-  EXPECT_FALSE(wxFileExists(target));
+  EXPECT_FALSE(wxFileExists(target + ".vtmidi"));
   EXPECT_FALSE(wxDirExists(dir.File("missing")));
-  EXPECT_EQ(A::CurrentFile(*frame), target);
-  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+  EXPECT_EQ(A::CurrentFile(*frame), earlier);
+  EXPECT_EQ(Status(), earlier);
+  EXPECT_TRUE(A::Table(*frame).IsModified());
+
+  Menu("Save");  // any dialog here fails the test
+  EXPECT_NE(ReadAll(earlier).find("note=\"2\""), std::string::npos);
+  EXPECT_FALSE(A::Table(*frame).IsModified());
 }
 
 TEST_F(FileTest, LargeTableRoundTripsThroughSaveAndLoad) {

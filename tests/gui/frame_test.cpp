@@ -346,6 +346,20 @@ TEST_F(FrameTest, MovingTheCursorWithTheKeyboardSelectsItsRow) {
 
 // ---- Delete ------------------------------------------------------------------------
 
+// The detail pane as the window first shows it, with its row buttons off.
+void ExpectEmptyPane(noteloomFrame& f) {
+  EXPECT_EQ(A::SelectedRow(f), -1);
+  EXPECT_EQ(A::ChannelValue(f)->GetLabel(), "");
+  EXPECT_EQ(A::NoteValue(f)->GetLabel(), "");
+  EXPECT_EQ(A::NoteNameValue(f)->GetLabel(), "Note_name");
+  EXPECT_EQ(A::ActionValue(f)->GetLabel(), "");
+  EXPECT_TRUE(A::DetectModePanel(f)->IsShown());
+  EXPECT_FALSE(A::BlankPanel(f)->IsShown());
+  EXPECT_EQ(A::DetectModeRadio(f)->GetSelection(), 0);
+  EXPECT_FALSE(A::DeleteButton(f)->IsEnabled());
+  EXPECT_FALSE(A::SetActionButton(f)->IsEnabled());
+}
+
 struct DeleteCase {
   int rows;
   int selected;
@@ -364,20 +378,78 @@ TEST_P(DeleteTest, RemovesTheSelectedRowAndSelectsItsNeighbour) {
   EXPECT_EQ(Rows(), GetParam().expect_rows);
   EXPECT_EQ(A::Table(*frame).UsedCount(), GetParam().expect_rows);
   EXPECT_EQ(A::SelectedRow(*frame), GetParam().expect_selected);
-  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), wxString::Format("%d", GetParam().expect_note));
   for (int i = 0; i < Rows(); ++i) {
     EXPECT_EQ(Cell(i, 1), FormatChannelNote(0, A::Table(*frame)[i].note)) << i;
   }
   wxArrayInt selected = A::Grid(*frame)->GetSelectedRows();
+  if (GetParam().expect_selected < 0) {
+    // The only row went: nothing is selected, and the pane is as at start.
+    EXPECT_TRUE(selected.empty());
+    ExpectEmptyPane(*frame);
+    return;
+  }
+  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), wxString::Format("%d", GetParam().expect_note));
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(selected[0], GetParam().expect_selected);
+  EXPECT_TRUE(A::DeleteButton(*frame)->IsEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DeleteTest,
                          ::testing::Values(DeleteCase{5, 1, 4, 1, 12},   // middle
                                            DeleteCase{5, 4, 4, 3, 13},   // last
                                            DeleteCase{5, 0, 4, 0, 11},   // first
-                                           DeleteCase{1, 0, 1, 0, 10}));  // the only row stays
+                                           DeleteCase{1, 0, 0, -1, 0}));  // the only row
+
+// With no row selected (at start, after "New", after a load) the detail
+// pane shows nothing of a row that is gone, and the buttons that act on the
+// selected row are off.
+TEST_F(FrameTest, PaneWithNoRowSelectedIsAsAtStartAndItsButtonsAreOff) {
+  ExpectEmptyPane(*frame);
+  Fill({Button(0, 1), Fader(2, 7)});
+  A::Table(*frame).SetModified(true);
+  A::SelectSlot(*frame, 1);  // the fader: the blank panel shows
+  ASSERT_FALSE(A::DetectModePanel(*frame)->IsShown());
+  ASSERT_TRUE(A::SetActionButton(*frame)->IsEnabled());
+  wxTEST_DIALOG(Menu("New"), ExpectMessage("Unsaved changes",
+                                           "The mapping table has changes that are not saved. "
+                                           "Save them first?",
+                                           wxID_NO));
+  ExpectEmptyPane(*frame);
+
+  Fill({Button(0, 1)});
+  A::SelectSlot(*frame, 0);
+  const wxString path = dir.File("one.vtmidi");
+  ASSERT_TRUE(::SaveMappingFile(A::Table(*frame), path).ok);
+  A::Table(*frame).SetModified(false);
+  ASSERT_TRUE(A::LoadMappingFile(*frame, path));
+  ExpectEmptyPane(*frame);
+  // The buttons are off; a click that reaches them all the same changes
+  // nothing.
+  Click(A::DeleteButton(*frame));
+  Click(A::SetActionButton(*frame));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+}
+
+// The radio box shows the selected row's mode and nothing else: a click on
+// another entry is undone at once, and the row, the file and the question
+// about unsaved changes see nothing of it.
+TEST_F(FrameTest, DetectionModeBoxOnlyShows) {
+  Fill({Button(0, 1, MessageMode::ChangeNote)});
+  A::SelectSlot(*frame, 0);
+  wxRadioBox* radio = A::DetectModeRadio(*frame);
+  ASSERT_EQ(radio->GetSelection(), MessageMode::ChangeNote);
+  A::Table(*frame).SetModified(false);
+  for (int item : {0, 1}) {
+    radio->SetSelection(item);
+    wxCommandEvent click(wxEVT_RADIOBOX, radio->GetId());
+    click.SetEventObject(radio);
+    click.SetInt(item);
+    radio->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(radio->GetSelection(), MessageMode::ChangeNote) << item;
+  }
+  EXPECT_EQ(A::Table(*frame)[0].mode, MessageMode::ChangeNote);
+  EXPECT_FALSE(A::Table(*frame).IsModified());
+}
 
 TEST_F(FrameTest, DeleteWithoutSelectionDoesNothing) {
   Fill({Button(0, 1), Button(0, 2)});

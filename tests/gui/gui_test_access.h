@@ -8,10 +8,10 @@
 
 struct GuiTestAccess {
   // Main window: state.
-  static MappingTable& Table(noteloomFrame& f) { return f.table; }
+  static MappingTable& Table(noteloomFrame& f) { return f.document.Table(); }
   static int32_t& SelectedRow(noteloomFrame& f) { return f.selected_row; }
-  static const wxString& CurrentFile(noteloomFrame& f) { return f.current_file; }
-  static bool& OverwriteConfirmed(noteloomFrame& f) { return f.overwrite_confirmed; }
+  static const wxString& CurrentFile(noteloomFrame& f) { return f.document.Path(); }
+  static bool OverwriteConfirmed(noteloomFrame& f) { return f.document.MayOverwrite(); }
   static const ActionCatalogue& Catalogue(noteloomFrame& f) { return f.catalogue; }
   // The queue of received MIDI messages.
   static MidiFifo& Mailbox(noteloomFrame& f) { return f.fifo; }

@@ -225,8 +225,15 @@ TEST_F(UnsavedTest, LargerFileLoadsWithABoxAndIsNotOverwrittenWithoutTheQuestion
   EXPECT_EQ(Rows(), 500);
   EXPECT_FALSE(A::Table(*frame).IsModified());
 
+  // The question names what would go, and "No" is its default.
   wxTEST_DIALOG(Menu("Save"),
-                ExpectMessage("File already exists", "File exists over write?", wxID_NO));
+                ExpectMessage("File already exists", "File exists over write?", wxID_NO,
+                              [](wxMessageDialog* d) {
+                                EXPECT_EQ(d->GetExtendedMessage(),
+                                          "The file holds 600 rows; the table keeps the first "
+                                          "500. Saving over this file would remove the other 100.");
+                                EXPECT_TRUE(d->GetMessageDialogStyle() & wxNO_DEFAULT);
+                              }));
   EXPECT_EQ(ReadAll(path), original);
 
   // "Save as" to another name asks nothing more.
@@ -251,6 +258,33 @@ TEST_F(UnsavedTest, AgreedOverwriteOfTheLargerFileWritesTheTable) {
   ASSERT_TRUE(ParseMappingFile(path, doc).ok);
   EXPECT_EQ(ReadMappingDocument(doc, back).dropped, 0);
   EXPECT_EQ(back.UsedCount(), 500);
+}
+
+// Any root element is read, but saving over such a file would replace it
+// with a MIDIMAP: the first "Save" asks, naming the root, with "No" the
+// default.
+TEST_F(UnsavedTest, FileWithAnotherRootIsNotOverwrittenWithoutTheQuestion) {
+  const wxString path = dir.File("show.vtmidi");
+  const std::string original =
+      "<FOO><BUTTONS><BUTTON action=\"BUTTON_GO 1\" note=\"3\" octave=\"0\" /></BUTTONS></FOO>";
+  WriteAll(path, original);
+  wxTEST_DIALOG(Menu("Load"), ExpectFile(path));  // no box: the rows are all there
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(Status(), path);
+
+  wxTEST_DIALOG(Menu("Save"),
+                ExpectMessage("File already exists", "File exists over write?", wxID_NO,
+                              [](wxMessageDialog* d) {
+                                EXPECT_EQ(d->GetExtendedMessage(),
+                                          "The file's root element is FOO, not MIDIMAP.");
+                                EXPECT_TRUE(d->GetMessageDialogStyle() & wxNO_DEFAULT);
+                              }));
+  EXPECT_EQ(ReadAll(path), original);
+  // "Save as" onto the same file asks too.
+  wxTEST_DIALOG(Menu("Save as"), ExpectFile(path),
+                ExpectMessage("File already exists", "File exists over write?", wxID_YES));
+  EXPECT_NE(ReadAll(path).find("<MIDIMAP>"), std::string::npos);
+  Menu("Save");  // agreed once: any dialog here fails the test
 }
 
 TEST_F(UnsavedTest, FileThatFitsLoadsWithoutABox) {

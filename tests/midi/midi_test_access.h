@@ -7,7 +7,7 @@
 struct MidiTestAccess {
   static MidiInput& Midi(noteloomFrame& f) { return f.midi_input; }
   static const MidiMessage& LastMessage(noteloomFrame& f) { return f.learner.LastMessage(); }
-  static const MappingTable& Table(noteloomFrame& f) { return f.table; }
+  static const MappingTable& Table(noteloomFrame& f) { return f.document.Table(); }
   static int32_t SelectedRow(noteloomFrame& f) { return f.selected_row; }
   static MidiFifo& Fifo(noteloomFrame& f) { return f.fifo; }
   // Messages the queue had no room for, up to the last tick.
