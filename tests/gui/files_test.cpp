@@ -3,6 +3,7 @@
 #include "gui_test_support.h"
 
 #include <wx/filefn.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -226,6 +227,29 @@ TEST_F(FileTest, WritingIntoAMissingFolderShowsOneErrorBoxAndKeepsTheEarlierFile
   Menu("Save");  // any dialog here fails the test
   EXPECT_NE(ReadAll(earlier).find("note=\"2\""), std::string::npos);
   EXPECT_FALSE(A::Table(*frame).IsModified());
+}
+
+// The only row of a loaded file, deleted and saved: the file holds no rows.
+TEST_F(FileTest, DeletingTheOnlyRowSavesAnEmptyTable) {
+  const wxString path = dir.File("one.vtmidi");
+  WriteAll(path,
+           "<MIDIMAP><BUTTONS><BUTTON action=\"BUTTON_CUSTOM_7\" note=\"4\" octave=\"1\" "
+           "/></BUTTONS></MIDIMAP>");
+  LoadThroughMenu(path);
+  ASSERT_EQ(Rows(), 1);
+  wxUIActionSimulator sim;
+  wxGrid* grid = A::Grid(*frame);
+  const wxRect cell = grid->CellToRect(0, 1);
+  sim.MouseMove(grid->GetGridWindow()->ClientToScreen(cell.GetPosition() + wxPoint(5, 5)));
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return A::SelectedRow(*frame) == 0; }));
+  Click(A::DeleteButton(*frame));
+  EXPECT_EQ(Rows(), 0);
+  const wxString saved = dir.File("empty.vtmidi");
+  wxTEST_DIALOG(Menu("Save as"), ExpectFile(saved));
+  const std::string text = ReadAll(saved);
+  EXPECT_EQ(text.find("<BUTTON "), std::string::npos) << text;
+  EXPECT_NE(text.find("<BUTTONS"), std::string::npos) << text;
 }
 
 TEST_F(FileTest, LargeTableRoundTripsThroughSaveAndLoad) {
