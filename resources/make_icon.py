@@ -10,9 +10,13 @@ Only the standard library is used (zlib for the PNG data).
 
     python3 resources/make_icon.py resources/noteloom_icon.png   # window icon
     python3 resources/make_icon.py --theme DIR                   # hicolor icons
+    python3 resources/make_icon.py --ico noteloom.ico            # Windows icon
 
 --theme writes DIR/hicolor/NxN/apps/org.noteloom.Noteloom.png for every size
 of THEME_SIZES and DIR/hicolor/scalable/apps/org.noteloom.Noteloom.svg.
+--ico writes one Windows icon file holding every size of WINDOWS_SIZES: the
+small ones as 32-bit bitmaps with their transparency mask, which every
+Windows version reads, the 256-pixel one as PNG.
 """
 import argparse
 import os
@@ -22,6 +26,7 @@ import zlib
 GRID = 64
 RADIUS = 10
 THEME_SIZES = (16, 32, 48, 64, 128, 256)
+WINDOWS_SIZES = (16, 32, 48, 256)
 ICON_NAME = "org.noteloom.Noteloom"
 WINDOW_ICON_SIZE = 64
 
@@ -102,6 +107,39 @@ def png_bytes(pixels):
     return png
 
 
+def dib_bytes(pixels):
+    """An icon image in the bitmap form of .ico files: a BITMAPINFOHEADER of
+    twice the height, the BGRA rows bottom up, then the 1-bit AND mask
+    (set where the picture is fully transparent), rows padded to 32 bits."""
+    size = len(pixels)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = b"".join(bytes((px[2], px[1], px[0], px[3])) for row in reversed(pixels) for px in row)
+    mask_row_bytes = (size + 31) // 32 * 4
+    mask = b""
+    for row in reversed(pixels):
+        bits = bytearray(mask_row_bytes)
+        for x, px in enumerate(row):
+            if px[3] == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    return header + colour + mask
+
+
+def ico_bytes(sizes):
+    """A Windows .ico file with one image per size, smallest first."""
+    images = []
+    for size in sizes:
+        pixels = draw(size)
+        images.append((size, png_bytes(pixels) if size >= 256 else dib_bytes(pixels)))
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, data in images:
+        # Width and height 0 mean 256.
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return out + b"".join(data for _, data in images)
+
+
 def svg_text():
     def hex_colour(colour):
         return "#%02x%02x%02x" % colour
@@ -145,13 +183,16 @@ def main():
     parser = argparse.ArgumentParser(description="Draws Noteloom's icons.")
     parser.add_argument("png", nargs="?", help="write the 64 x 64 window icon to this file")
     parser.add_argument("--theme", metavar="DIR", help="write the hicolor theme's icons under DIR")
+    parser.add_argument("--ico", metavar="FILE", help="write the Windows icon file")
     args = parser.parse_args()
-    if not args.png and not args.theme:
-        parser.error("give a PNG file or --theme DIR")
+    if not args.png and not args.theme and not args.ico:
+        parser.error("give a PNG file, --theme DIR or --ico FILE")
     if args.png:
         write(args.png, png_bytes(draw(WINDOW_ICON_SIZE)))
     if args.theme:
         write_theme(args.theme)
+    if args.ico:
+        write(args.ico, ico_bytes(WINDOWS_SIZES))
 
 
 if __name__ == "__main__":

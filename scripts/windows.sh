@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Noteloom for 64-bit Windows with MinGW-w64 and packs
 # dist/noteloom-<version>-win64.zip (noteloom.exe, noteloom-cli.exe, README,
-# LICENSE).
+# LICENSE) and the installer dist/noteloom-<version>-win64-setup.exe (NSIS,
+# packaging/windows/noteloom.nsi) holding the same files.
 #
 #   scripts/windows.sh          build and pack
 #   scripts/windows.sh --test   also run the Windows tests under Wine
@@ -229,6 +230,13 @@ cp README.md LICENSE "$pack/"
 rm -f "$zip_path"
 (cd "$stage" && zip -q -r -X "$zip_path" "noteloom-$version-win64")
 echo "windows: $zip_path ($(stat -c %s "$zip_path") bytes)"
+
+setup_path=$root/dist/noteloom-$version-win64-setup.exe
+rm -f "$setup_path"
+makensis -V2 -DVERSION="$version" -DSTAGE="$pack" \
+  -DICON="$(cd "$build_dir" && pwd)/src/app/generated/windows/noteloom.ico" -DOUTFILE="$setup_path" \
+  packaging/windows/noteloom.nsi
+echo "windows: $setup_path ($(stat -c %s "$setup_path") bytes)"
 
 if [ "$mode" = test ]; then
   ctest --test-dir "$build_dir" -L windows --output-on-failure

@@ -1,0 +1,118 @@
+; Noteloom's Windows installer (NSIS 3), built by scripts/windows.sh:
+;
+;   makensis -DVERSION=2.0.1 -DSTAGE=DIR -DICON=noteloom.ico -DOUTFILE=setup.exe noteloom.nsi
+;
+; STAGE holds noteloom.exe, noteloom-cli.exe, README.md and LICENSE.
+;
+; Installs for every user of the machine into "Program Files\Noteloom",
+; adds a Start-menu shortcut to the editor and an entry to the list of
+; installed programs. Installing over an earlier installation first removes
+; that one with its own uninstaller, so one entry is left. The uninstaller
+; removes the files named below and nothing else, then the folder when it
+; is empty. Both run silently with /S.
+
+; A 64-bit installer for a 64-bit program: it starts on 64-bit Windows
+; only, and under a Wine without 32-bit support.
+Target amd64-unicode
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
+
+!define PRODUCT "Noteloom"
+!define PUBLISHER "The Noteloom developers"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Noteloom"
+!define SHORTCUT "$SMPROGRAMS\Noteloom.lnk"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey "ProductName" "${PRODUCT}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "LegalCopyright" "(C) 2024-2026 ${PUBLISHER}; GPL-3.0-or-later"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\noteloom.exe"
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; The installed files, the one list both the installer and the uninstaller
+; follow.
+!macro NOTELOOM_FILES action
+  !insertmacro ${action} "noteloom.exe"
+  !insertmacro ${action} "noteloom-cli.exe"
+  !insertmacro ${action} "README.md"
+  !insertmacro ${action} "LICENSE"
+!macroend
+!macro INSTALL_FILE name
+  File "${STAGE}\${name}"
+!macroend
+!macro REMOVE_FILE name
+  Delete "$INSTDIR\${name}"
+!macroend
+
+Function .onInit
+  SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+Section "Noteloom"
+  ; An earlier installation goes first, by its own uninstaller, wherever it
+  ; is: its files, shortcut and entry.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\uninstall.exe"
+    ExecWait '"$0\uninstall.exe" /S _?=$0'
+    Delete "$0\uninstall.exe"
+    RMDir "$0"
+  ${EndIf}
+
+  SetOutPath "$INSTDIR"
+  !insertmacro NOTELOOM_FILES INSTALL_FILE
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortCut "${SHORTCUT}" "$INSTDIR\noteloom.exe" "" "$INSTDIR\noteloom.exe" 0
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\noteloom.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $1
+SectionEnd
+
+Function un.onInit
+  SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+Section "Uninstall"
+  !insertmacro NOTELOOM_FILES REMOVE_FILE
+  Delete "$INSTDIR\uninstall.exe"
+  ; Only when empty: whatever the user put there stays, and so does the
+  ; folder holding it.
+  RMDir "$INSTDIR"
+  Delete "${SHORTCUT}"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,28 @@
+# Windows resources of Noteloom's programs: each carries a VERSIONINFO made
+# from the project's one version; the editor also carries its icon, drawn
+# by resources/make_icon.py at build time from the shapes of the Linux icons.
+#
+#   noteloom_windows_resources(TARGET RC_FILE [ICON])
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+function(noteloom_windows_resources target rc_file)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated/windows)
+  file(CONFIGURE OUTPUT ${generated}/noteloom_version.h
+       CONTENT "#define NOTELOOM_VERSION_NUMBERS @PROJECT_VERSION_MAJOR@,@PROJECT_VERSION_MINOR@,@PROJECT_VERSION_PATCH@,0\n#define NOTELOOM_VERSION_TEXT \"@PROJECT_VERSION@\"\n")
+  set(depends ${generated}/noteloom_version.h ${PROJECT_SOURCE_DIR}/resources/version_info.rc)
+  if("ICON" IN_LIST ARGN)
+    add_custom_command(
+      OUTPUT ${generated}/noteloom.ico
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/resources/make_icon.py
+              --ico ${generated}/noteloom.ico
+      DEPENDS ${PROJECT_SOURCE_DIR}/resources/make_icon.py
+      COMMENT "Drawing the Windows icon"
+      VERBATIM)
+    list(APPEND depends ${generated}/noteloom.ico)
+    target_sources(${target} PRIVATE ${generated}/noteloom.ico)
+  endif()
+  target_sources(${target} PRIVATE ${rc_file})
+  set_source_files_properties(${rc_file} PROPERTIES
+    INCLUDE_DIRECTORIES "${generated};${PROJECT_SOURCE_DIR}/resources"
+    OBJECT_DEPENDS "${depends}")
+endfunction()

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, in a fresh Wine prefix of its own and on
+# a virtual X server of its own, as a user or an administrator's script
+# would use it:
+#   - a silent install puts the four files into Program Files\Noteloom, a
+#     Start-menu shortcut, and one entry into the installed programs (the
+#     64-bit view of the registry);
+#   - the installed editor opens its "Midi Editor" window, whose background
+#     between the controls is the face colour (measured on a screenshot,
+#     which is kept as SCREENSHOT_PNG), shows its licence in "About", and
+#     ends through "Exit";
+#   - installing again over it leaves one entry;
+#   - a silent uninstall removes exactly what was installed: a file of the
+#     user's in the folder stays, with its folder; without one, nothing is
+#     left.
+# winemenubuilder is switched off, so that no shortcut reaches the desktop
+# menus of the machine running the test.
+#   installer_test.sh SETUP_EXE WINDOW_PROBE_EXE SCREENSHOT_PNG VERSION
+set -uo pipefail
+setup=$1 probe_exe=$2 screenshot=$3 version=$4
+
+work=$(mktemp -d)
+xvfb_pid= program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  "$WINESERVER" -k >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+die() { echo "FAIL: $*" >&2; exit 1; }
+[ -f "$setup" ] || die "no installer at $setup (scripts/windows.sh makes it)"
+
+export WINEPREFIX=$work/prefix
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+probe() { "$WINE" "$probe_exe" "$@" </dev/null; }
+# Windows' path of a file here (drive Z: is the root).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+"$XVFB" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || die "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+"$WINE" wineboot --init >/dev/null 2>&1
+"$WINESERVER" -w
+[ -e "$WINEPREFIX/system.reg" ] || die "no Wine prefix"
+
+instdir="$WINEPREFIX/drive_c/Program Files/Noteloom"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Noteloom.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+install() {
+  "$WINE" "$(winpath "$setup")" /S </dev/null >/dev/null 2>&1 || die "the silent install failed"
+}
+# Waits for the uninstaller: it copies itself to the temporary folder,
+# starts the copy and returns at once.
+uninstall() {
+  "$WINE" 'C:\Program Files\Noteloom\uninstall.exe' /S </dev/null >/dev/null 2>&1 ||
+    die "the silent uninstall failed"
+  "$WINESERVER" -w
+}
+# The installed programs named Noteloom, in the 64-bit or the 32-bit view.
+entries() {
+  "$WINE" reg query "$key" /s "/reg:$1" </dev/null 2>/dev/null | tr -d '\r' |
+    grep -cE '^ +DisplayName +REG_SZ +Noteloom$'
+}
+value() {
+  "$WINE" reg query "$key\\Noteloom" /v "$1" /reg:64 </dev/null 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+
+# --- A silent install.
+install
+[ "$(cd "$instdir" 2>/dev/null && ls | sort | tr '\n' ' ')" = \
+  "LICENSE README.md noteloom-cli.exe noteloom.exe uninstall.exe " ] ||
+  die "installed files: $(ls "$instdir" 2>&1 | tr '\n' ' ')"
+[ -s "$shortcut" ] || die "no Start-menu shortcut at $shortcut"
+grep -qa 'noteloom.exe' "$shortcut" || die "the shortcut does not lead to noteloom.exe"
+[ "$(entries 64)" -eq 1 ] || die "$(entries 64) installed-programs entries instead of one"
+[ "$(entries 32)" -eq 0 ] || die "an entry in the 32-bit view of the registry"
+[ "$(value DisplayVersion)" = "$version" ] || die "DisplayVersion is \"$(value DisplayVersion)\""
+[ "$(value Publisher)" = "The Noteloom developers" ] || die "Publisher is \"$(value Publisher)\""
+[ "$(value DisplayIcon)" = 'C:\Program Files\Noteloom\noteloom.exe,0' ] ||
+  die "DisplayIcon is \"$(value DisplayIcon)\""
+[ "$(value UninstallString)" = '"C:\Program Files\Noteloom\uninstall.exe"' ] ||
+  die "UninstallString is \"$(value UninstallString)\""
+[ "$(value QuietUninstallString)" = '"C:\Program Files\Noteloom\uninstall.exe" /S' ] ||
+  die "QuietUninstallString is \"$(value QuietUninstallString)\""
+size=$(value EstimatedSize)
+[ -n "$size" ] && [ $((size)) -gt 1000 ] || die "EstimatedSize is \"$size\" (KiB)"
+
+# --- The installed editor.
+mkdir -p "$work/docs"
+(cd "$work/docs" && exec "$WINE" 'C:\Program Files\Noteloom\noteloom.exe' </dev/null >"$work/program.out" 2>&1) &
+program_pid=$!
+probe wait "Midi Editor" 90 || die "no \"Midi Editor\" window"
+for _ in $(seq 30); do
+  probe has-text "Midi Editor" "No midi" 2>/dev/null && break
+  sleep 1
+done
+probe has-text "Midi Editor" "No midi" || die "the port choice does not say \"No midi\""
+probe gaps "Midi Editor" "$(winpath "$work/window.bmp")" || die "the window's background is not the face colour"
+# The picture, as PNG.
+python3 - "$work/window.bmp" "$screenshot" <<'EOF' || die "no screenshot"
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+width, height = struct.unpack_from("<ii", data, 18)
+height = -height  # top-down rows of 32-bit BGRx pixels
+rows = []
+for y in range(height):
+    row = data[offset + y * width * 4: offset + (y + 1) * width * 4]
+    rows.append(b"\x00" + bytes(c for x in range(width) for c in (row[4 * x + 2], row[4 * x + 1], row[4 * x])))
+def chunk(tag, body):
+    return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+open(sys.argv[2], "wb").write(png)
+EOF
+
+window=$("$XDOTOOL" search --sync --limit 1 --name '^Midi Editor$') || die "no X window"
+# The keyboard goes to the window: a click into its status bar.
+eval "$("$XDOTOOL" getwindowgeometry --shell "$window")"
+"$XDOTOOL" mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 6)) click 1
+sleep 1
+menu() {
+  # F10 opens the menu bar; Down drops "Main" down on its first item; Up
+  # from there goes round to the last.
+  "$XDOTOOL" key --delay 300 F10 Down "$@" Return
+}
+# Main > About: the last item but one.
+menu Up Up
+probe wait "About Noteloom" 30 || die "About did not open"
+probe contains "About Noteloom" "GNU General Public License" || die "About shows no licence"
+probe contains "About Noteloom" "Chiara Lindqvist" || die "About shows no credits"
+probe has-text "About Noteloom" "XML for Vantorel serie product" || die "About shows no description"
+"$XDOTOOL" key Escape
+probe gone "About Noteloom" 10 || die "About did not close"
+# Main > Exit.
+menu Up
+for _ in $(seq 150); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$program_pid" 2>/dev/null && die "the editor did not end through Exit"
+wait "$program_pid"
+status=$?
+program_pid=
+[ "$status" -eq 0 ] || die "the editor ended with status $status"
+
+# --- The same version again, over it.
+install
+[ "$(entries 64)" -eq 1 ] || die "$(entries 64) entries after installing again"
+[ -f "$instdir/noteloom.exe" ] && [ -f "$instdir/uninstall.exe" ] || die "files missing after installing again"
+
+# --- Uninstall: what the user put into the folder stays.
+echo "<MIDIMAP/>" >"$instdir/my-show.vtmidi"
+uninstall
+[ "$(ls -A "$instdir" 2>&1)" = "my-show.vtmidi" ] || die "after uninstalling: $(ls -A "$instdir" 2>&1 | tr '\n' ' ')"
+[ ! -e "$shortcut" ] || die "the shortcut is left"
+[ "$(entries 64)" -eq 0 ] || die "the installed-programs entry is left"
+
+# --- Without it, nothing is left.
+rm "$instdir/my-show.vtmidi"
+install
+uninstall
+[ ! -e "$instdir" ] || die "the folder is left: $(ls -A "$instdir" | tr '\n' ' ')"
+[ ! -e "$shortcut" ] || die "the shortcut is left"
+[ "$(entries 64)" -eq 0 ] || die "the installed-programs entry is left"
+echo "installer: install, editor, reinstall and uninstall work ($(stat -c %s "$setup") bytes)"
