@@ -10,6 +10,7 @@
 
 #ifdef __WXMSW__
 #include <wx/generic/aboutdlgg.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #endif
 

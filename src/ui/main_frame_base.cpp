@@ -1,11 +1,20 @@
 #include "ui/main_frame_base.h"
 
 #include <wx/sizer.h>
+#ifdef __WXMSW__
+#include <wx/settings.h>
+#endif
 
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                      const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style) {
   SetSizeHints(wxSize(800, 350), wxDefaultSize);
+#ifdef __WXMSW__
+  // A Windows frame's own background is the dark workspace colour, not the
+  // face colour of the panels and controls on it: every gap between them
+  // would show it.
+  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+#endif
 
   // Menu: one menu, no mnemonics, no accelerators.
   menu_bar = new wxMenuBar(0);
@@ -32,7 +41,13 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   auto* top_row = new wxBoxSizer(wxHORIZONTAL);
   port_choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
   port_choice->SetMinSize(wxSize(250, -1));
+#ifdef __WXMSW__
+  // A Windows drop-down list keeps its own height; stretched to the row's,
+  // the space under it is drawn as a black strip.
+  top_row->Add(port_choice, 1, wxALL, 5);
+#else
   top_row->Add(port_choice, 1, wxALL | wxEXPAND, 5);
+#endif
   top_spacer = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
   top_row->Add(top_spacer, 4, wxALL | wxEXPAND, 5);
   root_sizer->Add(top_row, 1, wxEXPAND, 5);
