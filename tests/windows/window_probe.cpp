@@ -162,7 +162,12 @@ int Gaps(HWND top, const char* bmp_path) {
   ::RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ::Sleep(500);
   const std::unique_ptr<Node> tree = Tree(top, true);
-  const RECT& area = tree->outer;
+  // The picture: the menu bar and the client area. The frame around them
+  // is a window manager's, and there is none on a bare X server.
+  RECT area = tree->client;
+  MENUBARINFO menu_bar = {};
+  menu_bar.cbSize = sizeof menu_bar;
+  if (::GetMenuBarInfo(top, OBJID_MENU, 0, &menu_bar)) area.top = menu_bar.rcBar.top;
   const std::vector<uint32_t> pixels = Grab(area);
   const int width = area.right - area.left;
   if (bmp_path && !WriteBmp(bmp_path, width, area.bottom - area.top, pixels)) {
