@@ -42,8 +42,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   port_choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
   port_choice->SetMinSize(wxSize(250, -1));
 #ifdef __WXMSW__
-  // A Windows drop-down list keeps its own height; stretched to the row's,
-  // the space under it is drawn as a black strip.
+  // The drop-down list keeps the height Windows gives it: stretched to the
+  // row's height, a black strip showed under it.
   top_row->Add(port_choice, 1, wxALL, 5);
 #else
   top_row->Add(port_choice, 1, wxALL | wxEXPAND, 5);
