@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs on Debian 12: the MinGW-w64 cross
-# compiler, NSIS for the installer, Wine and the tools the Windows tests
-# drive (icoutils reads the programs' resources), and a deb-src entry
-# for the suites already configured, so that `apt-get source` can fetch the
-# libraries' Debian source packages. Safe to run again; uses sudo when not
-# run as root.
+# compiler, Python (it draws the icon), NSIS for the installer, Wine and the
+# tools the Windows tests drive (icoutils reads the programs' resources),
+# and a deb-src entry for the suites already configured, so that
+# `apt-get source` can fetch the libraries' Debian source packages. Safe to
+# run again; uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   gcc cmake make pkg-config dpkg-dev xz-utils bzip2
-  wine64 xvfb xdotool zip nsis icoutils
+  wine64 xvfb xdotool zip nsis icoutils python3
 )
 
 if [ "$(id -u)" -eq 0 ]; then
