@@ -301,7 +301,9 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
   doc.reset();
   // Only regular files are read: reading a FIFO or a device would block the
   // caller or read without end.
-  platform::FileBytes file = platform::ReadRegularFile(path);
+  // Read straight into memory the document takes over, as load_file does.
+  const platform::FileBytes file = platform::ReadRegularFile(
+      path, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function());
   switch (file.status) {
     case platform::ReadStatus::Folder:
       parse.description = "Is a folder, not a file";
@@ -318,9 +320,8 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
 
   // pugixml's own decoding of references is left out: DecodeTakenAttributes
   // does it, and refuses what is not valid Unicode.
-  const pugi::xml_parse_result result =
-      doc.load_buffer(file.bytes.data(), file.bytes.size(),
-                      pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto);
+  const pugi::xml_parse_result result = doc.load_buffer_inplace_own(
+      file.data, file.size, pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto);
   if (!result) {
     parse.description = result.description();
     parse.offset = result.offset;

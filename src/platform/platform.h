@@ -26,19 +26,23 @@ wxString DefaultLogPath();
 // nothing is written.
 void AppendToLogFile(const wxString& path, const std::string& bytes);
 
-// The whole content of a regular file. The file is opened first and what
-// it is is asked of the open file, so the bytes read are those of the file
-// looked at, whatever happens to the name meanwhile. A folder or anything
-// else that is not a regular file (a FIFO, a device) is refused unread. A
-// file that cannot be opened or read gives the system's words (strerror,
-// or FormatMessage on Windows) in error.
+// The whole content of a regular file, as long as the file was when it
+// was opened, read into memory got from allocate (at least one byte is
+// asked for). The file is opened first and what it is is asked of the open
+// file, so the bytes read are those of the file looked at, whatever
+// happens to the name meanwhile. A folder or anything else that is not a
+// regular file (a FIFO, a device) is refused unread. A file that cannot be
+// opened or read gives the system's words (strerror, or FormatMessage on
+// Windows) in error.
 enum class ReadStatus { Ok, Folder, NotRegular, Failed };
 struct FileBytes {
   ReadStatus status = ReadStatus::Failed;
-  std::string bytes;  // the content, when Ok
+  char* data = nullptr;  // when Ok: the content, now the caller's to free
+  size_t size = 0;
   std::string error;  // why, when Failed
 };
-FileBytes ReadRegularFile(const wxString& path);
+FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
+                          void (*deallocate)(void*));
 
 // The broken-down local time of a moment.
 std::tm LocalTime(std::time_t moment);

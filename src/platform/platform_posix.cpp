@@ -36,7 +36,8 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
   ::close(fd);
 }
 
-FileBytes ReadRegularFile(const wxString& path) {
+FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
+                          void (*deallocate)(void*)) {
   FileBytes file;
   const wxScopedCharBuffer name = path.utf8_str();
   if (!name.data() || name.length() == 0) {
@@ -75,23 +76,30 @@ FileBytes ReadRegularFile(const wxString& path) {
   } else if (!S_ISREG(st.st_mode)) {
     file.status = ReadStatus::NotRegular;
   } else {
-    file.bytes.resize(static_cast<size_t>(st.st_size) + 1);
-    size_t size = 0;
-    while (true) {
-      if (size == file.bytes.size()) file.bytes.resize(size * 2);  // it grew meanwhile
-      const ssize_t n = ::read(fd, &file.bytes[size], file.bytes.size() - size);
+    const size_t size = static_cast<size_t>(st.st_size);
+    char* data = static_cast<char*>(allocate(size > 0 ? size : 1));
+    if (!data) {
+      file.error = std::strerror(ENOMEM);
+      ::close(fd);
+      return file;
+    }
+    size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::read(fd, data + got, size - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         file.error = std::strerror(errno);
-        file.bytes.clear();
+        deallocate(data);
+        data = nullptr;
         break;
       }
-      if (n == 0) {
-        file.bytes.resize(size);
-        file.status = ReadStatus::Ok;
-        break;
-      }
-      size += static_cast<size_t>(n);
+      if (n == 0) break;  // it became shorter meanwhile
+      got += static_cast<size_t>(n);
+    }
+    if (data) {
+      file.status = ReadStatus::Ok;
+      file.data = data;
+      file.size = got;
     }
   }
   ::close(fd);

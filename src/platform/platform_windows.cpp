@@ -72,7 +72,8 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
   ::CloseHandle(file);
 }
 
-FileBytes ReadRegularFile(const wxString& path) {
+FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
+                          void (*deallocate)(void*)) {
   FileBytes file;
   if (path.empty()) {
     file.error = SystemMessage(ERROR_FILE_NOT_FOUND);
@@ -104,22 +105,33 @@ FileBytes ReadRegularFile(const wxString& path) {
   } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     file.status = ReadStatus::Folder;
   } else {
-    const unsigned long long size =
+    const unsigned long long length =
         (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    file.bytes.reserve(static_cast<size_t>(size) + 1);
-    char chunk[65536];
-    while (true) {
-      DWORD got = 0;
-      if (!::ReadFile(handle, chunk, sizeof chunk, &got, nullptr)) {
+    const size_t size = static_cast<size_t>(length);
+    char* data = static_cast<char*>(allocate(size > 0 ? size : 1));
+    if (!data) {
+      file.error = SystemMessage(ERROR_NOT_ENOUGH_MEMORY);
+      ::CloseHandle(handle);
+      return file;
+    }
+    size_t got = 0;
+    while (got < size) {
+      const size_t left = size - got;
+      const DWORD chunk = left > 0x10000000 ? 0x10000000 : static_cast<DWORD>(left);
+      DWORD n = 0;
+      if (!::ReadFile(handle, data + got, chunk, &n, nullptr)) {
         file.error = SystemMessage(::GetLastError());
-        file.bytes.clear();
+        deallocate(data);
+        data = nullptr;
         break;
       }
-      if (got == 0) {
-        file.status = ReadStatus::Ok;
-        break;
-      }
-      file.bytes.append(chunk, got);
+      if (n == 0) break;  // it became shorter meanwhile
+      got += n;
+    }
+    if (data) {
+      file.status = ReadStatus::Ok;
+      file.data = data;
+      file.size = got;
     }
   }
   ::CloseHandle(handle);

@@ -223,6 +223,9 @@ enum class Outcome { Done, Failed, TryNamed };
 Outcome ReplaceThroughUnnamedFile(const std::string& target, bool exists,
                                   const struct stat& old_stat, const ContentWriter& write_content,
                                   SafeReplace& result) {
+#ifndef O_TMPFILE
+  return Outcome::TryNamed;  // a system without unnamed files
+#else
   const std::string folder = FolderOf(target);
   // The mode 0666 is narrowed by the umask, as for any new file.
   int fd;
@@ -242,19 +245,18 @@ Outcome ReplaceThroughUnnamedFile(const std::string& target, bool exists,
     ::close(fd);
     return Outcome::TryNamed;
   }
-  const int closed = ::close(fd);
-  const int close_error = errno;
-  const auto fail = [&](const std::string& failed, int error) {
-    result.error = SystemError(failed, error);
-    ::unlink(temp_name.c_str());
-    return Outcome::Failed;
-  };
-  if (closed != 0) return fail("cannot close " + temp_name, close_error);
+  // The name exists only until the rename: the descriptor is closed after
+  // it, as the content is on disk already.
   if (::rename(temp_name.c_str(), target.c_str()) != 0) {
     const int e = errno;
-    return fail("cannot replace " + target, e);
+    ::unlink(temp_name.c_str());
+    ::close(fd);
+    result.error = SystemError("cannot replace " + target, e);
+    return Outcome::Failed;
   }
+  ::close(fd);
   return Outcome::Done;
+#endif
 }
 
 // The save through a named temporary file beside the target.
