@@ -34,27 +34,85 @@ void DialogActions::OnListBox(wxCommandEvent& event) {
   event.Skip();
 }
 
-void DialogActions::OnListBoxDClick(wxCommandEvent& event) {
-  // As selecting the entry and pressing "Ok".
-  const int selection = action_list->GetSelection();
-  if (selection != wxNOT_FOUND) {
-    chosen_index = selection;
-    EndSearch();
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(ok_button);
-    ok_button->GetEventHandler()->ProcessEvent(ok);
+void DialogActions::OnListLeftDown(wxMouseEvent& event) {
+  // A press on an entry chooses it. The list then selects that entry; when
+  // it was selected already, no selection event follows, so the entry
+  // selected now is the one pressed. Otherwise the selection event that
+  // follows records the new entry. A press beside the entries chooses
+  // nothing.
+  if (action_list->HitTest(event.GetPosition()) != wxNOT_FOUND) {
+    chosen_index = action_list->GetSelection();
   }
   event.Skip();
 }
 
+void DialogActions::OnListKeyDown(wxKeyEvent& event) {
+  // A key that moves through the list chooses the entry it lands on: the
+  // one selected now, or the next one through the selection event that
+  // follows. At either end of the list the selection stays, and is chosen.
+  switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_PAGEUP:
+    case WXK_PAGEDOWN:
+    case WXK_HOME:
+    case WXK_END:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_PAGEUP:
+    case WXK_NUMPAD_PAGEDOWN:
+    case WXK_NUMPAD_HOME:
+    case WXK_NUMPAD_END:
+      chosen_index = action_list->GetSelection();
+      break;
+    default:
+      break;
+  }
+  event.Skip();
+}
+
+void DialogActions::OnListBoxDClick(wxCommandEvent& event) {
+  // Enter in the list (which the list reports as a double-click) or a real
+  // double-click: as pressing "Ok". Which entry counts is decided by the
+  // user's own clicks and keys before it, not by the selection: Enter right
+  // after the dialog opened chooses nothing.
+  EndSearch();
+  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+  ok.SetEventObject(ok_button);
+  ok_button->GetEventHandler()->ProcessEvent(ok);
+  event.Skip();
+}
+
 void DialogActions::OnListChar(wxKeyEvent& event) {
-  const int key = static_cast<int>(event.GetUnicodeKey());
-  if (key == WXK_NONE || !TypeToFind::IsSearchKey(key) ||
-      (event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_META)) != 0) {
-    event.Skip();  // navigation, Enter, Tab and shortcuts work as usual
+  if ((event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_META)) != 0) {
+    event.Skip();  // shortcuts work as usual
     return;
   }
-  const wxString& text = search.AddKey(wxUniChar(key), wxGetLocalTimeMillis().GetValue());
+  const int64_t now_ms = wxGetLocalTimeMillis().GetValue();
+  if (event.GetKeyCode() == WXK_BACK) {
+    if (search.Text().empty()) {
+      event.Skip();
+      return;
+    }
+    const wxString& text = search.RemoveLastKey(now_ms);
+    if (text.empty()) {
+      EndSearch();
+    } else {
+      Search(text);
+    }
+    return;  // not skipped: the key belonged to the search
+  }
+  const int key = static_cast<int>(event.GetUnicodeKey());
+  if (key == WXK_NONE || !TypeToFind::IsSearchKey(key)) {
+    event.Skip();  // navigation, Enter and Tab work as usual
+    return;
+  }
+  Search(search.AddKey(wxUniChar(key), now_ms));
+  // Not skipped: the list's own handling of the key (a space activates the
+  // entry) must not run.
+}
+
+void DialogActions::Search(const wxString& text) {
   SetTitle(text);
   search_timer.StartOnce(static_cast<int>(TypeToFind::kResetMs));
   const int found = FindEntryContaining(action_list->GetStrings(), text, action_list->GetSelection());
@@ -64,8 +122,6 @@ void DialogActions::OnListChar(wxKeyEvent& event) {
     // The user's choice, as a click on it would be.
     chosen_index = found;
   }
-  // Not skipped: the list's own handling of the key (a space activates the
-  // entry) must not run.
 }
 
 void DialogActions::OnSearchTimer(wxTimerEvent&) { EndSearch(); }

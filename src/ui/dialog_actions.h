@@ -4,8 +4,14 @@
 // a reference into the table: learning may change the table while the
 // dialog is open.
 //
+// Only the user's own choice counts: a click or double-click on an entry
+// (the preselected one too), an arrow or page key, or a typed search that
+// found an entry. Enter or a double-click ends the dialog as "Ok" does; with
+// no choice made, nothing is chosen, whatever entry is preselected.
+//
 // From the keyboard: typing finds an entry (TypeToFind; the search text
-// shows in the title while it is in use), Enter confirms the entry selected.
+// shows in the title while it is in use), Backspace takes back the last key
+// typed.
 #pragma once
 
 #include "model/action_catalogue.h"
@@ -35,6 +41,8 @@ class DialogActions : public DialogActionsBase {
   void OnListBox(wxCommandEvent& event) override;
   void OnListBoxDClick(wxCommandEvent& event) override;
   void OnListChar(wxKeyEvent& event) override;
+  void OnListKeyDown(wxKeyEvent& event) override;
+  void OnListLeftDown(wxMouseEvent& event) override;
 
  private:
   friend struct GuiTestAccess;
@@ -42,6 +50,8 @@ class DialogActions : public DialogActionsBase {
   // The search text has run out: the title is empty again.
   void OnSearchTimer(wxTimerEvent& event);
   void EndSearch();
+  // Shows text in the title and selects the entry it finds.
+  void Search(const wxString& text);
 
   int32_t chosen_index = -1;
   const ActionCatalogue& catalogue;  // the main window's lists, only read

@@ -31,6 +31,9 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
   action_list->Bind(wxEVT_LISTBOX, &DialogActionsBase::OnListBox, this);
   action_list->Bind(wxEVT_LISTBOX_DCLICK, &DialogActionsBase::OnListBoxDClick, this);
   action_list->Bind(wxEVT_CHAR, &DialogActionsBase::OnListChar, this);
+  action_list->Bind(wxEVT_KEY_DOWN, &DialogActionsBase::OnListKeyDown, this);
+  action_list->Bind(wxEVT_LEFT_DOWN, &DialogActionsBase::OnListLeftDown, this);
+  action_list->Bind(wxEVT_LEFT_DCLICK, &DialogActionsBase::OnListLeftDown, this);
 }
 
 DialogActionsBase::~DialogActionsBase() {
@@ -38,4 +41,7 @@ DialogActionsBase::~DialogActionsBase() {
   action_list->Unbind(wxEVT_LISTBOX, &DialogActionsBase::OnListBox, this);
   action_list->Unbind(wxEVT_LISTBOX_DCLICK, &DialogActionsBase::OnListBoxDClick, this);
   action_list->Unbind(wxEVT_CHAR, &DialogActionsBase::OnListChar, this);
+  action_list->Unbind(wxEVT_KEY_DOWN, &DialogActionsBase::OnListKeyDown, this);
+  action_list->Unbind(wxEVT_LEFT_DOWN, &DialogActionsBase::OnListLeftDown, this);
+  action_list->Unbind(wxEVT_LEFT_DCLICK, &DialogActionsBase::OnListLeftDown, this);
 }

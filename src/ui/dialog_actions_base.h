@@ -24,4 +24,9 @@ class DialogActionsBase : public wxDialog {
   virtual void OnListBoxDClick(wxCommandEvent& event) { event.Skip(); }
   // A key typed while the list has the focus.
   virtual void OnListChar(wxKeyEvent& event) { event.Skip(); }
+  // A key pressed while the list has the focus, before the list handles it.
+  virtual void OnListKeyDown(wxKeyEvent& event) { event.Skip(); }
+  // A press of the left mouse button in the list, single or double, before
+  // the list handles it.
+  virtual void OnListLeftDown(wxMouseEvent& event) { event.Skip(); }
 };

@@ -108,17 +108,34 @@ MeasuringRenderer* Measurer(wxGrid& grid, wxGridCellRendererPtr& keep) {
   return measurer;
 }
 
+// The colours of a row of one kind: its background, and a text colour that
+// reads on it whatever the desktop theme's own text colour is.
+struct RowColours {
+  explicit RowColours(int32_t kind) {
+    const KindStyle style = SlotKindStyle(kind);
+    background.Set(style.red, style.green, style.blue);
+    text.Set(style.text_red, style.text_green, style.text_blue);
+  }
+  // Gives cell (row, col) both colours.
+  void Paint(wxGrid& grid, int row, int col) const {
+    grid.SetCellBackgroundColour(row, col, background);
+    grid.SetCellTextColour(row, col, text);
+  }
+
+  wxColour background;
+  wxColour text;
+};
+
 }  // namespace
 
 void RememberTextSizes(wxGrid& grid) { grid.SetDefaultRenderer(new MeasuringRenderer); }
 
 void FillGridRow(wxGrid& grid, int row, const MappingSlot& slot) {
-  const KindStyle style = SlotKindStyle(slot.kind);
-  const wxColour background(style.red, style.green, style.blue);
+  const RowColours colours(slot.kind);
   const auto texts = SlotRowTexts(slot);
   for (int col = 0; col < kGridColumns; ++col) {
     grid.SetCellValue(row, col, texts[col]);
-    grid.SetCellBackgroundColour(row, col, background);
+    colours.Paint(grid, row, col);
   }
 }
 
@@ -163,12 +180,11 @@ void FillGrid(wxGrid& grid, const MappingTable& table) {
   std::vector<int> col_extent(kGridColumns, 0);
   std::vector<int> row_extent(used, 0);
   for (int row = 0; row < used; ++row) {
-    const KindStyle style = SlotKindStyle(table[row].kind);
-    const wxColour background(style.red, style.green, style.blue);
+    const RowColours colours(table[row].kind);
     const auto texts = SlotRowTexts(table[row]);
     for (int col = 0; col < kGridColumns; ++col) {
       grid.SetCellValue(row, col, texts[col]);
-      grid.SetCellBackgroundColour(row, col, background);
+      colours.Paint(grid, row, col);
       const wxSize size = measurer->TextSize(grid, dc, row, col, texts[col]);
       col_extent[col] = std::max(col_extent[col], size.x);
       row_extent[row] = std::max(row_extent[row], size.y);

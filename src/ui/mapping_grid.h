@@ -1,5 +1,5 @@
 // Filling the main window's grid from the mapping table: grid row i shows
-// slot i, with the kind's text and background colour.
+// slot i, with the kind's text, background and text colour.
 #pragma once
 
 #include "model/mapping_table.h"
@@ -11,7 +11,7 @@
 // once instead of every cell each time. Drawing is unchanged.
 void RememberTextSizes(wxGrid& grid);
 
-// Writes the four cells of grid row `row` from slot: texts and background.
+// Writes the four cells of grid row `row` from slot: texts and colours.
 void FillGridRow(wxGrid& grid, int row, const MappingSlot& slot);
 
 // Sizes columns and rows to their contents and the grid to the whole of

@@ -12,13 +12,19 @@
 
 struct KindStyle {
   const char* text;  // column 0
+  // Background of the row's cells.
   unsigned char red;
   unsigned char green;
   unsigned char blue;
+  // Text colour of the row's cells, chosen for contrast with the
+  // background: the desktop theme's own text colour may be light.
+  unsigned char text_red;
+  unsigned char text_green;
+  unsigned char text_blue;
 };
 
 // "BUTTON" on white, "FADER" on pale blue, "ENCODER" on pale red, and "DEV"
-// on pale yellow for any other kind value.
+// on pale yellow for any other kind value; black text on each.
 KindStyle SlotKindStyle(int32_t kind);
 
 inline constexpr int kGridColumns = 4;

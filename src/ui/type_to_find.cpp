@@ -12,6 +12,15 @@ const wxString& TypeToFind::AddKey(wxUniChar key, int64_t now_ms) {
   return text;
 }
 
+const wxString& TypeToFind::RemoveLastKey(int64_t now_ms) {
+  if (Expired(now_ms)) text.clear();
+  if (!text.empty()) {
+    text.RemoveLast();
+    last_key_ms = now_ms;
+  }
+  return text;
+}
+
 bool TypeToFind::Expired(int64_t now_ms) const {
   return !text.empty() && now_ms - last_key_ms >= kResetMs;
 }

@@ -23,6 +23,10 @@ class TypeToFind {
   // left from keys more than kResetMs ago is dropped first. Returns the
   // search text now.
   const wxString& AddKey(wxUniChar key, int64_t now_ms);
+  // Takes back the last key of a search text still in use at now_ms, which
+  // keeps the search going for another kResetMs. Returns the search text
+  // now: empty when none was in use or its only key was taken back.
+  const wxString& RemoveLastKey(int64_t now_ms);
   // The search text; empty when none is in use.
   const wxString& Text() const { return text; }
   // Whether the text has run out at now_ms (kResetMs after the last key).

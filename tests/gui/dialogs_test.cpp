@@ -1,7 +1,9 @@
 // The action chooser behind "SetAction" and the "Simulate Key" dialog,
-// driven through the real main window.
+// driven through the real main window, and the grid's rows as drawn.
+#include "contrast.h"
 #include "gui_test_support.h"
 
+#include <wx/dcmemory.h>
 #include <wx/uiaction.h>
 
 #include <vector>
@@ -139,7 +141,7 @@ TEST_F(SetActionTest, ChoiceLandsOnTheEditedRowAfterLearningResortedTheTable) {
   EXPECT_EQ(Cell(2, 2), "FADER_MASTER");
 }
 
-// ---- The action chooser from the keyboard ----------------------------------------------
+// ---- The action chooser from the keyboard and the mouse -------------------------------
 
 // The id of the button that ended a dialog shown on screen without its own
 // event loop (Enter or a double-click "presses" Ok), or wxID_NONE while it
@@ -159,9 +161,11 @@ class EndingButton {
 };
 
 // Shows the chooser on screen with the focus in its list, lets the test
-// type into it, and ends it with the button the keys pressed.
-ExpectDialog<DialogActions> TypedChooser(std::function<void(DialogActions*)> type) {
-  return ExpectDialog<DialogActions>([type](DialogActions* d) {
+// type into it, and ends it with the button the keys pressed (also stored
+// in *ended when given).
+ExpectDialog<DialogActions> TypedChooser(std::function<void(DialogActions*)> type,
+                                         int* ended = nullptr) {
+  return ExpectDialog<DialogActions>([type, ended](DialogActions* d) {
     d->InitDialog();
     EndingButton ending(d);
     d->Show();
@@ -170,6 +174,7 @@ ExpectDialog<DialogActions> TypedChooser(std::function<void(DialogActions*)> typ
     type(d);
     EXPECT_TRUE(PumpUntil([d] { return !d->IsShown(); })) << "the chooser did not close";
     if (d->IsShown()) d->Hide();
+    if (ended) *ended = ending.Id();
     return ending.Id() == wxID_NONE ? wxID_CANCEL : ending.Id();
   });
 }
@@ -260,6 +265,136 @@ TEST_F(SetActionTest, DoubleClickOnAnEntryBindsIt) {
   EXPECT_EQ(A::Table(*frame)[0].action, clicked);
   EXPECT_EQ(Cell(0, 2), clicked);
 }
+
+// A point in the middle of entry index of the list, in the list's client
+// coordinates; wxDefaultPosition when the entry is not in view.
+wxPoint PointOnEntry(wxListBox* list, int index) {
+  int first = -1, last = -1;
+  for (int y = 0; y < list->GetClientSize().y; ++y) {
+    if (list->HitTest(wxPoint(30, y)) != index) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  return first < 0 ? wxDefaultPosition : wxPoint(30, (first + last) / 2);
+}
+
+// Moves the pointer onto window (at a point of its client area, by default
+// its middle) and clicks once or twice.
+void ClickOn(wxWindow* window, int clicks = 1, wxPoint at = wxDefaultPosition) {
+  if (at == wxDefaultPosition) at = wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2);
+  wxUIActionSimulator sim;
+  sim.MouseMove(window->ClientToScreen(at));
+  Pump(50);
+  if (clicks == 2) {
+    sim.MouseDblClick();
+  } else {
+    sim.MouseClick();
+  }
+}
+
+// Clicks on entry index once it shows, as a user who sees it does.
+void ClickOnEntry(DialogActions* d, int index, int clicks = 1) {
+  wxListBox* list = A::ActionList(*d);
+  wxPoint at = wxDefaultPosition;
+  ASSERT_TRUE(PumpUntil([&] { return (at = PointOnEntry(list, index)) != wxDefaultPosition; }))
+      << "entry " << index << " is not in view";
+  ClickOn(list, clicks, at);
+}
+
+void Type(const char* text) { wxUIActionSimulator().Text(text); }
+void Press(int key) { wxUIActionSimulator().Char(key); }
+
+// What a user does in the open chooser, and what the row holds afterwards.
+// Only the user's own choice counts: a click on an entry (the preselected
+// one too), an arrow key, a search that found an entry. Enter or "Ok"
+// without one leaves the row as it was, whatever entry is preselected.
+struct ChooserInputCase {
+  const char* name;
+  MappingSlot row;
+  std::function<void(DialogActions*)> input;
+  const char* expected;  // the row's action afterwards
+};
+
+void PrintTo(const ChooserInputCase& c, std::ostream* out) { *out << c.name; }
+
+class ChooserInputTest : public FrameTest, public ::testing::WithParamInterface<ChooserInputCase> {};
+
+TEST_P(ChooserInputTest, OnlyTheUsersChoiceChangesTheRow) {
+  const ChooserInputCase& c = GetParam();
+  Fill({c.row});
+  A::SelectSlot(*frame, 0);
+  int ended = wxID_NONE;
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), TypedChooser(c.input, &ended));
+  EXPECT_EQ(ended, wxID_OK);
+  EXPECT_EQ(A::Table(*frame)[0].action, c.expected);
+  EXPECT_EQ(Cell(0, 2), c.expected);
+}
+
+const MappingSlot kCustomRow = Button(0, 1, MessageMode::PressNote, "BUTTON_CUSTOM_7");  // entry 0 preselected
+const MappingSlot kDboRow = Button(0, 1);  // entry 2 preselected
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ChooserInputTest,
+    ::testing::Values(
+        ChooserInputCase{"EnterAtOnce", kCustomRow, [](DialogActions*) { Press(WXK_RETURN); },
+                         "BUTTON_CUSTOM_7"},
+        // Confirming the preselection would write the catalogue's spelling.
+        ChooserInputCase{"EnterAtOnceOnAFader", Fader(0, 1, "fader_playback_5", 5),
+                         [](DialogActions*) { Press(WXK_RETURN); }, "fader_playback_5"},
+        ChooserInputCase{"OkAtOnce", kCustomRow,
+                         [](DialogActions* d) { ClickOn(A::OkButton(*d)); }, "BUTTON_CUSTOM_7"},
+        ChooserInputCase{"ClickOnThePreselectedEntryThenOk", kCustomRow,
+                         [](DialogActions* d) {
+                           ClickOnEntry(d, 0);
+                           ClickOn(A::OkButton(*d));
+                         },
+                         "BUTTON_PAGEDOWN"},
+        ChooserInputCase{"DoubleClickOnThePreselectedEntry", kCustomRow,
+                         [](DialogActions* d) { ClickOnEntry(d, 0, 2); }, "BUTTON_PAGEDOWN"},
+        ChooserInputCase{"ClickOnAnotherEntryThenEnter", kDboRow,
+                         [](DialogActions* d) {
+                           ClickOnEntry(d, 4);
+                           Press(WXK_RETURN);
+                         },
+                         "BUTTON_COPY"},
+        ChooserInputCase{"DownThenEnter", kDboRow,
+                         [](DialogActions*) {
+                           Press(WXK_DOWN);
+                           Press(WXK_RETURN);
+                         },
+                         "BUTTON_DEL"},
+        ChooserInputCase{"UpOnTheFirstEntryThenEnter", kCustomRow,
+                         [](DialogActions*) {
+                           Press(WXK_UP);
+                           Press(WXK_RETURN);
+                         },
+                         "BUTTON_PAGEDOWN"},
+        ChooserInputCase{"SearchThenEnterAtOnce", kCustomRow,
+                         [](DialogActions*) {
+                           Type("go 3");
+                           Press(WXK_RETURN);
+                         },
+                         "BUTTON_GO 3"},
+        ChooserInputCase{"SearchFindingNothingThenEnter", kCustomRow,
+                         [](DialogActions*) {
+                           Type("zzz");
+                           Press(WXK_RETURN);
+                         },
+                         "BUTTON_CUSTOM_7"},
+        // "flahs", two Backspaces, "sh 2": the search is "flash 2", and the
+        // title shows it.
+        ChooserInputCase{"BackspaceInTheSearch", kCustomRow,
+                         [](DialogActions* d) {
+                           Type("flahs");
+                           Press(WXK_BACK);
+                           Press(WXK_BACK);
+                           Type("sh 2");
+                           PumpUntil([d] { return d->GetTitle() == "flash 2"; });
+                           EXPECT_EQ(d->GetTitle(), "flash 2");
+                           Press(WXK_RETURN);
+                         },
+                         "BUTTON_FLASH 2"}),
+    [](const ::testing::TestParamInfo<ChooserInputCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SetActionTest, TabGoesFromTheListToOkToCancel) {
   Fill({Button(0, 1)});
@@ -436,6 +571,89 @@ TEST_F(SimulateKeyTest, FieldsTakeNoMoreThanTwoAndThreeCharacters) {
   EXPECT_EQ(A::ChannelField(dialog)->GetValue(), "12");
   EXPECT_EQ(A::NoteField(dialog)->GetValue(), "123");
   dialog.Hide();
+}
+
+// ---- The grid's rows as drawn ------------------------------------------------------
+
+struct Rgb {
+  int red, green, blue;
+  bool operator==(const Rgb& o) const { return red == o.red && green == o.green && blue == o.blue; }
+};
+
+// The inside of one drawn cell: how much of it shows the background, and
+// the contrast of its most distinct pixel (the core of the text's strokes)
+// with the background.
+struct DrawnCell {
+  double background_share = 0;
+  double text_contrast = 1;
+};
+
+DrawnCell LookAtCell(const wxImage& drawing, const wxRect& cell, const Rgb& background) {
+  // Not the grid lines and the cursor's frame at the edges.
+  const wxRect inside = wxRect(cell).Deflate(3).Intersect(wxRect(0, 0, drawing.GetWidth(), drawing.GetHeight()));
+  DrawnCell drawn;
+  if (inside.IsEmpty()) return drawn;
+  const double background_luminance =
+      RelativeLuminance(background.red, background.green, background.blue);
+  int background_pixels = 0;
+  for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y) {
+    for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x) {
+      const Rgb pixel{drawing.GetRed(x, y), drawing.GetGreen(x, y), drawing.GetBlue(x, y)};
+      if (pixel == background) {
+        ++background_pixels;
+        continue;
+      }
+      drawn.text_contrast = std::max(
+          drawn.text_contrast,
+          ContrastRatio(background_luminance, RelativeLuminance(pixel.red, pixel.green, pixel.blue)));
+    }
+  }
+  drawn.background_share = double(background_pixels) / (inside.GetWidth() * inside.GetHeight());
+  return drawn;
+}
+
+class GridColoursTest : public FrameTest {};
+
+// A dark desktop theme gives the grid a light text colour; every row keeps
+// its kind's light background and is still drawn with readable text, both
+// when the whole grid is filled and when a learned row is inserted.
+TEST_F(GridColoursTest, RowsAreDrawnWithReadableTextOnTheirColours) {
+  wxGrid* grid = A::Grid(*frame);
+  grid->SetDefaultCellTextColour(*wxWHITE);  // as under a dark theme
+  MappingSlot other = Button(0, 4);
+  other.kind = 7;
+  Fill({Button(0, 1), Fader(0, 2), Encoder(0, 3), other});
+  AddRow(A::Table(*frame), 0, 9, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
+  A::InsertGridRow(*frame, 4);
+  const Rgb white{255, 255, 255}, lavender{224, 224, 255}, pink{255, 192, 192},
+      yellow{255, 255, 128};
+  const Rgb backgrounds[] = {white, lavender, pink, yellow, white};
+  ASSERT_EQ(Rows(), 5);
+
+  // The cells as the grid draws them, into a picture of their own.
+  const wxRect all = grid->CellToRect(0, 0).Union(grid->CellToRect(4, 3));
+  wxBitmap picture(all.GetWidth(), all.GetHeight(), 24);
+  {
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    grid->Render(dc, wxPoint(0, 0), wxDefaultSize, wxGridCellCoords(0, 0), wxGridCellCoords(4, 3),
+                 wxGRID_DRAW_CELL_LINES);
+  }
+  const wxImage drawing = picture.ConvertToImage();
+  const auto drawn_rect = [&all, grid](int row, int col) {
+    wxRect rect = grid->CellToRect(row, col);
+    rect.Offset(-all.GetLeft(), -all.GetTop());
+    return rect;
+  };
+  for (int row = 0; row < 5; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      const DrawnCell drawn = LookAtCell(drawing, drawn_rect(row, col), backgrounds[row]);
+      EXPECT_GT(drawn.background_share, 0.5) << "row " << row << ", column " << col;
+      EXPECT_GE(drawn.text_contrast, kReadableContrast)
+          << "row " << row << ", column " << col << ": \"" << Cell(row, col) << "\"";
+    }
+  }
 }
 
 }  // namespace

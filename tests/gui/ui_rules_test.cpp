@@ -1,4 +1,5 @@
 // The rules behind the windows, without a display.
+#include "contrast.h"
 #include "model/action_catalogue.h"
 #include "ui/action_choice.h"
 #include "ui/key_entry.h"
@@ -128,12 +129,7 @@ TEST(EditedRow, TellsDuplicateKeysApartByActionAndKind) {
   EXPECT_EQ(FindEditedRow(table, changed), table.FindSlot(0, 20, 0));
 }
 
-TEST(SlotView, KindTextsAndColours) {
-  const KindStyle fader = SlotKindStyle(ControlKind::Fader);
-  EXPECT_STREQ(fader.text, "FADER");
-  EXPECT_EQ(fader.red, 224);
-  EXPECT_EQ(fader.green, 224);
-  EXPECT_EQ(fader.blue, 255);
+TEST(SlotView, RowTexts) {
   MappingSlot slot;
   slot.channel = 15;
   slot.note = 7;
@@ -146,15 +142,59 @@ TEST(SlotView, KindTextsAndColours) {
   EXPECT_EQ(texts[3], " Midi Editor");
 }
 
+struct KindColourCase {
+  int32_t kind;
+  const char* text;
+  int red, green, blue;  // background
+};
+
+class KindColourTest : public ::testing::TestWithParam<KindColourCase> {};
+
+// Each kind keeps its background, and its text reads on it: the theme's
+// own text colour (white under a dark theme) would not.
+TEST_P(KindColourTest, BackgroundStaysAndTextReadsOnIt) {
+  const KindColourCase& c = GetParam();
+  const KindStyle style = SlotKindStyle(c.kind);
+  EXPECT_STREQ(style.text, c.text);
+  EXPECT_EQ(style.red, c.red);
+  EXPECT_EQ(style.green, c.green);
+  EXPECT_EQ(style.blue, c.blue);
+  const double background = RelativeLuminance(style.red, style.green, style.blue);
+  const double text = RelativeLuminance(style.text_red, style.text_green, style.text_blue);
+  EXPECT_GE(ContrastRatio(background, text), kReadableContrast) << c.text;
+  EXPECT_LT(text, background) << c.text << ": dark text on a light row";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KindColourTest,
+    ::testing::Values(KindColourCase{ControlKind::Button, "BUTTON", 255, 255, 255},
+                      KindColourCase{ControlKind::Fader, "FADER", 224, 224, 255},
+                      KindColourCase{ControlKind::Encoder, "ENCODER", 255, 192, 192},
+                      KindColourCase{3, "DEV", 255, 255, 128},
+                      KindColourCase{-1, "DEV", 255, 255, 128}));
+
+// The measure itself, on pairs with known ratios.
+TEST(Contrast, FollowsTheWcagFormula) {
+  EXPECT_DOUBLE_EQ(ContrastRatio(RelativeLuminance(0, 0, 0), RelativeLuminance(255, 255, 255)), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio(RelativeLuminance(9, 9, 9), RelativeLuminance(9, 9, 9)), 1.0);
+  // White on the fader rows' lavender: what a dark theme showed.
+  EXPECT_NEAR(ContrastRatio(RelativeLuminance(255, 255, 255), RelativeLuminance(224, 224, 255)),
+              1.30, 0.01);
+  // #767676 on white is the classic pair just above 4.5.
+  EXPECT_NEAR(ContrastRatio(RelativeLuminance(0x76, 0x76, 0x76), RelativeLuminance(255, 255, 255)),
+              4.54, 0.01);
+}
+
 // ---- Type-to-find in the action chooser ----------------------------------------------
 
-// What the chooser does with each key: the search from the entry selected
-// so far, which then moves to the entry found.
+// What the chooser does with each key ('\b' for Backspace): the search from
+// the entry selected so far, which then moves to the entry found.
 int TypeInto(const wxArrayString& list, int selected, const wxString& keys, TypeToFind& search,
              int64_t& now_ms, int64_t pause_ms = 100) {
   for (wxUniChar key : keys) {
     now_ms += pause_ms;
-    const int found = FindEntryContaining(list, search.AddKey(key, now_ms), selected);
+    const wxString& text = key == '\b' ? search.RemoveLastKey(now_ms) : search.AddKey(key, now_ms);
+    const int found = FindEntryContaining(list, text, selected);
     if (found >= 0) selected = found;
   }
   return selected;
@@ -166,17 +206,25 @@ TEST_F(ActionChoiceTest, TypingFindsTheEntryKeyByKeyFromThePreselection) {
   struct Case {
     const char* keys;
     const char* found;
+    const char* text;  // the search text afterwards
   };
-  for (const Case& c : {Case{"flash 2", "BUTTON_FLASH 2"}, Case{"FLASH 2", "BUTTON_FLASH 2"},
-                        Case{"go 1", "BUTTON_GO 1"}, Case{"go 12", "BUTTON_GO 12"},
-                        Case{"pause 30", "BUTTON_PAUSE 30"}, Case{"dbo", "BUTTON_DBO"},
-                        Case{"16_06", "BUTTON_EXECUTOR_16_06"}}) {
+  for (const Case& c : {Case{"flash 2", "BUTTON_FLASH 2", "flash 2"},
+                        Case{"FLASH 2", "BUTTON_FLASH 2", "FLASH 2"},
+                        Case{"go 1", "BUTTON_GO 1", "go 1"}, Case{"go 12", "BUTTON_GO 12", "go 12"},
+                        Case{"pause 30", "BUTTON_PAUSE 30", "pause 30"},
+                        Case{"dbo", "BUTTON_DBO", "dbo"},
+                        Case{"16_06", "BUTTON_EXECUTOR_16_06", "16_06"},
+                        // A typing error taken back.
+                        Case{"flahs\b\bsh 2", "BUTTON_FLASH 2", "flash 2"},
+                        Case{"go 13\b2", "BUTTON_GO 12", "go 12"},
+                        // Back to nothing, then a new text.
+                        Case{"x\bdbo", "BUTTON_DBO", "dbo"}}) {
     TypeToFind search;
     int64_t now = 5000;
     const int found = TypeInto(list, dbo, c.keys, search, now);
     ASSERT_GE(found, 0) << c.keys;
     EXPECT_EQ(list[found], c.found) << c.keys;
-    EXPECT_EQ(search.Text(), c.keys);
+    EXPECT_EQ(search.Text(), c.text) << c.keys;
   }
 }
 
@@ -209,6 +257,24 @@ TEST(TypeToFind, TextResetsAfterOneSecondWithoutAKey) {
   search.Reset();
   EXPECT_EQ(search.Text(), "");
   EXPECT_FALSE(search.Expired(99999));
+}
+
+TEST(TypeToFind, BackspaceTakesBackTheLastKeyOfALiveSearch) {
+  TypeToFind search;
+  EXPECT_EQ(search.RemoveLastKey(1000), "");  // no search: nothing to take back
+  search.AddKey('g', 10000);
+  search.AddKey('x', 10500);
+  EXPECT_EQ(search.RemoveLastKey(11400), "g");
+  // Backspace is a key of the search: the text lives a second from it on.
+  EXPECT_FALSE(search.Expired(12399));
+  EXPECT_EQ(search.AddKey('o', 12399), "go");
+  EXPECT_EQ(search.RemoveLastKey(12500), "g");
+  EXPECT_EQ(search.RemoveLastKey(12600), "");
+  EXPECT_EQ(search.RemoveLastKey(12700), "");
+  EXPECT_EQ(search.AddKey('a', 12800), "a");
+  // A text that has run out is gone, not shortened.
+  EXPECT_EQ(search.RemoveLastKey(13800), "");
+  EXPECT_EQ(search.AddKey('b', 13900), "b");
 }
 
 TEST(TypeToFind, PrintableCharactersAreSearchKeys) {
