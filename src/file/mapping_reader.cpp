@@ -63,10 +63,6 @@ bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor);
 bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor);
 bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor);
 
-}  // namespace
-
-namespace {
-
 // The attributes each element reader takes, by element name; of several
 // attributes with one name only the first is taken. A fader's action is
 // not among them.
@@ -300,8 +296,8 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
   MappingParse parse;
   doc.reset();
   // Only regular files are read: reading a FIFO or a device would block the
-  // caller or read without end.
-  // Read straight into memory the document takes over, as load_file does.
+  // caller or read without end. The bytes go straight into memory the
+  // document takes over, as with pugixml's load_file.
   const platform::FileBytes file = platform::ReadRegularFile(
       path, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function());
   switch (file.status) {
