@@ -43,7 +43,8 @@ VIAddVersionKey "LegalCopyright" "(C) 2024-2026 ${PUBLISHER}; GPL-3.0-or-later"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\noteloom.exe"
+; No "Run Noteloom" on the last page: the installer runs as administrator,
+; and the editor would too.
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE"
 !insertmacro MUI_PAGE_DIRECTORY
