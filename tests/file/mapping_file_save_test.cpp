@@ -254,13 +254,14 @@ TEST(MappingFileSave, RemovesTheTargetsStaleTemporaryFilesOnly) {
     ScratchFolder folder;
     std::vector<std::string> expected = {"show.vtmidi"};
     for (const Entry& e : entries) {
+      // Only root can give a file to someone else.
+      if (e.kind == Entry::OthersFile && ::geteuid() != 0) continue;
       const std::string path = folder / e.name;
       if (e.kind == Entry::Link) {
         ASSERT_EQ(::symlink("show.vtmidi", path.c_str()), 0);
       } else {
         WriteBytes(path, "left behind");
         if (e.kind == Entry::OthersFile) {
-          if (::geteuid() != 0) continue;  // cannot give a file away: no such case
           ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
         }
       }

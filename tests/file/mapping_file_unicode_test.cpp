@@ -4,8 +4,6 @@
 
 #include "file_test_support.h"
 
-#include <cstring>
-
 namespace {
 
 using MM = std::vector<Row>;
