@@ -6,6 +6,7 @@
 #include <wx/dcmemory.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -281,7 +282,8 @@ wxPoint PointOnEntry(wxListBox* list, int index) {
 // Moves the pointer onto window (at a point of its client area, by default
 // its middle) and clicks once or twice.
 void ClickOn(wxWindow* window, int clicks = 1, wxPoint at = wxDefaultPosition) {
-  if (at == wxDefaultPosition) at = wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2);
+  const wxSize size = window->GetClientSize();
+  if (at == wxDefaultPosition) at = wxPoint(size.x / 2, size.y / 2);
   wxUIActionSimulator sim;
   sim.MouseMove(window->ClientToScreen(at));
   Pump(50);
@@ -317,7 +319,8 @@ struct ChooserInputCase {
 
 void PrintTo(const ChooserInputCase& c, std::ostream* out) { *out << c.name; }
 
-class ChooserInputTest : public FrameTest, public ::testing::WithParamInterface<ChooserInputCase> {};
+class ChooserInputTest : public FrameTest,
+                         public ::testing::WithParamInterface<ChooserInputCase> {};
 
 TEST_P(ChooserInputTest, OnlyTheUsersChoiceChangesTheRow) {
   const ChooserInputCase& c = GetParam();
@@ -330,7 +333,8 @@ TEST_P(ChooserInputTest, OnlyTheUsersChoiceChangesTheRow) {
   EXPECT_EQ(Cell(0, 2), c.expected);
 }
 
-const MappingSlot kCustomRow = Button(0, 1, MessageMode::PressNote, "BUTTON_CUSTOM_7");  // entry 0 preselected
+// An action the list does not hold: entry 0 is preselected.
+const MappingSlot kCustomRow = Button(0, 1, MessageMode::PressNote, "BUTTON_CUSTOM_7");
 const MappingSlot kDboRow = Button(0, 1);  // entry 2 preselected
 
 INSTANTIATE_TEST_SUITE_P(
@@ -394,7 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
                            Press(WXK_RETURN);
                          },
                          "BUTTON_FLASH 2"}),
-    [](const ::testing::TestParamInfo<ChooserInputCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChooserInputCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(SetActionTest, TabGoesFromTheListToOkToCancel) {
   Fill({Button(0, 1)});
@@ -590,7 +596,8 @@ struct DrawnCell {
 
 DrawnCell LookAtCell(const wxImage& drawing, const wxRect& cell, const Rgb& background) {
   // Not the grid lines and the cursor's frame at the edges.
-  const wxRect inside = wxRect(cell).Deflate(3).Intersect(wxRect(0, 0, drawing.GetWidth(), drawing.GetHeight()));
+  const wxRect inside =
+      wxRect(cell).Deflate(3).Intersect(wxRect(0, 0, drawing.GetWidth(), drawing.GetHeight()));
   DrawnCell drawn;
   if (inside.IsEmpty()) return drawn;
   const double background_luminance =
@@ -603,9 +610,9 @@ DrawnCell LookAtCell(const wxImage& drawing, const wxRect& cell, const Rgb& back
         ++background_pixels;
         continue;
       }
-      drawn.text_contrast = std::max(
-          drawn.text_contrast,
-          ContrastRatio(background_luminance, RelativeLuminance(pixel.red, pixel.green, pixel.blue)));
+      const double luminance = RelativeLuminance(pixel.red, pixel.green, pixel.blue);
+      drawn.text_contrast =
+          std::max(drawn.text_contrast, ContrastRatio(background_luminance, luminance));
     }
   }
   drawn.background_share = double(background_pixels) / (inside.GetWidth() * inside.GetHeight());

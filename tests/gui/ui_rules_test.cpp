@@ -175,14 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The measure itself, on pairs with known ratios.
 TEST(Contrast, FollowsTheWcagFormula) {
-  EXPECT_DOUBLE_EQ(ContrastRatio(RelativeLuminance(0, 0, 0), RelativeLuminance(255, 255, 255)), 21.0);
+  const double black = RelativeLuminance(0, 0, 0);
+  const double white = RelativeLuminance(255, 255, 255);
+  EXPECT_DOUBLE_EQ(ContrastRatio(black, white), 21.0);
   EXPECT_DOUBLE_EQ(ContrastRatio(RelativeLuminance(9, 9, 9), RelativeLuminance(9, 9, 9)), 1.0);
   // White on the fader rows' lavender: what a dark theme showed.
-  EXPECT_NEAR(ContrastRatio(RelativeLuminance(255, 255, 255), RelativeLuminance(224, 224, 255)),
-              1.30, 0.01);
+  EXPECT_NEAR(ContrastRatio(white, RelativeLuminance(224, 224, 255)), 1.30, 0.01);
   // #767676 on white is the classic pair just above 4.5.
-  EXPECT_NEAR(ContrastRatio(RelativeLuminance(0x76, 0x76, 0x76), RelativeLuminance(255, 255, 255)),
-              4.54, 0.01);
+  EXPECT_NEAR(ContrastRatio(RelativeLuminance(0x76, 0x76, 0x76), white), 4.54, 0.01);
 }
 
 // ---- Type-to-find in the action chooser ----------------------------------------------
