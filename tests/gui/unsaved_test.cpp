@@ -311,4 +311,31 @@ TEST_F(UnsavedTest, FailedLoadGivesTheParsersWordsAndTheByte) {
   EXPECT_EQ(reason.utf8_string(), "Start-end tags mismatch at byte 17.");
 }
 
+// Text that is not valid Unicode is refused with its byte, and the
+// document shown stays as it was.
+TEST_F(UnsavedTest, FileWithASurrogateIsRefusedAndTheDocumentStays) {
+  Fill({Button(0, 1)});
+  const wxString earlier = dir.File("earlier.vtmidi");
+  wxTEST_DIALOG(Menu("Save as"), ExpectFile(earlier));
+  const wxString path = dir.File("bad.vtmidi");
+  const std::string text = "<MIDIMAP><BUTTONS><BUTTON action=\"GO&#xD800;\" note=\"3\" "
+                           "octave=\"0\" /></BUTTONS></MIDIMAP>";
+  WriteAll(path, text);
+  wxString reason;
+  wxTEST_DIALOG(Menu("Load"), ExpectFile(path),
+                ExpectMessage("Error loading the file",
+                              "The file is not a valid vtmidi file, or there are some problems "
+                              "accessing it.",
+                              wxID_OK, [&reason](wxMessageDialog* d) {
+                                reason = d->GetExtendedMessage();
+                              }));
+  EXPECT_TRUE(reason.StartsWith("Character reference to the surrogate U+D800")) << reason;
+  const int byte = static_cast<int>(text.find("&#xD800;"));
+  EXPECT_TRUE(reason.EndsWith(wxString::Format(" at byte %d.", byte))) << reason;
+  EXPECT_EQ(A::CurrentFile(*frame), earlier);
+  EXPECT_EQ(Status(), earlier);
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(A::Table(*frame)[0].note, 1);
+}
+
 }  // namespace
