@@ -1,6 +1,5 @@
 #include "jack_isolation.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
