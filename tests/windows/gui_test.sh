@@ -7,8 +7,10 @@
 set -uo pipefail
 gui_exe=$1 probe_exe=$2 linux_cli=$3 fixtures=$4
 
+# shellcheck source=session.sh
+. "$(dirname "$0")/session.sh"
 work=$(mktemp -d)
-xvfb_pid= program_pid=
+program_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   "$WINESERVER" -k >/dev/null 2>&1
@@ -19,12 +21,7 @@ trap cleanup EXIT
 die() { echo "FAIL: $*" >&2; exit 1; }
 probe() { "$WINE" "$probe_exe" "$@" </dev/null; }
 
-# A virtual X server on a free display; it names the display itself.
-"$XVFB" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || die "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display "$work"
 
 # A Wine session of this display only.
 "$WINESERVER" -k >/dev/null 2>&1
@@ -40,16 +37,7 @@ for _ in $(seq 30); do
 done
 probe has-text "Midi Editor" "No midi" || die "the port choice does not say \"No midi\""
 
-window=$("$XDOTOOL" search --sync --limit 1 --name '^Midi Editor$') || die "no X window"
-# The keyboard goes to the window: a click into its status bar, at the
-# bottom right.
-eval "$("$XDOTOOL" getwindowgeometry --shell "$window")"
-"$XDOTOOL" mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 6)) click 1
-sleep 1
-menu() {
-  # F10 opens the menu bar; Down drops "Main" down on its first item.
-  "$XDOTOOL" key --delay 300 F10 Down "$@" Return
-}
+focus "Midi Editor"
 
 # Main > Save: the document has no file yet, so it asks for one.
 menu Down Down Down

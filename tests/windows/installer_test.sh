@@ -19,8 +19,10 @@
 set -uo pipefail
 setup=$1 probe_exe=$2 screenshot=$3 version=$4
 
+# shellcheck source=session.sh
+. "$(dirname "$0")/session.sh"
 work=$(mktemp -d)
-xvfb_pid= program_pid=
+program_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   "$WINESERVER" -k >/dev/null 2>&1
@@ -37,11 +39,7 @@ probe() { "$WINE" "$probe_exe" "$@" </dev/null; }
 # Windows' path of a file here (drive Z: is the root).
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-"$XVFB" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || die "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display "$work"
 
 "$WINE" wineboot --init >/dev/null 2>&1
 "$WINESERVER" -w
@@ -119,16 +117,7 @@ png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
 open(sys.argv[2], "wb").write(png)
 EOF
 
-window=$("$XDOTOOL" search --sync --limit 1 --name '^Midi Editor$') || die "no X window"
-# The keyboard goes to the window: a click into its status bar.
-eval "$("$XDOTOOL" getwindowgeometry --shell "$window")"
-"$XDOTOOL" mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 6)) click 1
-sleep 1
-menu() {
-  # F10 opens the menu bar; Down drops "Main" down on its first item; Up
-  # from there goes round to the last.
-  "$XDOTOOL" key --delay 300 F10 Down "$@" Return
-}
+focus "Midi Editor"
 # Main > About: the last item but one.
 menu Up Up
 probe wait "About Noteloom" 30 || die "About did not open"

@@ -167,7 +167,13 @@ int Gaps(HWND top, const char* bmp_path) {
   RECT area = tree->client;
   MENUBARINFO menu_bar = {};
   menu_bar.cbSize = sizeof menu_bar;
-  if (::GetMenuBarInfo(top, OBJID_MENU, 0, &menu_bar)) area.top = menu_bar.rcBar.top;
+  if (::GetMenuBarInfo(top, OBJID_MENU, 0, &menu_bar)) {
+    area.top = menu_bar.rcBar.top;
+  } else if (::GetMenu(top)) {
+    // Wine knows no menu bar information; its one-line menu bar sits
+    // right above the client area.
+    area.top -= ::GetSystemMetrics(SM_CYMENU);
+  }
   const std::vector<uint32_t> pixels = Grab(area);
   const int width = area.right - area.left;
   if (bmp_path && !WriteBmp(bmp_path, width, area.bottom - area.top, pixels)) {
