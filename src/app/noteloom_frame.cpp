@@ -4,7 +4,6 @@
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "midi/port_watch.h"
-#include "noteloom_icon_png.h"
 #include "platform/platform.h"
 #include "ui/about_box.h"
 #include "ui/action_choice.h"
@@ -17,12 +16,7 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/icon.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/msgdlg.h>
-
-#include <pugixml.hpp>
 
 namespace {
 
@@ -38,15 +32,6 @@ wxString ChosenPath(const wxFileDialog& dialog) {
   const wxString path = dialog.GetPath();
   if (!path.empty()) return path;
   return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
-}
-
-wxIcon ProgramIcon() {
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  wxMemoryInputStream png(kNoteloomIconPng, sizeof kNoteloomIconPng);
-  const wxImage image(png, wxBITMAP_TYPE_PNG);
-  wxIcon icon;
-  if (image.IsOk()) icon.CopyFromBitmap(wxBitmap(image));
-  return icon;
 }
 
 // What saving over a loaded file would lose, for the overwrite question.
@@ -97,7 +82,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   // sooner without it. Without any working back end the window opens all the
   // same, and its port choice says "No midi".
 
-  SetIcon(ProgramIcon());
+  SetIcon(NoteloomIcon());
   BuildActionCatalogue(catalogue);
   ResetTable();
   RebuildGrid();
