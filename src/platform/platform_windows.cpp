@@ -1,5 +1,6 @@
 // Windows.
 #include "platform/platform.h"
+#include "platform/windows_text.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -8,20 +9,30 @@
 
 namespace platform {
 
-namespace {
-
-std::string ToUtf8(const wchar_t* text) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string out(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size) - 1);
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], size,
+                          nullptr, nullptr);
+  }
   return out;
 }
 
-// The system's words for an error code, without the closing line break
-// and full stop.
-std::string SystemMessage(DWORD error) {
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                         static_cast<int>(utf8.size()), nullptr, 0);
+  if (size <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                        &out[0], size);
+  return out;
+}
+
+std::string SystemMessage(unsigned long error) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -33,10 +44,8 @@ std::string SystemMessage(DWORD error) {
     message.pop_back();
   }
   if (message.empty()) return "error " + std::to_string(error);
-  return ToUtf8(message.c_str());
+  return Utf8(message);
 }
-
-}  // namespace
 
 wxString DefaultLogPath() {
   // GetTempPathW: %TMP%, %TEMP% or %USERPROFILE%, ending in a backslash.
@@ -149,7 +158,7 @@ std::vector<std::string> Utf8Arguments(int, char**) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (!wide) return args;
-  for (int i = 1; i < count; ++i) args.push_back(ToUtf8(wide[i]));
+  for (int i = 1; i < count; ++i) args.push_back(Utf8(wide[i]));
   ::LocalFree(wide);
   return args;
 }
