@@ -99,7 +99,9 @@ if configure build-tsan -DNOTELOOM_SANITIZE=thread &&
    cmake --build build-tsan -j "$jobs" \
      --target midi_unit_tests jack_harness_tests midi_jack_tests midi_e2e_tests \
      >build-tsan/build.log 2>&1; then
-  if ! ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L midi; then
+  # One at a time: under ThreadSanitizer's slowdown, two JACK programs side
+  # by side on two cores make the controllers' taps late.
+  if ! ctest --test-dir build-tsan --output-on-failure -L midi; then
     failed+=("TSan MIDI tests")
   fi
 else

@@ -29,6 +29,7 @@ class JackEnvironment : public ::testing::Environment {
     ::setenv("JACK_DEFAULT_SERVER", server.Name().c_str(), 1);
     ::setenv("JACK_NO_START_SERVER", "1", 1);
     ASSERT_TRUE(server.Start()) << "jackd did not come up:\n" << server.Log();
+    ASSERT_TRUE(WarmUpThreadSanitizer()) << "no message came through the warm-up controller";
   }
   // Clients first, then the server (jack_server.h).
   void TearDown() override {

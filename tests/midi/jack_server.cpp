@@ -24,6 +24,34 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
   return true;
 }
 
+namespace {
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+}  // namespace
+
+bool WarmUpThreadSanitizer() {
+  if (!kThreadSanitizer) return true;
+  VirtualController controller("noteloom-warm-up", "out");
+  Observer observer(controller.PortName());
+  if (!observer.Connected()) return false;
+  // Resent until it comes through: the first one waits for the symbolising.
+  return WaitFor(
+      [&] {
+        controller.Send({0x90, 0, 0});
+        return WaitFor([&] { return observer.Received() > 0; }, std::chrono::milliseconds(500));
+      },
+      std::chrono::seconds(60));
+}
+
 long ResidentKiB() {
   std::ifstream status("/proc/self/status");
   std::string key;

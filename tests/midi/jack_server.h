@@ -33,6 +33,15 @@
 bool WaitFor(const std::function<bool()>& done,
              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Under ThreadSanitizer, sends messages through a controller of its own
+// until one comes through, then closes it; elsewhere does nothing. The first
+// race ThreadSanitizer meets in libjack's ring buffer (suppressed, see
+// scripts/sanitizers/tsan.supp) costs seconds of symbolising on the JACK
+// thread of the sending controller, and its messages wait meanwhile; later
+// ones are recognised at once. Paid here, that cost never delays a test's
+// first message. False when nothing came through.
+bool WarmUpThreadSanitizer();
+
 // The resident memory of this process in KiB, -1 when unknown.
 long ResidentKiB();
 
