@@ -130,7 +130,7 @@ if CC=clang CXX=clang++ configure build-fuzz -DNOTELOOM_FUZZ=ON -DNOTELOOM_BUILD
   mkdir -p "$artifacts" build-fuzz/corpus
   # Each input once; on a crash the input is the file named in the report.
   if ! "$fuzzer" -artifact_prefix="$artifacts/" fuzz/corpus/* tests/file/fixtures/*.vtmidi \
-       >build-fuzz/replay.log 2>&1; then
+       tests/file/fixtures/refused/*.vtmidi >build-fuzz/replay.log 2>&1; then
     tail -n 60 build-fuzz/replay.log
     keep_crashes
     echo "sanitize: replaying the corpus failed (build-fuzz/replay.log)"

@@ -18,6 +18,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 bool HasAlsaSequencer() { return ::access("/dev/snd/seq", F_OK) == 0; }
 
 // The back ends a test starts. Without an ALSA sequencer (as on the build
@@ -223,8 +229,11 @@ TEST_F(ControllerTest, FloodOfMessagesNeitherGrowsMemoryNorStopsTheQueue) {
   EXPECT_EQ(foreign.load(), 0);
   // Nothing is queued per message: a few hundred KiB of slack for the
   // allocator and the threads, far below what 50,000 kept messages need.
-  EXPECT_LT(resident_after - resident_before, 512) << "KiB before " << resident_before
-                                                   << ", after " << resident_after;
+  // (ThreadSanitizer's shadow memory is resident too: no bound there.)
+  if (!kUnderThreadSanitizer) {
+    EXPECT_LT(resident_after - resident_before, 512) << "KiB before " << resident_before
+                                                     << ", after " << resident_after;
+  }
 
   // The hand-over still works afterwards.
   fifo.Clear();
