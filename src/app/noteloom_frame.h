@@ -5,12 +5,12 @@
 // controls, and their results shown.
 #pragma once
 
+#include "file/mapping_document.h"
 #include "midi/learner.h"
-#include "midi/midi_input.h"
 #include "midi/midi_fifo.h"
+#include "midi/midi_input.h"
 #include "midi/midi_message.h"
 #include "model/action_catalogue.h"
-#include "file/mapping_document.h"
 #include "model/mapping_table.h"
 #include "ui/main_frame_base.h"
 
