@@ -10,7 +10,8 @@
 // when a gesture is over does a test wait for the window to have learned
 // from everything it was sent, as a user looks at the screen after playing.
 // The server runs with a short period (128 frames at 48 kHz, 2.7 ms), so
-// that gaps of a few milliseconds between messages are real.
+// that gaps of a few milliseconds between messages are real (but under
+// ThreadSanitizer, see below).
 #include "gui_test_support.h"
 #include "jack_environment.h"
 #include "jack_server.h"
@@ -46,15 +47,6 @@ using Bytes = std::array<unsigned char, 3>;
 // Bound of every wait on the window or the server; never a measurement.
 constexpr int kWaitMs = 10000;
 
-JackEnvironment* const environment = static_cast<JackEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new JackEnvironment("noteloom-e2e-", 128)));
-
-std::size_t Count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // ThreadSanitizer slows every message down many times over: a flood is
 // still played through, but its bounds on memory and on what gets through
 // mean nothing there.
@@ -69,6 +61,20 @@ constexpr bool kUnderThreadSanitizer = false;
 #else
 constexpr bool kUnderThreadSanitizer = false;
 #endif
+
+// The server's period: 128 frames at 48 kHz (2.7 ms), so that gaps of a few
+// milliseconds are real. Under ThreadSanitizer the clients cannot keep up
+// with so short a period during a flood, and JACK then drops them while
+// their process threads still read its buffers: there the default period.
+JackEnvironment* const environment =
+    static_cast<JackEnvironment*>(::testing::AddGlobalTestEnvironment(
+        new JackEnvironment("noteloom-e2e-", kUnderThreadSanitizer ? 0 : 128)));
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 // One message of a gesture and the pause after it, in milliseconds.
 struct Step {
