@@ -5,7 +5,6 @@
 void MappingDocument::New() {
   table_.Clear();
   path_.clear();
-  may_overwrite_ = true;
   loss_ = FileLoss{};
 }
 
@@ -19,7 +18,6 @@ DocumentLoad MappingDocument::Load(const wxString& path) {
   table_.SetModified(false);
   path_ = path;
   loss_ = FileLoss{result.stats};
-  may_overwrite_ = !loss_.Any();
   return result;
 }
 
@@ -35,7 +33,8 @@ SavePlan MappingDocument::PlanSave(const wxString& path, bool confirmed) const {
     plan.ask = wxFileExists(plan.path);
     return plan;
   }
-  if (plan.path == path_ && may_overwrite_) confirmed = true;
+  // The file this document came from, or was last written to.
+  if (plan.path == path_) confirmed = true;
   plan.ask = !confirmed && wxFileExists(plan.path);
   return plan;
 }
@@ -44,7 +43,6 @@ MappingSave MappingDocument::Save(const SavePlan& plan) {
   const MappingSave save = SaveMappingFile(table_, plan.path);
   if (!save.ok) return save;
   path_ = plan.path;
-  may_overwrite_ = true;
   loss_ = FileLoss{};
   table_.SetModified(false);
   return save;

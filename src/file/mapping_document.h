@@ -48,7 +48,8 @@ class MappingDocument {
   // The file "Save" writes to; empty for a new document.
   const wxString& Path() const { return path_; }
   // Whether "Save" may write to Path() without asking.
-  bool MayOverwrite() const { return may_overwrite_; }
+  // That is, unless the loaded file held more than the table keeps.
+  bool MayOverwrite() const { return !loss_.Any(); }
   // What the loaded file held that the table does not keep.
   const FileLoss& Loss() const { return loss_; }
   bool IsModified() const { return table_.IsModified(); }
@@ -76,6 +77,5 @@ class MappingDocument {
  private:
   MappingTable table_;
   wxString path_;
-  bool may_overwrite_ = true;
   FileLoss loss_;
 };

@@ -24,22 +24,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
   return true;
 }
 
-namespace {
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-}  // namespace
-
 bool WarmUpThreadSanitizer() {
-  if (!kThreadSanitizer) return true;
+  if (!kUnderThreadSanitizer) return true;
   VirtualController controller("noteloom-warm-up", "out");
   Observer observer(controller.PortName());
   if (!observer.Connected()) return false;

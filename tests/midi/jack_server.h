@@ -33,6 +33,20 @@
 bool WaitFor(const std::function<bool()>& done,
              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Whether this program runs under ThreadSanitizer, which slows every
+// message down many times over.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kUnderThreadSanitizer = true;
+#else
+inline constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 // Under ThreadSanitizer, sends messages through a controller of its own
 // until one comes through, then closes it; elsewhere does nothing. The first
 // race ThreadSanitizer meets in libjack's ring buffer (suppressed, see

@@ -47,25 +47,12 @@ using Bytes = std::array<unsigned char, 3>;
 // Bound of every wait on the window or the server; never a measurement.
 constexpr int kWaitMs = 10000;
 
-// ThreadSanitizer slows every message down many times over: a flood is
-// still played through, but its bounds on memory and on what gets through
-// mean nothing there.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kUnderThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kUnderThreadSanitizer = true;
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-
 // The server's period: 128 frames at 48 kHz (2.7 ms), so that gaps of a few
 // milliseconds are real. Under ThreadSanitizer the clients cannot keep up
 // with so short a period during a flood, and JACK then drops them while
 // their process threads still read its buffers: there the default period.
+// (There, too, a flood is still played through, but its bounds on memory
+// and on what gets through mean nothing.)
 JackEnvironment* const environment =
     static_cast<JackEnvironment*>(::testing::AddGlobalTestEnvironment(
         new JackEnvironment("noteloom-e2e-", kUnderThreadSanitizer ? 0 : 128)));

@@ -18,12 +18,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kUnderThreadSanitizer = true;
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-
 bool HasAlsaSequencer() { return ::access("/dev/snd/seq", F_OK) == 0; }
 
 // The back ends a test starts. Without an ALSA sequencer (as on the build
