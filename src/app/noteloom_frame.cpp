@@ -17,6 +17,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/time.h>
 
 namespace {
 
@@ -421,6 +423,7 @@ void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
     dialog.ReadValues();
     ApplyControl(dialog.channel, dialog.note, SimulatedKeyMode(dialog.message_type));
   }
+  FocusGrid();
   event.Skip();
 }
 
@@ -500,7 +503,57 @@ void noteloomFrame::OnGridSelectCell(wxGridEvent& event) {
   event.Skip();
 }
 
+void noteloomFrame::OnGridCellLeftDClick(wxGridEvent& event) {
+  // The first click of the two has selected the row.
+  if (!updating_grid && event.GetRow() == selected_row && set_action_button->IsEnabled()) {
+    ChooseActionOfSelectedRow();
+  }
+  event.Skip();
+}
+
+void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
+  // Keys the grid would otherwise take for itself (Enter moves its cursor
+  // down) are handled here and go no further.
+  switch (event.GetKeyCode()) {
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+      if (event.GetModifiers() == wxMOD_NONE) {
+        DeleteSelectedRow();
+        return;
+      }
+      break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      if (event.GetModifiers() == wxMOD_NONE) {
+        // As the button: nothing on an encoder row or with no row.
+        if (set_action_button->IsEnabled()) ChooseActionOfSelectedRow();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  event.Skip();
+}
+
 void noteloomFrame::OnDeleteClick(wxCommandEvent& event) {
+  // The second click of a double-click comes within the system's
+  // double-click time; it would delete the row that took the place of the
+  // first one.
+  const wxLongLong now = wxGetUTCTimeMillis();
+  int double_click_ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
+  if (double_click_ms <= 0) double_click_ms = 500;
+  const bool second_click = last_delete_click != 0 && now - last_delete_click < double_click_ms;
+  last_delete_click = now;
+  if (second_click) {
+    FocusGrid();
+  } else {
+    DeleteSelectedRow();
+  }
+  event.Skip();
+}
+
+void noteloomFrame::DeleteSelectedRow() {
   if (selected_row != -1 && selected_row < grid->GetNumberRows()) {
     const int row = selected_row;
     {
@@ -517,29 +570,42 @@ void noteloomFrame::OnDeleteClick(wxCommandEvent& event) {
       ShowSlotDetails();
     }
   }
-  event.Skip();
+  FocusGrid();
 }
 
 void noteloomFrame::OnSetActionClick(wxCommandEvent& event) {
-  if (selected_row != -1) {
-    MappingTable& table = document.Table();
-    // The dialog runs its own event loop, in which learning may add rows and
-    // re-sort the table: the choice goes to the row that was being edited,
-    // wherever it is now.
-    const EditedRow edited = RememberEditedRow(table[selected_row]);
-    DialogActions dialog(this, catalogue, table[selected_row]);
-    if (dialog.ShowModal() == wxID_OK && dialog.ChosenIndex() != -1) {
-      const int row = FindEditedRow(table, edited);
-      if (row >= 0) {
-        if (ApplyChosenAction(table[row], catalogue, dialog.ListedKind(), dialog.ChosenIndex())) {
-          table.SetModified(true);
-        }
-        grid->SetCellValue(row, 2, table[row].action);
-        if (row == selected_row) ShowSlotDetails();
+  ChooseActionOfSelectedRow();
+  event.Skip();
+}
+
+void noteloomFrame::ChooseActionOfSelectedRow() {
+  if (selected_row == -1) return;
+  MappingTable& table = document.Table();
+  // The dialog runs its own event loop, in which learning may add rows and
+  // re-sort the table: the choice goes to the row that was being edited,
+  // wherever it is now.
+  const EditedRow edited = RememberEditedRow(table[selected_row]);
+  DialogActions dialog(this, catalogue, table[selected_row]);
+  if (dialog.ShowModal() == wxID_OK && dialog.ChosenIndex() != -1) {
+    const int row = FindEditedRow(table, edited);
+    if (row >= 0) {
+      if (ApplyChosenAction(table[row], catalogue, dialog.ListedKind(), dialog.ChosenIndex())) {
+        table.SetModified(true);
       }
+      grid->SetCellValue(row, 2, table[row].action);
+      if (row == selected_row) ShowSlotDetails();
     }
   }
-  event.Skip();
+  FocusGrid();
+}
+
+void noteloomFrame::FocusGrid() {
+  if (selected_row >= 0 && selected_row < grid->GetNumberRows()) {
+    FlagGuard guard(updating_grid);
+    grid->SetGridCursor(selected_row, grid->GetGridCursorCol() < 0 ? 0 : grid->GetGridCursorCol());
+    grid->SelectRow(selected_row, false);
+  }
+  grid->SetFocus();
 }
 
 void noteloomFrame::OnDetectModeChanged(wxCommandEvent& event) {

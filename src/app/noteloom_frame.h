@@ -43,6 +43,8 @@ class noteloomFrame : public MainFrame {
   void OnPortChoice(wxCommandEvent& event) override;
   void OnGridCellLeftClick(wxGridEvent& event) override;
   void OnGridSelectCell(wxGridEvent& event) override;
+  void OnGridCellLeftDClick(wxGridEvent& event) override;
+  void OnGridKeyDown(wxKeyEvent& event) override;
   void OnDeleteClick(wxCommandEvent& event) override;
   void OnSetActionClick(wxCommandEvent& event) override;
   void OnDetectModeChanged(wxCommandEvent& event) override;
@@ -96,6 +98,14 @@ class noteloomFrame : public MainFrame {
   void ShowSlotDetails();
   // No row selected: the detail pane as the window first shows it.
   void ClearSlotDetails();
+  // After a button or a dialog has done its work: the keyboard goes back to
+  // the grid, its cursor on the selected row, so that a stray Enter or space
+  // does not press the button again.
+  void FocusGrid();
+  // "Delete" and "SetAction", from their buttons or the grid's keys; the
+  // keyboard goes to the grid afterwards.
+  void DeleteSelectedRow();
+  void ChooseActionOfSelectedRow();
 
   ActionCatalogue catalogue;  // button_actions and fader_actions
   bool port_list_pending = true;
@@ -131,6 +141,9 @@ class noteloomFrame : public MainFrame {
   // Set while the program itself changes the grid's rows: the grid moves
   // its cursor then, and that is no selection by the user.
   bool updating_grid = false;
+  // When "Delete" was last clicked: the second click of a double-click
+  // would delete the row that moved up into the selection.
+  wxLongLong last_delete_click = 0;
   // The MIDI input object: the RtMidiIn, the list of ports behind the port
   // choice and the open port. The last member, so that it goes before the
   // queue its input thread writes into.
