@@ -16,7 +16,9 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       // The MIDI back end starts at the window's first activation, which
       // also lists the ports and opens one: the window shows sooner.
-      session(*this, [](MidiFifo& fifo) { return std::make_unique<MidiInput>(fifo); }) {
+      session(*this, [](MidiFifo& fifo) { return std::make_unique<MidiInput>(fifo); }),
+      pane{channel_value, note_value,        note_name_value,   action_value, blank_panel,
+           detect_mode_panel, detect_mode_radio, set_action_button, delete_button} {
   EventLog::EnableFile();
   EventLog::SetFile(platform::DefaultLogPath());
   // The grid reads the session's table, and scrolls vertically only.
@@ -88,6 +90,7 @@ void noteloomFrame::OnTimer(wxTimerEvent& event) {
 
 void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
   session.SimulateKey();
+  FocusGrid();
   event.Skip();
 }
 
@@ -101,14 +104,51 @@ void noteloomFrame::OnGridSelectCell(wxGridEvent& event) {
   event.Skip();
 }
 
+void noteloomFrame::OnGridCellLeftDClick(wxGridEvent& event) {
+  // The first click of the two has selected the row.
+  if (!moving_grid && event.GetRow() == session.SelectedRow() && set_action_button->IsEnabled()) {
+    ChooseActionOfSelectedRow();
+  }
+  event.Skip();
+}
+
+void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
+  // Keys the grid would otherwise take for itself (Enter moves its cursor
+  // down) are handled here and go no further.
+  const int key = event.GetModifiers() == wxMOD_NONE ? event.GetKeyCode() : 0;
+  if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) return DeleteSelectedRow();
+  // As the button: nothing on an encoder row or with no row.
+  if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER) return event.Skip();
+  if (set_action_button->IsEnabled()) ChooseActionOfSelectedRow();
+}
+
 void noteloomFrame::OnDeleteClick(wxCommandEvent& event) {
-  session.DeleteSelectedRow();
+  delete_clicks.IsSecondClick(this) ? FocusGrid() : DeleteSelectedRow();
   event.Skip();
 }
 
 void noteloomFrame::OnSetActionClick(wxCommandEvent& event) {
-  session.SetActionOfSelectedRow();
+  ChooseActionOfSelectedRow();
   event.Skip();
+}
+
+void noteloomFrame::DeleteSelectedRow() {
+  session.DeleteSelectedRow();
+  FocusGrid();
+}
+
+void noteloomFrame::ChooseActionOfSelectedRow() {
+  session.SetActionOfSelectedRow();
+  FocusGrid();
+}
+
+void noteloomFrame::FocusGrid() {
+  const int row = session.SelectedRow();
+  if (row >= 0) {
+    MoveGrid([&] { grid->SetGridCursor(row, std::max(grid->GetGridCursorCol(), 0)); });
+    grid->SelectRow(row, false);
+  }
+  grid->SetFocus();
 }
 
 void noteloomFrame::OnDetectModeChanged(wxCommandEvent& event) {
@@ -167,19 +207,13 @@ void noteloomFrame::SelectionChanged(int index) {
 }
 
 void noteloomFrame::ShowSlotDetails() {
-  ShowSlotInPane(Pane(), session.Table()[session.SelectedRow()]);
+  ShowSlotInPane(pane, session.Table()[session.SelectedRow()]);
   Layout();
 }
 
 void noteloomFrame::ClearSlotDetails() {
-  ClearPane(Pane());
+  ClearPane(pane);
   Layout();
-}
-
-DetailPane noteloomFrame::Pane() {
-  return DetailPane{channel_value,     note_value,        note_name_value,
-                    action_value,      blank_panel,       detect_mode_panel,
-                    detect_mode_radio, set_action_button, delete_button};
 }
 
 void noteloomFrame::PortsChanged(const PortList& ports, int32_t selection) {

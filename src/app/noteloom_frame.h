@@ -37,6 +37,8 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnPortChoice(wxCommandEvent& event) override;
   void OnGridCellLeftClick(wxGridEvent& event) override;
   void OnGridSelectCell(wxGridEvent& event) override;
+  void OnGridCellLeftDClick(wxGridEvent& event) override;
+  void OnGridKeyDown(wxKeyEvent& event) override;
   void OnDeleteClick(wxCommandEvent& event) override;
   void OnSetActionClick(wxCommandEvent& event) override;
   void OnDetectModeChanged(wxCommandEvent& event) override;
@@ -81,12 +83,21 @@ class noteloomFrame : public MainFrame, private SessionView {
   void ShowSlotDetails();
   // No row selected: the detail pane as the window first shows it.
   void ClearSlotDetails();
-  DetailPane Pane();
+  // "Delete" and "SetAction", from their buttons or the grid's keys. The
+  // keyboard goes back to the grid afterwards, its cursor on the selected
+  // row, so that a stray Enter or space does not press the button again.
+  void DeleteSelectedRow();
+  void ChooseActionOfSelectedRow();
+  void FocusGrid();
   // Runs a change of the grid's rows or cursor made by the program: the
   // grid reports cursor moves as cell selections, which are no user's.
   template <typename Change>
   void MoveGrid(Change change);
 
   EditorSession session;
+  const DetailPane pane;
   bool moving_grid = false;
+  // The second click of a double-click on "Delete" would delete the row
+  // that moved up into the selection.
+  SecondClickFilter delete_clicks;
 };

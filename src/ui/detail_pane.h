@@ -6,6 +6,7 @@
 #include "model/mapping_table.h"
 
 #include <wx/button.h>
+#include <wx/longlong.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
@@ -37,3 +38,14 @@ void ClearPane(const DetailPane& pane);
 // The ports' names, selection selected (-1: none); "No midi", disabled,
 // for an empty list.
 void ShowPortList(wxChoice& choice, const PortList& ports, int32_t selection);
+
+// Tells the second click of a double-click on a button from a click of its
+// own: it comes within the system's double-click time of the one before.
+class SecondClickFilter {
+ public:
+  // Whether this click, on window, is the second of a double-click.
+  bool IsSecondClick(wxWindow* window);
+
+ private:
+  wxLongLong last_click_ = 0;
+};

@@ -54,8 +54,10 @@ DialogSimulateKeyBase::DialogSimulateKeyBase(wxWindow* parent, wxWindowID id, co
   Centre(wxBOTH);
 
   Bind(wxEVT_CLOSE_WINDOW, &DialogSimulateKeyBase::OnClose, this);
+  ok_button->Bind(wxEVT_BUTTON, &DialogSimulateKeyBase::OnOk, this);
 }
 
 DialogSimulateKeyBase::~DialogSimulateKeyBase() {
   Unbind(wxEVT_CLOSE_WINDOW, &DialogSimulateKeyBase::OnClose, this);
+  ok_button->Unbind(wxEVT_BUTTON, &DialogSimulateKeyBase::OnOk, this);
 }

@@ -27,4 +27,6 @@ class DialogSimulateKeyBase : public wxDialog {
   wxButton* cancel_button;
 
   virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
+  // "Ok", clicked or pressed by Enter in a field.
+  virtual void OnOk(wxCommandEvent& event) { event.Skip(); }
 };

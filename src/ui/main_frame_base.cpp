@@ -16,22 +16,24 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
 #endif
 
-  // Menu: one menu, no mnemonics, no accelerators.
+  // Menu: one menu, no mnemonics. The file commands and Exit have the
+  // accelerators every editor has; the toolkit shows them as the platform
+  // does.
   menu_bar = new wxMenuBar(0);
   main_menu = new wxMenu();
   const auto add_item = [this](const wxString& label, const wxString& help = wxEmptyString) {
     main_menu->Append(new wxMenuItem(main_menu, wxID_ANY, label, help, wxITEM_NORMAL));
   };
-  add_item("New");
-  add_item("Load", "Load midi file to edit");
-  add_item("Save as");
-  add_item("Save");
+  add_item("New\tCtrl+N");
+  add_item("Load\tCtrl+O", "Load midi file to edit");
+  add_item("Save as\tCtrl+Shift+S");
+  add_item("Save\tCtrl+S");
   main_menu->AppendSeparator();
   add_item("Refresh Midi");
   add_item("Simulate Key");
   main_menu->AppendSeparator();
   add_item("About");
-  add_item("Exit");
+  add_item("Exit\tCtrl+Q");
   menu_bar->Append(main_menu, "Main");
   SetMenuBar(menu_bar);
 
@@ -210,6 +212,10 @@ void MainFrame::ConnectEvents() {
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Bind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
+  grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &MainFrame::OnGridCellLeftDClick, this);
+  // On the grid itself, ahead of its own handling, which moves the cursor
+  // down on Enter.
+  grid->Bind(wxEVT_KEY_DOWN, &MainFrame::OnGridKeyDown, this);
   delete_button->Bind(wxEVT_BUTTON, &MainFrame::OnDeleteClick, this);
   set_action_button->Bind(wxEVT_BUTTON, &MainFrame::OnSetActionClick, this);
   detect_mode_radio->Bind(wxEVT_RADIOBOX, &MainFrame::OnDetectModeChanged, this);
@@ -223,6 +229,8 @@ void MainFrame::DisconnectEvents() {
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Unbind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
+  grid->Unbind(wxEVT_GRID_CELL_LEFT_DCLICK, &MainFrame::OnGridCellLeftDClick, this);
+  grid->Unbind(wxEVT_KEY_DOWN, &MainFrame::OnGridKeyDown, this);
   delete_button->Unbind(wxEVT_BUTTON, &MainFrame::OnDeleteClick, this);
   set_action_button->Unbind(wxEVT_BUTTON, &MainFrame::OnSetActionClick, this);
   detect_mode_radio->Unbind(wxEVT_RADIOBOX, &MainFrame::OnDetectModeChanged, this);

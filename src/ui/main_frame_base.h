@@ -63,6 +63,8 @@ class MainFrame : public wxFrame {
   virtual void OnPortChoice(wxCommandEvent& event) { event.Skip(); }
   virtual void OnGridCellLeftClick(wxGridEvent& event) { event.Skip(); }
   virtual void OnGridSelectCell(wxGridEvent& event) { event.Skip(); }
+  virtual void OnGridCellLeftDClick(wxGridEvent& event) { event.Skip(); }
+  virtual void OnGridKeyDown(wxKeyEvent& event) { event.Skip(); }
   virtual void OnDeleteClick(wxCommandEvent& event) { event.Skip(); }
   virtual void OnSetActionClick(wxCommandEvent& event) { event.Skip(); }
   virtual void OnDetectModeChanged(wxCommandEvent& event) { event.Skip(); }

@@ -25,14 +25,34 @@ bool TypeToFind::Expired(int64_t now_ms) const {
   return !text.empty() && now_ms - last_key_ms >= kResetMs;
 }
 
+namespace {
+
+// Whether name holds wanted (both in lower case) followed by the end of
+// the name or a space.
+bool HoldsAsWhole(const wxString& name, const wxString& wanted) {
+  for (size_t at = name.find(wanted); at != wxString::npos; at = name.find(wanted, at + 1)) {
+    const size_t end = at + wanted.length();
+    if (end == name.length() || name[end] == ' ') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int FindEntryContaining(const wxArrayString& list, const wxString& text, int start) {
   const int count = static_cast<int>(list.size());
   if (text.empty() || count == 0) return -1;
   if (start < 0 || start >= count) start = 0;
   const wxString wanted = text.Lower();
+  // First a whole match ("go 1" in "BUTTON_GO 1"), then any entry that
+  // holds the text ("BUTTON_GO 15"); each from start on, wrapping around.
+  int containing = -1;
   for (int step = 0; step < count; ++step) {
     const int i = (start + step) % count;
-    if (list[i].Lower().Find(wanted) != wxNOT_FOUND) return i;
+    const wxString name = list[i].Lower();
+    if (name.find(wanted) == wxString::npos) continue;
+    if (HoldsAsWhole(name, wanted)) return i;
+    if (containing < 0) containing = i;
   }
-  return -1;
+  return containing;
 }

@@ -1,7 +1,8 @@
 // Type-to-find in a list: keys typed less than a second apart build a
-// search text; the entry found is the first one that contains the text,
-// ignoring letter case, looking from the current entry on and wrapping
-// around to the start. Needs no display: the caller passes the time of each
+// search text; the entry found is the first one that holds the text as a
+// whole (followed by the name's end or a space), else the first one that
+// contains it, ignoring letter case, each looking from the current entry on
+// and wrapping around to the start. Needs no display: the caller passes the time of each
 // key.
 #pragma once
 
@@ -39,6 +40,7 @@ class TypeToFind {
 };
 
 // Index of the first entry of list, from start on and wrapping around, that
-// contains text ignoring letter case; -1 when none does or text is empty. A
-// start outside the list starts at entry 0.
+// holds text ignoring letter case followed by its end or a space; failing
+// that, of the first one that contains text at all; -1 when none does or
+// text is empty. A start outside the list starts at entry 0.
 int FindEntryContaining(const wxArrayString& list, const wxString& text, int start);

@@ -55,7 +55,7 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
     if (*kMenuLabels[i] == '\0') {
       EXPECT_TRUE(item->IsSeparator()) << i;
     } else {
-      EXPECT_EQ(item->GetItemLabel(), kMenuLabels[i]) << i;
+      EXPECT_EQ(item->GetItemLabelText(), kMenuLabels[i]) << i;
       EXPECT_EQ(item->GetHelp(), i == 1 ? "Load midi file to edit" : "") << i;
     }
   }

@@ -231,7 +231,7 @@ TEST_F(ActionChoiceTest, TypingFindsTheEntryKeyByKeyFromThePreselection) {
 TEST(TypeToFind, SearchStartsAtTheCurrentEntryAndWraps) {
   const wxArrayString list = [] {
     wxArrayString l;
-    for (const char* s : {"Alpha", "beta", "ALPHABET", "gamma", "alp"}) l.Add(s);
+    for (const char* s : {"Alpha", "beta", "ALPHABETS", "gamma", "alpine"}) l.Add(s);
     return l;
   }();
   EXPECT_EQ(FindEntryContaining(list, "alp", 0), 0);  // the current entry itself
@@ -244,6 +244,33 @@ TEST(TypeToFind, SearchStartsAtTheCurrentEntryAndWraps) {
   EXPECT_EQ(FindEntryContaining(list, "beta", -1), 1);  // no current entry
   EXPECT_EQ(FindEntryContaining(list, "beta", 99), 1);
   EXPECT_EQ(FindEntryContaining(wxArrayString(), "a", 0), -1);
+}
+
+// The text followed by the name's end or a space comes before a name that
+// only contains it, wherever the search starts.
+TEST(TypeToFind, WholeMatchComesFirst) {
+  const wxArrayString list = [] {
+    wxArrayString l;
+    for (const char* s : {"BUTTON_GO 15", "BUTTON_GO 1", "BUTTON_GO 10", "BUTTON_GO 1 FAST"}) {
+      l.Add(s);
+    }
+    return l;
+  }();
+  struct Case {
+    const char* text;
+    int start;
+    int found;
+  };
+  for (const Case& c : {Case{"go 1", 0, 1},    // not the current entry, which only contains it
+                        Case{"GO 1", 2, 3},    // followed by a space
+                        Case{"go 1", 3, 3},    // the current entry itself
+                        Case{"go", 0, 0},      // every entry holds it whole
+                        Case{"go 10", 0, 2},   //
+                        Case{"go 15", 1, 0},   // wrapped around
+                        Case{"o 1", 0, 1},     // whole at its end, not at its start
+                        Case{"go 16", 0, -1}}) {
+    EXPECT_EQ(FindEntryContaining(list, c.text, c.start), c.found) << c.text << " from " << c.start;
+  }
 }
 
 TEST(TypeToFind, TextResetsAfterOneSecondWithoutAKey) {
