@@ -126,12 +126,23 @@ void ApplySizes(wxGrid& grid, wxDC& dc, const std::vector<int>& col_extent,
     wxCoord label_width = 0;
     wxCoord label_height = 0;
     dc.GetMultiLineTextExtent(grid.GetRowLabelValue(0), &label_width, &label_height);
-    for (int row = 0; row < grid.GetNumberRows(); ++row) {
-      int height = std::max<int>(row_extent[row], label_height);
-      height = height > 0 ? height + kRowPadding : grid.GetDefaultRowSize();
-      grid.SetRowSize(row, height);
-      grid.SetRowMinimalHeight(row, height);
-      total_height += grid.GetRowSize(row);
+    std::vector<int> heights(row_extent.size());
+    for (size_t row = 0; row < heights.size(); ++row) {
+      const int height = std::max<int>(row_extent[row], label_height);
+      heights[row] = height > 0 ? height + kRowPadding : grid.GetDefaultRowSize();
+    }
+    if (std::all_of(heights.begin(), heights.end(), [&](int h) { return h == heights[0]; })) {
+      // All rows alike (one line of text each, as nearly always): one
+      // height for all, and for rows to come, instead of one per row.
+      grid.SetDefaultRowSize(heights[0], true);
+      grid.SetRowMinimalAcceptableHeight(heights[0]);
+      total_height += heights[0] * grid.GetNumberRows();
+    } else {
+      for (int row = 0; row < grid.GetNumberRows(); ++row) {
+        grid.SetRowSize(row, heights[row]);
+        grid.SetRowMinimalHeight(row, heights[row]);
+        total_height += grid.GetRowSize(row);
+      }
     }
   }
 

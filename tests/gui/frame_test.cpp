@@ -177,8 +177,11 @@ void ExpectSameGrid(wxGrid* fast, wxGrid* slow) {
 
 // Sizing the grid to the table's rows, after a load and after a learned
 // row, gives the same grid as the toolkit's own sizing: texts, colours, row
-// heights, column widths and the grid's size.
-TEST_F(FrameTest, FastGridSizingMatchesTheToolkitsSizing) {
+// heights, column widths and the grid's size. Rows of one line each share
+// one height; a row of two lines is taller.
+class GridSizingTest : public FrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GridSizingTest, FastGridSizingMatchesTheToolkitsSizing) {
   MappingTable source;
   for (int i = 0; i < 60; ++i) {
     const int32_t kind = i % 4;
@@ -188,7 +191,7 @@ TEST_F(FrameTest, FastGridSizingMatchesTheToolkitsSizing) {
   }
   // A file may carry an empty action or one that spans two lines.
   AddRow(source, 15, 126, 0, 0, "");
-  AddRow(source, 15, 127, 0, 0, "TWO\nLINES");
+  if (GetParam()) AddRow(source, 15, 127, 0, 0, "TWO\nLINES");
   A::TakeRows(*frame, source);
 
   noteloomFrame* other = new noteloomFrame(nullptr);
@@ -200,13 +203,18 @@ TEST_F(FrameTest, FastGridSizingMatchesTheToolkitsSizing) {
 
   // One more row, learned into the middle.
   for (noteloomFrame* f : {frame, other}) A::ApplyControl(*f, 3, 64, MessageMode::Fader);
-  ASSERT_EQ(A::Table(*frame).UsedCount(), 63);
+  ASSERT_EQ(A::Table(*frame).UsedCount(), source.UsedCount() + 1);
   SizeTheToolkitsWay(*other);
   Pump(20);
   ExpectSameGrid(A::Grid(*frame), A::Grid(*other));
   other->Destroy();
   Pump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, GridSizingTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OneOfTwoLines" : "AllOfOneLine");
+                         });
 
 // ---- Selection and the detail pane ----------------------------------------------
 
