@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "ui/about_box.h"
 #include "ui/detail_pane.h"
+#include "ui/history_view.h"
 #include "ui/mapping_grid.h"
 #include "ui/prompts.h"
 
@@ -85,6 +86,16 @@ void noteloomFrame::OnPortChoice(wxCommandEvent& event) {
 
 void noteloomFrame::OnTimer(wxTimerEvent& event) {
   session.Tick();
+  event.Skip();
+}
+
+void noteloomFrame::OnUndo(wxCommandEvent& event) {
+  session.Undo();
+  event.Skip();
+}
+
+void noteloomFrame::OnRedo(wxCommandEvent& event) {
+  session.Redo();
   event.Skip();
 }
 
@@ -221,7 +232,13 @@ void noteloomFrame::PortsChanged(const PortList& ports, int32_t selection) {
   Layout();
 }
 
-void noteloomFrame::FileChanged(const wxString& path) { status_bar->SetStatusText(path, 0); }
+void noteloomFrame::FileChanged(const wxString&) { HistoryChanged(); }
+
+void noteloomFrame::HistoryChanged() {
+  ShowHistoryInMenu(*undo_item, *redo_item, session.History());
+  const MappingDocument& document = session.Document();
+  status_bar->SetStatusText(FileStatusText(document.Path(), document.IsModified()), 0);
+}
 
 // ---- What the session asks ------------------------------------------------------
 

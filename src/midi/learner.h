@@ -25,6 +25,11 @@ class Learner {
   LearnOutcome LearnMessage(const MidiMessage& message);
   // Forgets the previous message: the next one only gets remembered.
   void Reset() { last_message = MidiMessage{}; }
+  // Forgets what was heard of the control on channel and note: its next
+  // message only gets remembered.
+  void Forget(int32_t channel, int32_t note) {
+    if (last_message.channel == channel && last_message.note == note) Reset();
+  }
   const MidiMessage& LastMessage() const { return last_message; }
 
  private:

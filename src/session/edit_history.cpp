@@ -33,10 +33,10 @@ void RevertStep(MappingTable& table, const EditStep& step) {
   }
 }
 
-void EditHistory::Clear() {
+void EditHistory::Clear(bool at_saved) {
   steps_.clear();
   position_ = 0;
-  saved_ = 0;
+  saved_ = at_saved ? 0 : kUnreachable;
 }
 
 void EditHistory::Push(const EditStep& step) {

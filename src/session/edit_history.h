@@ -55,8 +55,9 @@ class EditHistory {
 
   explicit EditHistory(int capacity = kCapacity) : capacity_(capacity) {}
 
-  // A new history: no steps, and the state now is the saved one.
-  void Clear();
+  // A new history: no steps, and the state now is the saved one (or, with
+  // at_saved false, one that differs from what was last saved).
+  void Clear(bool at_saved = true);
   // A step just applied. The steps that could be done again go; past the
   // capacity the oldest one falls off.
   void Push(const EditStep& step);
