@@ -297,9 +297,9 @@ bool noteloomFrame::SaveToCurrentFile() {
 bool noteloomFrame::SaveTo(const wxString& path, bool confirmed) {
   const SavePlan plan = document.PlanSave(path, confirmed);
   if (plan.ask) {
-    long style = wxYES_NO | wxICON_QUESTION;
-    if (plan.loss.Any()) style |= wxNO_DEFAULT;
-    wxMessageDialog question(this, "File exists over write?", "File already exists", style);
+    // "No" is the default: Enter keeps the file that is there.
+    wxMessageDialog question(this, "File exists over write?", "File already exists",
+                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     if (plan.loss.Any()) question.SetExtendedMessage(FileLossText(plan.loss));
     if (question.ShowModal() != wxID_YES) return false;
   }
