@@ -1,11 +1,9 @@
 // Learning a control from two consecutive MIDI messages. The decision needs
-// no display: the main window turns the outcome into a table change or a
-// log entry.
+// no display: the editing session turns the outcome into a table change or
+// a log entry.
 #pragma once
 
 #include "midi/midi_message.h"
-
-#include <wx/string.h>
 
 #include <cstdint>
 
@@ -32,11 +30,3 @@ class Learner {
  private:
   MidiMessage last_message;
 };
-
-// The log text of a pair that cannot be interpreted.
-wxString NotProcessableText(const MidiMessage& message);
-
-// The range check of a control about to enter the table: nullptr when
-// channel, note and mode are in range, otherwise the error text to show
-// (the first failing check; values compare as unsigned, so negatives fail).
-const char* ControlRangeError(int32_t channel, int32_t note, int32_t mode);

@@ -104,7 +104,15 @@ class MidiFifo {
   // stamped with an older one are passed over.
   void StartGeneration() noexcept {
     generation.fetch_add(1, std::memory_order_acq_rel);
+    generation_started = true;
     Clear();
+  }
+  // GUI thread: whether a generation started since the last call. What is
+  // popped from then on came from another port than what was popped before.
+  bool TakeNewGeneration() noexcept {
+    const bool started = generation_started;
+    generation_started = false;
+    return started;
   }
   uint32_t Generation() const noexcept { return generation.load(std::memory_order_relaxed); }
 
@@ -124,4 +132,5 @@ class MidiFifo {
   alignas(64) std::atomic<uint32_t> read_index{0};   // written by the GUI thread only
   alignas(64) std::atomic<uint32_t> generation{0};   // written by the GUI thread only
   std::atomic<uint64_t> dropped{0};
+  bool generation_started = false;  // GUI thread only
 };
