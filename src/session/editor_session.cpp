@@ -315,11 +315,9 @@ bool EditorSession::SaveToCurrentFile() {
 bool EditorSession::SaveTo(const wxString& path, bool confirmed) {
   const SavePlan plan = document_.PlanSave(path, confirmed);
   if (plan.ask) {
-    Question question{kOverwriteCaption, kOverwriteText, wxString(), false, false};
-    if (plan.loss.Any()) {
-      question.detail = FileLossText(plan.loss.stats);
-      question.no_default = true;
-    }
+    // "No" is the default: Enter keeps the file that is there.
+    Question question{kOverwriteCaption, kOverwriteText, wxString(), false, true};
+    if (plan.loss.Any()) question.detail = FileLossText(plan.loss.stats);
     if (view_.Ask(question) != Answer::Yes) return false;
   }
   return SaveMappingFile(plan);

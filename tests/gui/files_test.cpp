@@ -178,6 +178,8 @@ TEST_F(FileTest, LengthenedNameOfAnExistingFileAsksBeforeOverwriting) {
                                 EXPECT_EQ(d->GetParent(), frame);
                                 EXPECT_TRUE(d->GetMessageDialogStyle() & wxYES_NO);
                                 EXPECT_TRUE(d->GetMessageDialogStyle() & wxICON_QUESTION);
+                                // Enter keeps the file.
+                                EXPECT_TRUE(d->GetMessageDialogStyle() & wxNO_DEFAULT);
                               }));
   EXPECT_EQ(ReadAll(existing), "precious");
   // Nothing was written: the document still belongs to no file.
