@@ -32,10 +32,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
 
 // ---- Events: each goes to the session -------------------------------------------
 
-void noteloomFrame::OnActivate(wxActivateEvent& event) {
-  session.Activate();
-  event.Skip();
-}
+void noteloomFrame::OnActivate(wxActivateEvent& event) { session.Activate(); event.Skip(); }
 
 void noteloomFrame::OnClose(wxCloseEvent& event) {
   // Unsaved rows are asked about, unless the close cannot be refused (the
@@ -44,60 +41,22 @@ void noteloomFrame::OnClose(wxCloseEvent& event) {
   Destroy();
 }
 
-void noteloomFrame::OnExit(wxCommandEvent& event) {
-  Close(false);
-  event.Skip();
-}
-
-void noteloomFrame::OnNew(wxCommandEvent& event) {
-  session.New();
-  event.Skip();
-}
-
-void noteloomFrame::OnLoad(wxCommandEvent& event) {
-  session.Open();
-  event.Skip();
-}
-
-void noteloomFrame::OnSave(wxCommandEvent& event) {
-  session.Save();
-  event.Skip();
-}
-
-void noteloomFrame::OnSaveAs(wxCommandEvent& event) {
-  session.SaveFileAs();
-  event.Skip();
-}
-
-void noteloomFrame::OnAbout(wxCommandEvent& event) {
-  ShowAboutBox();
-  event.Skip();
-}
-
-void noteloomFrame::OnRefreshMidi(wxCommandEvent& event) {
-  session.RefreshMidi();
-  event.Skip();
-}
+void noteloomFrame::OnExit(wxCommandEvent& event) { Close(false); event.Skip(); }
+void noteloomFrame::OnNew(wxCommandEvent& event) { session.New(); event.Skip(); }
+void noteloomFrame::OnLoad(wxCommandEvent& event) { session.Open(); event.Skip(); }
+void noteloomFrame::OnSave(wxCommandEvent& event) { session.Save(); event.Skip(); }
+void noteloomFrame::OnSaveAs(wxCommandEvent& event) { session.SaveFileAs(); event.Skip(); }
+void noteloomFrame::OnAbout(wxCommandEvent& event) { ShowAboutBox(); event.Skip(); }
+void noteloomFrame::OnRefreshMidi(wxCommandEvent& event) { session.RefreshMidi(); event.Skip(); }
 
 void noteloomFrame::OnPortChoice(wxCommandEvent& event) {
   session.ChoosePort(port_choice->GetSelection());
   event.Skip();
 }
 
-void noteloomFrame::OnTimer(wxTimerEvent& event) {
-  session.Tick();
-  event.Skip();
-}
-
-void noteloomFrame::OnUndo(wxCommandEvent& event) {
-  session.Undo();
-  event.Skip();
-}
-
-void noteloomFrame::OnRedo(wxCommandEvent& event) {
-  session.Redo();
-  event.Skip();
-}
+void noteloomFrame::OnTimer(wxTimerEvent& event) { session.Tick(); event.Skip(); }
+void noteloomFrame::OnUndo(wxCommandEvent& event) { session.Undo(); event.Skip(); }
+void noteloomFrame::OnRedo(wxCommandEvent& event) { session.Redo(); event.Skip(); }
 
 void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
   session.SimulateKey();
