@@ -33,3 +33,13 @@ inline constexpr int kGridColumns = 4;
 std::array<wxString, kGridColumns> SlotRowTexts(const MappingSlot& slot);
 // The text of one of them; empty for a column past the last.
 wxString SlotCellText(const MappingSlot& slot, int col);
+
+// The colours of the selected row's cells, from the colour the desktop
+// theme gives a selection (with or without the keyboard in the grid): its
+// background, and black or white text, whichever reads better on it (at
+// 4.58:1 or more on any colour).
+struct SelectionColours {
+  unsigned char red, green, blue;            // background
+  unsigned char text_red, text_green, text_blue;
+};
+SelectionColours ReadableSelection(unsigned char red, unsigned char green, unsigned char blue);
