@@ -118,6 +118,8 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, int32_t mode) {
 }
 
 void EditorSession::SelectControl(int index, int32_t channel, int32_t note, int32_t mode) {
+  // The selection stays on the row the open chooser edits.
+  if (choosing_action_) return;
   if (learning_) {
     touched_ = TouchedControl{true, channel, note, mode};
     return;
@@ -163,7 +165,10 @@ void EditorSession::SetActionOfSelectedRow() {
   // and re-sort the table.
   const EditedRow edited = RememberEditedRow(Table()[selected_row_]);
   ActionChoice choice;
-  if (!view_.AskAction(Table()[selected_row_], choice)) return;
+  {
+    FlagGuard choosing(choosing_action_);
+    if (!view_.AskAction(Table()[selected_row_], choice)) return;
+  }
   const int row = FindEditedRow(Table(), edited);
   if (row < 0) return;
   MappingSlot changed = Table()[row];

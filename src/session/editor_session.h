@@ -155,6 +155,9 @@ class EditorSession {
   // Set while a tick learns: a tick that comes in the meantime (an error
   // box runs its own event loop) must not start learning again.
   bool learning_ = false;
+  // Set while the action chooser is open: rows learned meanwhile are added,
+  // but the selection stays on the row being edited.
+  bool choosing_action_ = false;
   // The control to select once the messages of a tick are learned.
   struct TouchedControl {
     bool pending = false;

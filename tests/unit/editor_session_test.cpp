@@ -384,7 +384,8 @@ TEST_F(SessionTest, DeleteWithoutSelectionDoesNothing) {
 // ---- Set action -----------------------------------------------------------------
 
 // The chooser is open while a controller teaches a row that sorts before
-// the edited one: the choice goes to the edited row where it is now.
+// the edited one: the choice goes to the edited row where it is now, and
+// the selection stays on it.
 TEST_F(SessionTest, SetActionGoesToTheEditedRowAfterLearningMovedIt) {
   session.TakeRows(Rows({Row(0, 50, 0, "BUTTON_DBO")}));
   session.SelectSlot(0);
@@ -398,7 +399,8 @@ TEST_F(SessionTest, SetActionGoesToTheEditedRowAfterLearningMovedIt) {
     session.Tick();
   };
   session.SetActionOfSelectedRow();
-  EXPECT_EQ(view.Take(), (Calls{"choose action BUTTON_DBO", "insert 0", "select 0", "change 1"}));
+  EXPECT_EQ(view.Take(), (Calls{"choose action BUTTON_DBO", "insert 0", "change 1"}));
+  EXPECT_EQ(session.SelectedRow(), 1);
   EXPECT_EQ(session.Table()[1].note, 50);
   EXPECT_EQ(session.Table()[1].action, "BUTTON_GO 3");
   EXPECT_EQ(session.Table()[0].action, "BUTTON_DBO");
