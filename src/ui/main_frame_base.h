@@ -45,6 +45,13 @@ class MainFrame : public wxFrame {
   wxRadioBox* detect_mode_radio;
   wxTimer timer;
   wxStatusBar* status_bar;
+#ifdef __WXMSW__
+  // Holds every control of the window: the frame's only child on Windows.
+  wxPanel* content_panel = nullptr;
+
+  // Lays out the panel as well.
+  bool Layout() override;
+#endif
 
   // The status bar draws new text with the window's next repaint.
   wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,
