@@ -2,7 +2,8 @@
 # place: the version is the project's (project(VERSION) in the top
 # CMakeLists.txt), the copyright years and the publisher are set here.
 # noteloom_version.h gives them to the About box, the Windows version
-# resources and the tests; noteloom_version.nsh to the Windows installer.
+# resources and the tests; cmake/WindowsPackaging.cmake to the Windows
+# installer.
 set(NOTELOOM_COPYRIGHT_YEARS "2024-2026")
 set(NOTELOOM_PUBLISHER "The Noteloom developers")
 set(NOTELOOM_COPYRIGHT "(C) ${NOTELOOM_COPYRIGHT_YEARS} ${NOTELOOM_PUBLISHER}")
@@ -18,12 +19,5 @@ file(CONFIGURE OUTPUT ${NOTELOOM_VERSION_DIR}/noteloom_version.h CONTENT [=[
 #define NOTELOOM_COPYRIGHT "@NOTELOOM_COPYRIGHT@"
 #define NOTELOOM_LEGAL_COPYRIGHT "@NOTELOOM_COPYRIGHT@; GPL-3.0-or-later"
 ]=] @ONLY)
-file(CONFIGURE OUTPUT ${NOTELOOM_VERSION_DIR}/noteloom_version.nsh CONTENT [=[
-; Made by the build from cmake/Version.cmake: do not edit.
-!define VERSION "@PROJECT_VERSION@"
-!define PUBLISHER "@NOTELOOM_PUBLISHER@"
-!define COPYRIGHT "@NOTELOOM_COPYRIGHT@"
-]=] @ONLY)
-
 add_library(noteloom_version INTERFACE)
 target_include_directories(noteloom_version INTERFACE ${NOTELOOM_VERSION_DIR})
