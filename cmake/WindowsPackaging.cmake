@@ -14,8 +14,8 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
 
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REPLACE "\n" "\r\n" licence "${licence}")
-file(CONFIGURE OUTPUT ${noteloom_windows_package}/LICENSE.txt CONTENT "${licence}" @ONLY)
+file(CONFIGURE OUTPUT ${noteloom_windows_package}/LICENSE.txt CONTENT "${licence}" @ONLY
+     NEWLINE_STYLE CRLF)
 
 file(CONFIGURE OUTPUT ${noteloom_windows_package}/noteloom_version.nsh CONTENT [=[
 ; Made by the build from cmake/Version.cmake: do not edit.

@@ -53,6 +53,7 @@ VIAddVersionKey "LegalCopyright" "${COPYRIGHT}; GPL-3.0-or-later"
 ; use the program, so the page goes on with "Next", not "I Agree".
 !define MUI_PAGE_HEADER_TEXT "Licence"
 !define MUI_PAGE_HEADER_SUBTEXT "${PRODUCT} is free software."
+!define MUI_LICENSEPAGE_TEXT_TOP "Press Page Down to read the rest of the licence."
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "You may use ${PRODUCT} for any purpose. This licence lets you share and change it under its terms; nothing needs to be accepted to install it. $_CLICK"
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
