@@ -416,6 +416,21 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// The list has the focus from the start: typing and Enter go to it.
+TEST_F(SetActionTest, TheListHasTheFocusWhenTheChooserOpens) {
+  Fill({Button(0, 1)});
+  A::SelectSlot(*frame, 0);
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), ExpectDialog<DialogActions>([](DialogActions* d) {
+                  d->InitDialog();
+                  d->Show();
+                  wxListBox* list = A::ActionList(*d);
+                  EXPECT_TRUE(PumpUntil([list] { return wxWindow::FindFocus() == list; }))
+                      << "the focus is on " << wxWindow::FindFocus();
+                  d->Hide();
+                  return wxID_CANCEL;
+                }));
+}
+
 TEST_F(SetActionTest, TabGoesFromTheListToOkToCancel) {
   Fill({Button(0, 1)});
   A::SelectSlot(*frame, 0);
