@@ -288,18 +288,26 @@ bool Command(HWND top, const std::string& what) {
   return true;
 }
 
+HWND Focus(HWND top);
+
 // Pictures of the window as shown now, and after a minimise and a restore:
 // the restore repaints the whole window, so any pixel that differs was
-// left unpainted, or painted by a control that has moved since.
+// left unpainted, or painted by a control that has moved since. The
+// controls with the focus before and after are left out: they may mark
+// the focus anew.
 int Repaint(HWND top, const char* bmp_path) {
   ::Sleep(1000);  // what is waiting to be painted
   const std::unique_ptr<Node> tree = Tree(top, true);
+  RECT focus = {0, 0, 0, 0};
+  if (HWND focused = Focus(top)) ::GetWindowRect(focused, &focus);
   const Picture shown = Shoot(top);
   Save(shown, bmp_path);
   const bool background = BackgroundIsFace(*tree, shown);
   Command(top, "minimize");
   Command(top, "restore");
   const Picture repainted = Shoot(top);
+  RECT focus_after = {0, 0, 0, 0};
+  if (HWND focused = Focus(top)) ::GetWindowRect(focused, &focus_after);
   if (std::memcmp(&shown.area, &repainted.area, sizeof shown.area) != 0) {
     std::printf("the window moved or changed its size on restoring\n");
     return 1;
@@ -308,7 +316,9 @@ int Repaint(HWND top, const char* bmp_path) {
   RECT box = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
   for (LONG y = shown.area.top; y < shown.area.bottom; ++y) {
     for (LONG x = shown.area.left; x < shown.area.right; ++x) {
-      if (shown.At(x, y) == repainted.At(x, y)) continue;
+      if (shown.At(x, y) == repainted.At(x, y) || Inside(focus, x, y) || Inside(focus_after, x, y)) {
+        continue;
+      }
       ++differ;
       box.left = std::min(box.left, x);
       box.top = std::min(box.top, y);
