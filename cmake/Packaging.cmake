@@ -114,7 +114,7 @@ install(FILES packaging/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DO
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME noteloom)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Noteloom developers")
+set(CPACK_PACKAGE_VENDOR "${NOTELOOM_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "The Noteloom developers <noteloom@noteloom.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for the MIDI mapping files of Vantorel lighting consoles")
 # Lines of at most 80 characters each.

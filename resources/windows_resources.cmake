@@ -1,15 +1,15 @@
 # Windows resources of Noteloom's programs: each carries a VERSIONINFO made
-# from the project's one version; the editor also carries its icon, drawn
-# by resources/make_icon.py at build time from the shapes of the Linux icons.
+# from the project's one version and copyright (cmake/Version.cmake); the
+# editor also carries its icon, drawn by resources/make_icon.py at build
+# time from the shapes of the Linux icons.
 #
 #   noteloom_windows_resources(TARGET RC_FILE [ICON])
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 function(noteloom_windows_resources target rc_file)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated/windows)
-  file(CONFIGURE OUTPUT ${generated}/noteloom_version.h
-       CONTENT "#define NOTELOOM_VERSION_NUMBERS @PROJECT_VERSION_MAJOR@,@PROJECT_VERSION_MINOR@,@PROJECT_VERSION_PATCH@,0\n#define NOTELOOM_VERSION_TEXT \"@PROJECT_VERSION@\"\n")
-  set(depends ${generated}/noteloom_version.h ${PROJECT_SOURCE_DIR}/resources/version_info.rc)
+  set(depends ${NOTELOOM_VERSION_DIR}/noteloom_version.h
+              ${PROJECT_SOURCE_DIR}/resources/version_info.rc)
   if("ICON" IN_LIST ARGN)
     add_custom_command(
       OUTPUT ${generated}/noteloom.ico
@@ -23,6 +23,6 @@ function(noteloom_windows_resources target rc_file)
   endif()
   target_sources(${target} PRIVATE ${rc_file})
   set_source_files_properties(${rc_file} PROPERTIES
-    INCLUDE_DIRECTORIES "${generated};${PROJECT_SOURCE_DIR}/resources"
+    INCLUDE_DIRECTORIES "${generated};${NOTELOOM_VERSION_DIR};${PROJECT_SOURCE_DIR}/resources"
     OBJECT_DEPENDS "${depends}")
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Noteloom for 64-bit Windows with MinGW-w64 and packs
-# dist/noteloom-<version>-win64.zip (noteloom.exe, noteloom-cli.exe, README,
-# LICENSE) and the installer dist/noteloom-<version>-win64-setup.exe (NSIS,
+# dist/noteloom-<version>-win64.zip (noteloom.exe, noteloom-cli.exe, README.txt,
+# LICENSE.txt) and the installer dist/noteloom-<version>-win64-setup.exe (NSIS,
 # packaging/windows/noteloom.nsi) holding the same files.
 #
 #   scripts/windows.sh          build and pack
@@ -226,14 +226,15 @@ pack=$stage/noteloom-$version-win64
 mkdir -p "$pack"
 cp "$build_dir/bin/noteloom.exe" "$build_dir/bin/noteloom-cli.exe" "$pack/"
 $host-strip "$pack"/*.exe
-cp README.md LICENSE "$pack/"
+# The users' README and the licence as the build made them for Windows.
+cp "$build_dir/packaging/windows/README.txt" "$build_dir/packaging/windows/LICENSE.txt" "$pack/"
 rm -f "$zip_path"
 (cd "$stage" && zip -q -r -X "$zip_path" "noteloom-$version-win64")
 echo "windows: $zip_path ($(stat -c %s "$zip_path") bytes)"
 
 setup_path=$root/dist/noteloom-$version-win64-setup.exe
 rm -f "$setup_path"
-makensis -V2 -DVERSION="$version" -DSTAGE="$pack" \
+makensis -V2 -DVERSION_NSH="$(cd "$build_dir" && pwd)/packaging/windows/noteloom_version.nsh" -DSTAGE="$pack" \
   -DICON="$(cd "$build_dir" && pwd)/src/app/generated/windows/noteloom.ico" -DOUTFILE="$setup_path" \
   packaging/windows/noteloom.nsi
 echo "windows: $setup_path ($(stat -c %s "$setup_path") bytes)"

@@ -1,8 +1,11 @@
 ; Noteloom's Windows installer (NSIS 3), built by scripts/windows.sh:
 ;
-;   makensis -DVERSION=2.0.1 -DSTAGE=DIR -DICON=noteloom.ico -DOUTFILE=setup.exe noteloom.nsi
+;   makensis -DVERSION_NSH=noteloom_version.nsh -DSTAGE=DIR -DICON=noteloom.ico
+;            -DOUTFILE=setup.exe noteloom.nsi
 ;
-; STAGE holds noteloom.exe, noteloom-cli.exe, README.md and LICENSE.
+; VERSION_NSH, made by the build (cmake/WindowsPackaging.cmake), defines
+; VERSION, PUBLISHER and COPYRIGHT. STAGE holds noteloom.exe,
+; noteloom-cli.exe, README.txt and LICENSE.txt.
 ;
 ; Installs for every user of the machine into "Program Files\Noteloom",
 ; adds a Start-menu shortcut to the editor and an entry to the list of
@@ -18,12 +21,12 @@ ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
+!include "${VERSION_NSH}"
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 
 !define PRODUCT "Noteloom"
-!define PUBLISHER "The Noteloom developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Noteloom"
 !define SHORTCUT "$SMPROGRAMS\Noteloom.lnk"
 
@@ -39,14 +42,21 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
-VIAddVersionKey "LegalCopyright" "(C) 2024-2026 ${PUBLISHER}; GPL-3.0-or-later"
+VIAddVersionKey "LegalCopyright" "${COPYRIGHT}; GPL-3.0-or-later"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 ; No "Run Noteloom" on the last page: the installer runs as administrator,
 ; and the editor would too.
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE"
+; The licence page informs: the GPL asks nobody to accept it in order to
+; use the program, so the page goes on with "Next", not "I Agree".
+!define MUI_PAGE_HEADER_TEXT "Licence"
+!define MUI_PAGE_HEADER_SUBTEXT "${PRODUCT} is free software."
+!define MUI_LICENSEPAGE_TEXT_TOP "Press Page Down to read the rest of the licence."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "You may use ${PRODUCT} for any purpose. This licence lets you share and change it under its terms; nothing needs to be accepted to install it. $_CLICK"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -59,8 +69,8 @@ VIAddVersionKey "LegalCopyright" "(C) 2024-2026 ${PUBLISHER}; GPL-3.0-or-later"
 !macro NOTELOOM_FILES action
   !insertmacro ${action} "noteloom.exe"
   !insertmacro ${action} "noteloom-cli.exe"
-  !insertmacro ${action} "README.md"
-  !insertmacro ${action} "LICENSE"
+  !insertmacro ${action} "README.txt"
+  !insertmacro ${action} "LICENSE.txt"
 !macroend
 !macro INSTALL_FILE name
   File "${STAGE}\${name}"

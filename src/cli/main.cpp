@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,13 +57,38 @@ const char kHelp[] =
     "Exit status: 0 done, 1 a file could not be loaded or saved (or normalize\n"
     "would drop rows), 2 usage error.\n";
 
+// Everything the program says goes through Write: in a Windows console,
+// names outside ASCII then show as they are. Output on standard output that
+// could not be written makes the exit status 1.
+bool output_failed = false;
+
+void Write(std::FILE* stream, const std::string& text) {
+  if (!platform::WriteText(stream, text) && stream == stdout) output_failed = true;
+}
+
+#ifndef _WIN32
+__attribute__((format(printf, 2, 3)))
+#endif
+void Print(std::FILE* stream, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list measure;
+  va_copy(measure, args);
+  const int size = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(&text[0], text.size() + 1, format, args);
+  va_end(args);
+  Write(stream, text);
+}
+
 std::string Utf8(const wxString& text) {
   const wxScopedCharBuffer bytes = text.utf8_str();
   return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
 }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "noteloom-cli: %s\n%s", message.c_str(), kUsage);
+  Print(stderr, "noteloom-cli: %s\n%s", message.c_str(), kUsage);
   return kExitUsage;
 }
 
@@ -90,7 +116,7 @@ const char* KindText(int32_t kind) {
 bool LoadFile(const std::string& name, MappingTable& table, MappingReadStats* stats) {
   const wxString path = wxString::FromUTF8(name.c_str());
   if (path.empty() && !name.empty()) {
-    std::fprintf(stderr, "%s: %s (the file name is not valid UTF-8)\n", name.c_str(),
+    Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", name.c_str(),
                  kLoadErrorText);
     return false;
   }
@@ -99,10 +125,10 @@ bool LoadFile(const std::string& name, MappingTable& table, MappingReadStats* st
   if (!parse.ok) {
     // The offset only where reading stopped inside the file's text.
     if (parse.offset > 0) {
-      std::fprintf(stderr, "%s: %s (%s, at offset %td)\n", name.c_str(), kLoadErrorText,
+      Print(stderr, "%s: %s (%s, at offset %td)\n", name.c_str(), kLoadErrorText,
                    parse.description.c_str(), parse.offset);
     } else {
-      std::fprintf(stderr, "%s: %s (%s)\n", name.c_str(), kLoadErrorText,
+      Print(stderr, "%s: %s (%s)\n", name.c_str(), kLoadErrorText,
                    parse.description.c_str());
     }
     return false;
@@ -123,13 +149,13 @@ int Check(const std::vector<std::string>& files) {
       status = kExitFailure;
       continue;
     }
-    std::printf("%s: %s, %s, %s, %d dropped\n", name.c_str(),
+    Print(stdout, "%s: %s, %s, %s, %d dropped\n", name.c_str(),
                 Count(stats.buttons, "button").c_str(), Count(stats.faders, "fader").c_str(),
                 Count(stats.encoders, "encoder").c_str(), stats.dropped);
     // The file reads, but is perhaps not a mapping file at all.
     if (!stats.foreign_root.empty()) {
       std::fflush(stdout);
-      std::fprintf(stderr, "%s: %s\n", name.c_str(), Utf8(ForeignRootText(stats)).c_str());
+      Print(stderr, "%s: %s\n", name.c_str(), Utf8(ForeignRootText(stats)).c_str());
     }
   }
   return status;
@@ -161,7 +187,7 @@ int List(const std::string& name) {
                        line.key + std::string(key_column - line.key_width + 2, ' ') +
                        line.action;
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    std::printf("%s\n", text.c_str());
+    Print(stdout, "%s\n", text.c_str());
   }
   return kExitOk;
 }
@@ -173,7 +199,7 @@ int Normalize(const std::string& in, const std::string& out, bool drop_extra) {
   if (stats.dropped > 0 && !drop_extra) {
     // Writing now would lose the rows the table could not take.
     const int rows = RowsInFile(stats);
-    std::fprintf(stderr,
+    Print(stderr,
                  "%s: the file holds %s; the table keeps the first %d and would drop the "
                  "other %d. Nothing was written (--drop-extra writes the first %d).\n",
                  in.c_str(), Count(rows, "row").c_str(), MappingTable::kCapacity, stats.dropped,
@@ -183,18 +209,18 @@ int Normalize(const std::string& in, const std::string& out, bool drop_extra) {
 
   const wxString out_path = wxString::FromUTF8(out.c_str());
   if (out_path.empty()) {
-    std::fprintf(stderr, "%s: %s (the file name is not valid UTF-8)\n", out.c_str(),
+    Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", out.c_str(),
                  kSaveErrorText);
     return kExitFailure;
   }
   const wxString target = CompleteExtension(out_path);
   const MappingSave save = SaveMappingFile(*table, target);
   if (!save.ok) {
-    std::fprintf(stderr, "%s: %s (%s)\n", Utf8(target).c_str(), kSaveErrorText,
+    Print(stderr, "%s: %s (%s)\n", Utf8(target).c_str(), kSaveErrorText,
                  save.error.c_str());
     return kExitFailure;
   }
-  std::printf("%s\n", Utf8(target).c_str());
+  Print(stdout, "%s\n", Utf8(target).c_str());
   return kExitOk;
 }
 
@@ -205,14 +231,12 @@ int Run(std::vector<std::string> args) {
   args.erase(args.begin());
   if (command == "--help" || command == "-h") {
     if (!args.empty()) return UsageError("--help takes no arguments");
-    std::fputs(kUsage, stdout);
-    std::fputs("\n", stdout);
-    std::fputs(kHelp, stdout);
+    Write(stdout, std::string(kUsage) + "\n" + kHelp);
     return kExitOk;
   }
   if (command == "--version") {
     if (!args.empty()) return UsageError("--version takes no arguments");
-    std::printf("noteloom-cli %s\n", NOTELOOM_VERSION);
+    Print(stdout, "noteloom-cli %s\n", NOTELOOM_VERSION);
     return kExitOk;
   }
 
@@ -254,8 +278,8 @@ int Run(std::vector<std::string> args) {
 int main(int argc, char** argv) {
   int status = Run(platform::Utf8Arguments(argc, argv));
   // Output that could not be written is a failure, not a silent success.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "noteloom-cli: cannot write the output: %s\n", std::strerror(errno));
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) || output_failed) {
+    Print(stderr, "noteloom-cli: cannot write the output: %s\n", std::strerror(errno));
     if (status == kExitOk) status = kExitFailure;
   }
   return status;

@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -52,5 +53,13 @@ std::tm LocalTime(std::time_t moment);
 // convention); on Windows they are taken from the wide command line and
 // converted to UTF-8, so that names outside the ANSI code page survive.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// Writes UTF-8 text to stream (standard output or standard error). On
+// Windows, where the stream is a console, the text goes to the console as
+// UTF-16 (WriteConsoleW), so every character shows whatever the console's
+// code page; redirected to a file or a pipe, and on POSIX systems, the
+// UTF-8 bytes are written as they are. False when the text could not be
+// written.
+bool WriteText(std::FILE* stream, const std::string& utf8);
 
 }  // namespace platform

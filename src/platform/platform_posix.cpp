@@ -112,6 +112,10 @@ std::tm LocalTime(std::time_t moment) {
   return local;
 }
 
+bool WriteText(std::FILE* stream, const std::string& utf8) {
+  return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+}
+
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   // The arguments are passed on as they came: file names are bytes here.
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();

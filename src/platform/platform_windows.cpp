@@ -3,8 +3,10 @@
 #include "platform/windows_text.h"
 
 #include <windows.h>
+#include <io.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -161,6 +163,37 @@ std::vector<std::string> Utf8Arguments(int, char**) {
   for (int i = 1; i < count; ++i) args.push_back(Utf8(wide[i]));
   ::LocalFree(wide);
   return args;
+}
+
+bool WriteText(std::FILE* stream, const std::string& utf8) {
+  if (utf8.empty()) return true;
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !::GetConsoleMode(handle, &mode)) {
+    // A file or a pipe: the bytes, for whatever reads them.
+    return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+  }
+  // What the C runtime still holds for the console goes first.
+  std::fflush(stream);
+  // Bytes that are not UTF-8 show as U+FFFD instead of taking the rest
+  // with them.
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         nullptr, 0);
+  if (size <= 0) return false;
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], size);
+  const wchar_t* data = wide.data();
+  size_t left = wide.size();
+  while (left > 0) {
+    DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
+    // A surrogate pair stays together.
+    if (chunk < left && data[chunk - 1] >= 0xD800 && data[chunk - 1] <= 0xDBFF) --chunk;
+    DWORD written = 0;
+    if (!::WriteConsoleW(handle, data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    left -= written;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "ui/about_box.h"
 
 #include "noteloom_icon_png.h"
+#include "noteloom_version.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
@@ -38,10 +39,11 @@ wxIcon NoteloomIcon() {
 wxAboutDialogInfo BuildAboutInfo() {
   wxAboutDialogInfo info;
   info.SetName("Noteloom");
-  info.SetVersion("2.0.1");
+  info.SetVersion(NOTELOOM_VERSION_TEXT);
   info.SetDescription(_("XML for Vantorel serie product"));
-  info.SetCopyright("(C) 2024 The Noteloom developers");
-  info.SetWebSite("https://noteloom.example.org");
+  // The toolkit shows "(C)" as the copyright sign.
+  info.SetCopyright(NOTELOOM_COPYRIGHT);
+  // No web site: the program has none.
   info.AddDeveloper("Noteloom is made by:");
   info.AddDeveloper("Ada Varga (main window and dialogs)");
   info.AddDeveloper("Bruno Keller (MIDI input)");

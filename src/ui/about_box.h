@@ -1,6 +1,6 @@
 // The About box: the toolkit's standard box filled with the program's name,
-// version, description, copyright, web site, credits, licence notice and
-// icon.
+// version, description, copyright, credits, licence notice and icon. The
+// version and the copyright years come from the build (noteloom_version.h).
 #pragma once
 
 #include <wx/aboutdlg.h>

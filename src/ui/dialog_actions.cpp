@@ -71,16 +71,34 @@ void DialogActions::OnListKeyDown(wxKeyEvent& event) {
   event.Skip();
 }
 
+void DialogActions::OnCharHook(wxKeyEvent& event) {
+  // Enter and keypad Enter in the list confirm as "Ok" does. Handled here,
+  // before the list sees the key: GTK's list would report Enter as a
+  // double-click, Windows' list does nothing with it. On the buttons, Enter
+  // presses the button as usual.
+  const int key = event.GetKeyCode();
+  const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+  if (enter && FindFocus() == action_list &&
+      (event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_META)) == 0) {
+    Confirm();
+    return;  // not skipped: the list must not act on it as well
+  }
+  event.Skip();
+}
+
 void DialogActions::OnListBoxDClick(wxCommandEvent& event) {
-  // Enter in the list (which the list reports as a double-click) or a real
-  // double-click: as pressing "Ok". Which entry counts is decided by the
-  // user's own clicks and keys before it, not by the selection: Enter right
-  // after the dialog opened chooses nothing.
+  Confirm();
+  event.Skip();
+}
+
+void DialogActions::Confirm() {
+  // As pressing "Ok". Which entry counts is decided by the user's own
+  // clicks and keys before it, not by the selection: Enter right after the
+  // dialog opened chooses nothing.
   EndSearch();
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   ok.SetEventObject(ok_button);
   ok_button->GetEventHandler()->ProcessEvent(ok);
-  event.Skip();
 }
 
 void DialogActions::OnListChar(wxKeyEvent& event) {

@@ -6,8 +6,9 @@
 //
 // Only the user's own choice counts: a click or double-click on an entry
 // (the preselected one too), an arrow or page key, or a typed search that
-// found an entry. Enter or a double-click ends the dialog as "Ok" does; with
-// no choice made, nothing is chosen, whatever entry is preselected.
+// found an entry. Enter or keypad Enter in the list, or a double-click on an
+// entry, ends the dialog as "Ok" does ("Ok" is the default button); with no
+// choice made, nothing is chosen, whatever entry is preselected.
 //
 // From the keyboard: typing finds an entry (TypeToFind; the search text
 // shows in the title while it is in use), Backspace takes back the last key
@@ -39,6 +40,7 @@ class DialogActions : public DialogActionsBase {
  protected:
   void OnInitDialog(wxInitDialogEvent& event) override;
   void OnListBox(wxCommandEvent& event) override;
+  void OnCharHook(wxKeyEvent& event) override;
   void OnListBoxDClick(wxCommandEvent& event) override;
   void OnListChar(wxKeyEvent& event) override;
   void OnListKeyDown(wxKeyEvent& event) override;
@@ -49,6 +51,8 @@ class DialogActions : public DialogActionsBase {
 
   // The search text has run out: the title is empty again.
   void OnSearchTimer(wxTimerEvent& event);
+  // Ends the dialog as "Ok" does.
+  void Confirm();
   void EndSearch();
   // Shows text in the title and selects the entry it finds.
   void Search(const wxString& text);

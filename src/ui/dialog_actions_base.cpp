@@ -1,5 +1,7 @@
 #include "ui/dialog_actions_base.h"
 
+#include "ui/spacer_panel.h"
+
 #include <wx/sizer.h>
 
 DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -12,11 +14,11 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
   sizer->Add(action_list, 1, wxALL | wxEXPAND, 5);
 
   auto* button_row = new wxBoxSizer(wxHORIZONTAL);
-  button_spacer = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
   // Only pushes the buttons to the right: Tab goes from the list to "Ok".
-  button_spacer->SetCanFocus(false);
+  button_spacer = new SpacerPanel(this);
   button_row->Add(button_spacer, 1, wxALL | wxEXPAND, 5);
   ok_button = new wxButton(this, wxID_OK, "Ok", wxDefaultPosition, wxDefaultSize, 0);
+  ok_button->SetDefault();
   button_row->Add(ok_button, 0, wxALL, 5);
   cancel_button = new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0);
   button_row->Add(cancel_button, 0, wxALL, 5);
@@ -28,6 +30,7 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
   Centre(wxBOTH);
 
   Bind(wxEVT_INIT_DIALOG, &DialogActionsBase::OnInitDialog, this);
+  Bind(wxEVT_CHAR_HOOK, &DialogActionsBase::OnCharHook, this);
   action_list->Bind(wxEVT_LISTBOX, &DialogActionsBase::OnListBox, this);
   action_list->Bind(wxEVT_LISTBOX_DCLICK, &DialogActionsBase::OnListBoxDClick, this);
   action_list->Bind(wxEVT_CHAR, &DialogActionsBase::OnListChar, this);
@@ -38,6 +41,7 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
 
 DialogActionsBase::~DialogActionsBase() {
   Unbind(wxEVT_INIT_DIALOG, &DialogActionsBase::OnInitDialog, this);
+  Unbind(wxEVT_CHAR_HOOK, &DialogActionsBase::OnCharHook, this);
   action_list->Unbind(wxEVT_LISTBOX, &DialogActionsBase::OnListBox, this);
   action_list->Unbind(wxEVT_LISTBOX_DCLICK, &DialogActionsBase::OnListBoxDClick, this);
   action_list->Unbind(wxEVT_CHAR, &DialogActionsBase::OnListChar, this);

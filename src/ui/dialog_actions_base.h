@@ -20,7 +20,10 @@ class DialogActionsBase : public wxDialog {
 
   virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }
   virtual void OnListBox(wxCommandEvent& event) { event.Skip(); }
-  // A double-click on an entry, or Enter in the list.
+  // A key pressed anywhere in the dialog, before the control with the focus
+  // sees it.
+  virtual void OnCharHook(wxKeyEvent& event) { event.Skip(); }
+  // A double-click on an entry.
   virtual void OnListBoxDClick(wxCommandEvent& event) { event.Skip(); }
   // A key typed while the list has the focus.
   virtual void OnListChar(wxKeyEvent& event) { event.Skip(); }

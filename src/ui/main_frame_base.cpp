@@ -1,20 +1,13 @@
 #include "ui/main_frame_base.h"
 
+#include "ui/spacer_panel.h"
+
 #include <wx/sizer.h>
-#ifdef __WXMSW__
-#include <wx/settings.h>
-#endif
 
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                      const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style) {
   SetSizeHints(wxSize(800, 350), wxDefaultSize);
-#ifdef __WXMSW__
-  // A Windows frame's own background is the dark workspace colour, not the
-  // face colour of the panels and controls on it: every gap between them
-  // would show it.
-  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-#endif
 
   // Menu: one menu, no mnemonics. The file commands and Exit have the
   // accelerators every editor has; the toolkit shows them as the platform
@@ -47,11 +40,22 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   wxAcceleratorEntry redo_keys[] = {{wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', redo_item->GetId()}};
   SetAcceleratorTable(wxAcceleratorTable(1, redo_keys));
 
+#ifdef __WXMSW__
+  // Windows expects one panel as the frame's only child: it paints the
+  // background between the controls, repaints what a change of the layout
+  // uncovers, and leads Tab from control to control. The controls and
+  // sizers are the same.
+  content_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  wxWindow* const host = content_panel;
+#else
+  wxWindow* const host = this;
+#endif
+
   auto* root_sizer = new wxBoxSizer(wxVERTICAL);
 
   // Top row: the MIDI port choice and a spacer panel.
   auto* top_row = new wxBoxSizer(wxHORIZONTAL);
-  port_choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
+  port_choice = new wxChoice(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
   port_choice->SetMinSize(wxSize(250, -1));
 #ifdef __WXMSW__
   // The drop-down list keeps the height Windows gives it: stretched to the
@@ -60,13 +64,13 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 #else
   top_row->Add(port_choice, 1, wxALL | wxEXPAND, 5);
 #endif
-  top_spacer = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  top_spacer = new SpacerPanel(host);
   top_row->Add(top_spacer, 4, wxALL | wxEXPAND, 5);
   root_sizer->Add(top_row, 1, wxEXPAND, 5);
 
   // Main row: the grid, then the detail pane and the detection mode box.
   auto* main_row = new wxBoxSizer(wxHORIZONTAL);
-  grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+  grid = new wxGrid(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
   grid->CreateGrid(1, 4, wxGrid::wxGridSelectCells);
   grid->EnableEditing(false);
   grid->EnableGridLines(true);
@@ -93,7 +97,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
   auto* right_column = new wxBoxSizer(wxVERTICAL);
 
-  detail_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  detail_panel = new wxPanel(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
   auto* detail_sizer = new wxFlexGridSizer(0, 3, 0, 0);
   detail_sizer->AddGrowableCol(1);
   detail_sizer->SetFlexibleDirection(wxBOTH);
@@ -127,11 +131,11 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   detail_sizer->Fit(detail_panel);
   right_column->Add(detail_panel, 0, wxALL | wxEXPAND, 5);
 
-  blank_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  blank_panel = new SpacerPanel(host);
   blank_panel->Hide();
   right_column->Add(blank_panel, 1, wxALL | wxEXPAND, 5);
 
-  detect_mode_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  detect_mode_panel = new wxPanel(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
   auto* detect_mode_sizer = new wxBoxSizer(wxVERTICAL);
   const wxString detect_mode_choices[] = {
       "Detect button change by key press/release",
@@ -151,7 +155,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   main_row->Add(right_column, 1, wxEXPAND, 5);
   root_sizer->Add(main_row, 10, wxEXPAND, 5);
 
-  SetSizer(root_sizer);
+  host->SetSizer(root_sizer);
   Layout();
 
   timer.SetOwner(this, wxID_ANY);
@@ -187,6 +191,15 @@ using DeferredStatusBar = wxStatusBar;  // native status bars draw their own tex
 #endif
 
 }  // namespace
+
+#ifdef __WXMSW__
+bool MainFrame::Layout() {
+  // The frame fits its one panel to the client area; the panel's sizer then
+  // places the controls, also when the panel's size stayed the same.
+  const bool fitted = wxFrame::Layout();
+  return content_panel ? content_panel->Layout() && fitted : fitted;
+}
+#endif
 
 wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
                                           const wxString& name) {

@@ -24,6 +24,11 @@ class MainFrame : public wxFrame {
   // Period of the MIDI polling timer.
   static constexpr int kTimerPeriodMs = 100;
 
+#ifdef __WXMSW__
+  // Lays out the panel that holds the controls as well.
+  bool Layout() override;
+#endif
+
  protected:
   wxMenuBar* menu_bar;
   wxMenu* main_menu;
@@ -48,6 +53,10 @@ class MainFrame : public wxFrame {
   wxRadioBox* detect_mode_radio;
   wxTimer timer;
   wxStatusBar* status_bar;
+#ifdef __WXMSW__
+  // Holds every control of the window: the frame's only child on Windows.
+  wxPanel* content_panel = nullptr;
+#endif
 
   // The status bar draws new text with the window's next repaint.
   wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,

@@ -1,8 +1,10 @@
-// The About box: its record names the licence and carries the program's
-// icon, and the box that "About" opens shows them (on GTK the toolkit's
-// native dialog, read back through GTK itself).
+// The About box: its record names the licence, carries the program's icon
+// and the build's version and copyright years, and no web address (the
+// program has none); the box that "About" opens shows them (on GTK the
+// toolkit's native dialog, read back through GTK itself).
 #include "gui_test_support.h"
 
+#include "noteloom_version.h"
 #include "ui/about_box.h"
 
 #include <wx/image.h>
@@ -43,7 +45,7 @@ std::vector<unsigned char> WindowIcon(const wxTopLevelWindow& window) {
   return Rgba(icons.GetIconByIndex(0));
 }
 
-TEST_F(FrameTest, AboutRecordNamesTheLicenceAndCarriesTheWindowsIcon) {
+TEST_F(FrameTest, AboutRecordNamesTheLicenceAndTheBuildsVersionAndCarriesTheWindowsIcon) {
   const wxAboutDialogInfo info = BuildAboutInfo();
   EXPECT_TRUE(info.HasLicence());
   for (const char* part : {"GNU General Public License", "either version 3 of the License",
@@ -58,13 +60,14 @@ TEST_F(FrameTest, AboutRecordNamesTheLicenceAndCarriesTheWindowsIcon) {
   EXPECT_EQ(info.GetIcon().GetHeight(), 64);
   EXPECT_EQ(Rgba(info.GetIcon()), WindowIcon(*frame));
 
-  // Every field the box had before stays.
   EXPECT_EQ(info.GetName(), "Noteloom");
-  EXPECT_EQ(info.GetVersion(), "2.0.1");
+  EXPECT_EQ(info.GetVersion(), NOTELOOM_VERSION_TEXT);
   EXPECT_EQ(info.GetDescription(), "XML for Vantorel serie product");
-  EXPECT_TRUE(info.HasCopyright());
-  EXPECT_TRUE(info.HasWebSite());
-  EXPECT_EQ(info.GetDevelopers().size(), 4u);
+  EXPECT_EQ(info.GetCopyrightToDisplay(),
+            wxString::FromUTF8("\xc2\xa9 " NOTELOOM_COPYRIGHT_YEARS " The Noteloom developers"));
+  EXPECT_FALSE(info.HasWebSite());
+  ASSERT_EQ(info.GetDevelopers().size(), 4u);
+  EXPECT_TRUE(info.GetDevelopers()[0].EndsWith(":"));  // the heading comes first
 }
 
 #ifdef __WXGTK__
@@ -131,11 +134,12 @@ TEST_F(FrameTest, AboutOpensGtksBoxWithLicenceAndNoteloomsLogo) {
   void* dialog = dialogs[0];
 
   EXPECT_EQ(Text("gtk_about_dialog_get_program_name", dialog), "Noteloom");
-  EXPECT_EQ(Text("gtk_about_dialog_get_version", dialog), "2.0.1");
+  EXPECT_EQ(Text("gtk_about_dialog_get_version", dialog), NOTELOOM_VERSION_TEXT);
   EXPECT_EQ(Text("gtk_about_dialog_get_comments", dialog), "XML for Vantorel serie product");
   EXPECT_EQ(Text("gtk_about_dialog_get_license", dialog), kLicenceNotice);
-  EXPECT_FALSE(Text("gtk_about_dialog_get_copyright", dialog).empty());
-  EXPECT_FALSE(Text("gtk_about_dialog_get_website", dialog).empty());
+  EXPECT_EQ(Text("gtk_about_dialog_get_copyright", dialog),
+            "\xc2\xa9 " NOTELOOM_COPYRIGHT_YEARS " The Noteloom developers");
+  EXPECT_EQ(Text("gtk_about_dialog_get_website", dialog), "");
   const auto authors = Gtk<const char* const* (*)(void*)>("gtk_about_dialog_get_authors")(dialog);
   ASSERT_NE(authors, nullptr);
   std::vector<std::string> credits;

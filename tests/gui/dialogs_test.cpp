@@ -342,6 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChooserInputCase{"EnterAtOnce", kCustomRow, [](DialogActions*) { Press(WXK_RETURN); },
                          "BUTTON_CUSTOM_7"},
+        ChooserInputCase{"KeypadEnterAtOnce", kCustomRow,
+                         [](DialogActions*) { Press(WXK_NUMPAD_ENTER); }, "BUTTON_CUSTOM_7"},
         // Confirming the preselection would write the catalogue's spelling.
         ChooserInputCase{"EnterAtOnceOnAFader", Fader(0, 1, "fader_playback_5", 5),
                          [](DialogActions*) { Press(WXK_RETURN); }, "fader_playback_5"},
@@ -367,6 +369,12 @@ INSTANTIATE_TEST_SUITE_P(
                            Press(WXK_RETURN);
                          },
                          "BUTTON_DEL"},
+        ChooserInputCase{"DownThenKeypadEnter", kDboRow,
+                         [](DialogActions*) {
+                           Press(WXK_DOWN);
+                           Press(WXK_NUMPAD_ENTER);
+                         },
+                         "BUTTON_DEL"},
         ChooserInputCase{"UpOnTheFirstEntryThenEnter", kCustomRow,
                          [](DialogActions*) {
                            Press(WXK_UP);
@@ -379,6 +387,12 @@ INSTANTIATE_TEST_SUITE_P(
                            Press(WXK_RETURN);
                          },
                          "BUTTON_GO 3"},
+        ChooserInputCase{"SearchThenKeypadEnterAtOnce", kCustomRow,
+                         [](DialogActions*) {
+                           Type("flash 2");
+                           Press(WXK_NUMPAD_ENTER);
+                         },
+                         "BUTTON_FLASH 2"},
         ChooserInputCase{"SearchFindingNothingThenEnter", kCustomRow,
                          [](DialogActions*) {
                            Type("zzz");
@@ -402,12 +416,29 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// The list has the focus from the start: typing and Enter go to it.
+TEST_F(SetActionTest, TheListHasTheFocusWhenTheChooserOpens) {
+  Fill({Button(0, 1)});
+  A::SelectSlot(*frame, 0);
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), ExpectDialog<DialogActions>([](DialogActions* d) {
+                  d->InitDialog();
+                  d->Show();
+                  wxListBox* list = A::ActionList(*d);
+                  EXPECT_TRUE(PumpUntil([list] { return wxWindow::FindFocus() == list; }))
+                      << "the focus is on " << wxWindow::FindFocus();
+                  d->Hide();
+                  return wxID_CANCEL;
+                }));
+}
+
 TEST_F(SetActionTest, TabGoesFromTheListToOkToCancel) {
   Fill({Button(0, 1)});
   A::SelectSlot(*frame, 0);
   std::vector<wxWindow*> focus;
   wxWindow *ok = nullptr, *cancel = nullptr, *list = nullptr;
   wxTEST_DIALOG(Click(A::SetActionButton(*frame)), TypedChooser([&](DialogActions* d) {
+                  // What Enter presses where the focus is on no button.
+                  EXPECT_EQ(d->GetDefaultItem(), A::OkButton(*d));
                   ok = A::OkButton(*d);
                   cancel = A::CancelButton(*d);
                   list = A::ActionList(*d);
@@ -423,6 +454,55 @@ TEST_F(SetActionTest, TabGoesFromTheListToOkToCancel) {
   EXPECT_EQ(focus, (std::vector<wxWindow*>{ok, cancel, list}));
   EXPECT_EQ(A::Table(*frame)[0].action, "BUTTON_DBO");
 }
+
+// ---- Spacer panels in the main window -------------------------------------------------
+
+// The empty panels that only take up room (right of the port choice, and
+// in place of the detection box for a fader) take no focus: Tab from
+// "SetAction" goes on to the next control that does something.
+struct TabCase {
+  const char* name;
+  MappingSlot row;
+};
+
+void PrintTo(const TabCase& c, std::ostream* out) { *out << c.name; }
+
+class MainWindowTabTest : public FrameTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(MainWindowTabTest, TabPassesOverTheSpacerPanels) {
+  Fill({GetParam().row});
+  A::SelectSlot(*frame, 0);
+  frame->Raise();
+  wxButton* set_action = A::SetActionButton(*frame);
+  set_action->SetFocus();
+  ASSERT_TRUE(PumpUntil([set_action] { return wxWindow::FindFocus() == set_action; }));
+  wxGrid* grid = A::Grid(*frame);
+  const auto in_grid = [grid](wxWindow* w) { return w && (w == grid || w->GetParent() == grid); };
+  // Round the window once: from "SetAction" to the grid, which keeps Tab
+  // for its cells.
+  std::vector<wxWindow*> focus;
+  wxUIActionSimulator sim;
+  for (int i = 0; i < 8 && !in_grid(wxWindow::FindFocus()); ++i) {
+    wxWindow* before = wxWindow::FindFocus();
+    sim.Char(WXK_TAB);
+    PumpUntil([before] { return wxWindow::FindFocus() != before; }, 2000);
+    focus.push_back(wxWindow::FindFocus());
+  }
+  ASSERT_TRUE(in_grid(wxWindow::FindFocus())) << "Tab did not reach the grid";
+  wxWindow* top_spacer = A::PortChoice(*frame)->GetNextSibling();
+  for (wxWindow* w : focus) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w, top_spacer) << "the panel right of the port choice took the focus";
+    EXPECT_NE(w, A::BlankPanel(*frame)) << "the blank panel took the focus";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MainWindowTabTest,
+                         ::testing::Values(TabCase{"Button", Button(0, 1)},
+                                           TabCase{"Fader", Fader(0, 2)}),
+                         [](const ::testing::TestParamInfo<TabCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- Simulate Key -------------------------------------------------------------------
 

@@ -2,7 +2,6 @@
 // Delete, and learning through the queue of messages and the timer.
 #include "gui_test_support.h"
 
-#include "ui/about_box.h"
 
 #include <wx/uiaction.h>
 
@@ -612,20 +611,6 @@ TEST_F(FrameTest, FullTableIgnoresANewControlButSelectsAKnownOne) {
   EXPECT_EQ(A::SelectedRow(*frame), -1);
   A::ApplyControl(*frame, 3, 100, 0);
   EXPECT_EQ(A::SelectedRow(*frame), 3 * 128 + 100);
-}
-
-// ---- About ---------------------------------------------------------------------------
-
-TEST(AboutBox, CarriesNameVersionDescriptionAndCredits) {
-  const wxAboutDialogInfo info = BuildAboutInfo();
-  EXPECT_EQ(info.GetName(), "Noteloom");
-  EXPECT_EQ(info.GetVersion(), "2.0.1");
-  EXPECT_EQ(info.GetDescription(), "XML for Vantorel serie product");
-  EXPECT_TRUE(info.HasCopyright());
-  EXPECT_TRUE(info.HasWebSite());
-  EXPECT_EQ(info.GetWebSiteDescription(), info.GetWebSiteURL());
-  ASSERT_EQ(info.GetDevelopers().size(), 4u);
-  EXPECT_TRUE(info.GetDevelopers()[0].EndsWith(":"));  // the heading comes first
 }
 
 }  // namespace

@@ -91,6 +91,30 @@ status=$?
 "$linux_cli" normalize "$fixtures/example.vtmidi" "$work/no/such/out" >/dev/null 2>&1
 [ "$status" -eq $? ] || fail "missing folder: exit $status differs from Linux"
 
+# What the user reads: "check" of a file named with "ö", from its folder, in
+# a console (Wine's, on a terminal of its own made by script) and
+# redirected to a file; a missing one of the same kind, on standard error.
+console=$work/console
+mkdir -p "$console"
+cp "$fixtures/example.vtmidi" "$console/Mön show.vtmidi"
+summary=$(cd "$console" && "$linux_cli" check "Mön show.vtmidi") || fail "Linux check of Mön show.vtmidi"
+(cd "$console" && run_win check "Mön show.vtmidi" >"$work/redirected.out") ||
+  fail "check Mön show.vtmidi, redirected: exit $?"
+[ "$(tr -d '\r' <"$work/redirected.out")" = "$summary" ] ||
+  fail "redirected output: \"$(cat "$work/redirected.out")\" instead of the UTF-8 \"$summary\""
+printf '%s\n' "cd \"\$1\" || exit 1" \
+  "\"\$WINE\" \"\$2\" check \"Mön show.vtmidi\"" \
+  "\"\$WINE\" \"\$2\" check \"Mön gone.vtmidi\"" \
+  "exit 0" >"$work/in-console.sh"
+# The terminal's text: Wine's console moves the cursor over blanks and
+# hides it while drawing; the moves become blanks again.
+shown=$(script -qec "bash '$work/in-console.sh' '$console' '$win_cli'" /dev/null </dev/null |
+  perl -pe 's/\e\[(\d*)C/" " x ($1 || 1)/ge; s/\e\[[0-9;?]*[A-Za-z]//g; s/\r//g')
+printf '%s\n' "$shown" | grep -qxF "$summary" ||
+  fail "the console shows \"$shown\" instead of \"$summary\""
+printf '%s\n' "$shown" | grep -q "^Mön gone.vtmidi: [A-Z]" ||
+  fail "the console shows no error for Mön gone.vtmidi: \"$shown\""
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures" >&2
   exit 1

@@ -2,22 +2,27 @@
 # The Windows installer under Wine, in a fresh Wine prefix of its own and on
 # a virtual X server of its own, as a user or an administrator's script
 # would use it:
-#   - a silent install puts the four files into Program Files\Noteloom, a
-#     Start-menu shortcut, and one entry into the installed programs (the
-#     64-bit view of the registry);
+#   - started by hand, its licence page informs and asks for nothing: "Next",
+#     no "I Agree" (its picture is kept as OUT_DIR/installer-licence.png);
+#   - a silent install puts the four files into Program Files\Noteloom (the
+#     users' README.txt and LICENSE.txt as the build made them, not the
+#     developers' README), a Start-menu shortcut, and one entry into the
+#     installed programs (the 64-bit view of the registry);
 #   - the installed editor opens its "Midi Editor" window, whose background
 #     between the controls is the face colour (measured on a screenshot,
-#     which is kept as SCREENSHOT_PNG), shows its licence in "About", and
-#     ends through "Exit";
+#     which is kept as OUT_DIR/installed-main-window.png), shows its
+#     licence, credits, version and copyright years and no web address in
+#     "About", and ends through "Exit";
 #   - installing again over it leaves one entry;
 #   - a silent uninstall removes exactly what was installed: a file of the
 #     user's in the folder stays, with its folder; without one, nothing is
 #     left.
 # winemenubuilder is switched off, so that no shortcut reaches the desktop
 # menus of the machine running the test.
-#   installer_test.sh SETUP_EXE WINDOW_PROBE_EXE SCREENSHOT_PNG VERSION
+#   installer_test.sh SETUP_EXE WINDOW_PROBE_EXE OUT_DIR VERSION YEARS PACKAGE_DIR
+# PACKAGE_DIR holds the README.txt and LICENSE.txt the build made.
 set -uo pipefail
-setup=$1 probe_exe=$2 screenshot=$3 version=$4
+setup=$1 probe_exe=$2 out_dir=$3 version=$4 years=$5 package=$6
 
 # shellcheck source=session.sh
 . "$(dirname "$0")/session.sh"
@@ -45,6 +50,34 @@ start_display "$work"
 "$WINESERVER" -w
 [ -e "$WINEPREFIX/system.reg" ] || die "no Wine prefix"
 
+# --- Started by hand: the welcome page, then the licence page.
+setup_title="Noteloom $version Setup"
+"$WINE" "$(winpath "$setup")" </dev/null >/dev/null 2>&1 &
+setup_pid=$!
+probe wait "$setup_title" 60 || die "no \"$setup_title\" window"
+sleep 2
+"$XDOTOOL" key Return
+for _ in $(seq 20); do
+  probe contains "$setup_title" "GNU GENERAL PUBLIC LICENSE" 2>/dev/null && break
+  sleep 0.5
+done
+probe contains "$setup_title" "GNU GENERAL PUBLIC LICENSE" >/dev/null ||
+  die "Next on the welcome page did not show the licence"
+probe shot "$setup_title" "$(winpath "$work/licence.bmp")" && png "$work/licence.bmp" "$out_dir/installer-licence.png"
+probe has-text "$setup_title" "&Next >" >/dev/null || die "the licence page has no \"Next\" button"
+! probe contains "$setup_title" "I Agree" 2>/dev/null || die "the licence page says \"I Agree\""
+! probe contains "$setup_title" "must accept" 2>/dev/null || die "the licence page asks to accept the licence"
+probe contains "$setup_title" "nothing needs to be accepted" >/dev/null ||
+  die "the licence page does not say that nothing needs to be accepted"
+# Cancel, and yes, quit.
+"$XDOTOOL" key Escape
+sleep 1
+"$XDOTOOL" key Return
+for _ in $(seq 50); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.2; done
+kill "$setup_pid" 2>/dev/null && die "the installer did not end when cancelled"
+wait "$setup_pid" 2>/dev/null
+"$WINESERVER" -w
+
 instdir="$WINEPREFIX/drive_c/Program Files/Noteloom"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Noteloom.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
@@ -71,8 +104,14 @@ value() {
 # --- A silent install.
 install
 [ "$(cd "$instdir" 2>/dev/null && ls | sort | tr '\n' ' ')" = \
-  "LICENSE README.md noteloom-cli.exe noteloom.exe uninstall.exe " ] ||
+  "LICENSE.txt README.txt noteloom-cli.exe noteloom.exe uninstall.exe " ] ||
   die "installed files: $(ls "$instdir" 2>&1 | tr '\n' ' ')"
+for text in README.txt LICENSE.txt; do
+  cmp -s "$instdir/$text" "$package/$text" || die "the installed $text is not the build's"
+  [ "$(head -n1 "$instdir/$text" | tail -c2 | od -An -c | tr -d ' ')" = '\r\n' ] ||
+    die "$text has no Windows line ends"
+done
+[ "$(head -n1 "$instdir/README.txt" | tr -d '\r')" = "Noteloom $version" ] || die "README.txt names another version"
 [ -s "$shortcut" ] || die "no Start-menu shortcut at $shortcut"
 grep -qa 'noteloom.exe' "$shortcut" || die "the shortcut does not lead to noteloom.exe"
 [ "$(entries 64)" -eq 1 ] || die "$(entries 64) installed-programs entries instead of one"
@@ -99,23 +138,7 @@ for _ in $(seq 30); do
 done
 probe has-text "Midi Editor" "No midi" || die "the port choice does not say \"No midi\""
 probe gaps "Midi Editor" "$(winpath "$work/window.bmp")" || die "the window's background is not the face colour"
-# The picture, as PNG.
-python3 - "$work/window.bmp" "$screenshot" <<'EOF' || die "no screenshot"
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-offset, = struct.unpack_from("<I", data, 10)
-width, height = struct.unpack_from("<ii", data, 18)
-height = -height  # top-down rows of 32-bit BGRx pixels
-rows = []
-for y in range(height):
-    row = data[offset + y * width * 4: offset + (y + 1) * width * 4]
-    rows.append(b"\x00" + bytes(c for x in range(width) for c in (row[4 * x + 2], row[4 * x + 1], row[4 * x])))
-def chunk(tag, body):
-    return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-open(sys.argv[2], "wb").write(png)
-EOF
+png "$work/window.bmp" "$out_dir/installed-main-window.png" || die "no screenshot"
 
 focus "Midi Editor"
 # Main > About: the last item but one.
@@ -124,6 +147,9 @@ probe wait "About Noteloom" 30 || die "About did not open"
 probe contains "About Noteloom" "GNU General Public License" || die "About shows no licence"
 probe contains "About Noteloom" "Chiara Lindqvist" || die "About shows no credits"
 probe has-text "About Noteloom" "XML for Vantorel serie product" || die "About shows no description"
+probe contains "About Noteloom" "$version" || die "About shows no version $version"
+probe contains "About Noteloom" "$years The Noteloom developers" || die "About shows no copyright $years"
+! probe contains "About Noteloom" "http" 2>/dev/null || die "About shows a web address"
 "$XDOTOOL" key Escape
 probe gone "About Noteloom" 10 || die "About did not close"
 # Main > Exit.

@@ -2,10 +2,10 @@
 # The programs' resources, read with icoutils as Explorer reads them:
 # noteloom.exe's first icon group is Noteloom's icon, in 16, 32, 48 and 256
 # pixels, as resources/make_icon.py draws it; both programs carry a version
-# resource with the project's version.
-#   resources_test.sh WRESTOOL ICOTOOL NOTELOOM_ICO VERSION NOTELOOM_EXE NOTELOOM_CLI_EXE
+# resource with the project's version and copyright years.
+#   resources_test.sh WRESTOOL ICOTOOL NOTELOOM_ICO VERSION YEARS NOTELOOM_EXE NOTELOOM_CLI_EXE
 set -uo pipefail
-wrestool=$1 icotool=$2 ico=$3 version=$4 gui_exe=$5 cli_exe=$6
+wrestool=$1 icotool=$2 ico=$3 version=$4 years=$5 gui_exe=$6 cli_exe=$7
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,10 +33,10 @@ for exe in "$gui_exe" "$cli_exe"; do
   name=$(basename "$exe")
   "$wrestool" -x --raw --type=16 "$exe" >"$work/$name.version" 2>/dev/null
   [ -s "$work/$name.version" ] || die "$name carries no version resource"
-  python3 - "$work/$name.version" "$version" "$name" <<'EOF' || die "$name: wrong version resource"
+  python3 - "$work/$name.version" "$version" "$name" "$years" <<'EOF' || die "$name: wrong version resource"
 import struct, sys
 data = open(sys.argv[1], "rb").read()
-version, name = sys.argv[2], sys.argv[3]
+version, name, years = sys.argv[2], sys.argv[3], sys.argv[4]
 
 def block(at):
     """One VS_VERSIONINFO node: (key, value bytes, children, end)."""
@@ -76,7 +76,8 @@ for k, v in want.items():
     assert strings.get(k) == v, "%s is %r" % (k, strings.get(k))
 for k in ("FileDescription", "LegalCopyright", "CompanyName"):
     assert strings.get(k), "no " + k
+assert years in strings["LegalCopyright"], "LegalCopyright is %r" % strings["LegalCopyright"]
 print("%s: %s" % (name, ", ".join("%s=%s" % kv for kv in sorted(strings.items()))))
 EOF
 done
-echo "resources: Noteloom's icon first, version $version on both programs"
+echo "resources: Noteloom's icon first, version $version and copyright $years on both programs"

@@ -1,6 +1,7 @@
 # Sourced by the tests that drive noteloom.exe under Wine: an X server of the
-# test's own, and the program's one menu worked from the keyboard as a user
-# does. Expects XVFB, XDOTOOL and a function die.
+# test's own, the program's one menu worked from the keyboard as a user
+# does, and window_probe's pictures as PNG. Expects XVFB, XDOTOOL and a
+# function die.
 
 xvfb_pid=
 # start_display WORK: Xvfb on a free display, which it names itself into
@@ -28,4 +29,24 @@ focus() {
 # Return chooses.
 menu() {
   "$XDOTOOL" key --delay 300 F10 Down "$@" Return
+}
+
+# png BMP PNG: window_probe's picture (32-bit top-down BMP) as a PNG.
+png() {
+  python3 - "$1" "$2" <<'EOF'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+width, height = struct.unpack_from("<ii", data, 18)
+height = -height  # top-down rows of 32-bit BGRx pixels
+rows = []
+for y in range(height):
+    row = data[offset + y * width * 4: offset + (y + 1) * width * 4]
+    rows.append(b"\x00" + bytes(c for x in range(width) for c in (row[4 * x + 2], row[4 * x + 1], row[4 * x])))
+def chunk(tag, body):
+    return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+open(sys.argv[2], "wb").write(png)
+EOF
 }
