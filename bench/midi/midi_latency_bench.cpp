@@ -335,10 +335,16 @@ void BM_BareLearnerOverAFullQueue(benchmark::State& state) {
     const auto b = FaderMessage(k);
     messages[k] = MidiMessage{b[0] >> 4, b[0] & 0x0F, b[1], b[2]};
   }
+  // The fader is in the table, as in the window.
+  MappingTable table;
+  table.AddControl(3, 9, MessageMode::Fader);
   double total_us = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    for (const MidiMessage& m : messages) benchmark::DoNotOptimize(learner.LearnMessage(m));
+    double time = 0.0;
+    for (const MidiMessage& m : messages) {
+      benchmark::DoNotOptimize(learner.LearnMessage(m, time += 0.001, table));
+    }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     state.SetIterationTime(us / 1e6);
     total_us += us;

@@ -356,7 +356,7 @@ void noteloomFrame::LearnPendingMessages() {
   // wait for the next tick, so a flood cannot hold the window.
   uint32_t count = fifo.Count();
   MidiMessage message;
-  while (count > 0 && fifo.Pop(message)) {
+  while (count > 0 && fifo.Pop(message, message_time)) {
     --count;
     if (fifo.Generation() != learned_generation) {
       // Another port: its first message is compared with nothing.
@@ -372,7 +372,7 @@ void noteloomFrame::LearnPendingMessages() {
 }
 
 void noteloomFrame::LearnMessage(const MidiMessage& message) {
-  const LearnOutcome outcome = learner.LearnMessage(message);
+  const LearnOutcome outcome = learner.LearnMessage(message, message_time, document.Table());
   switch (outcome.kind) {
     case LearnOutcome::Apply:
       ApplyControl(outcome.channel, outcome.note, outcome.mode);
@@ -381,6 +381,8 @@ void noteloomFrame::LearnMessage(const MidiMessage& message) {
       EventLog::Error(NotProcessableText(message));
       break;
     case LearnOutcome::Nothing:
+    case LearnOutcome::FineValue:
+    case LearnOutcome::PadPressure:
       break;
   }
 }

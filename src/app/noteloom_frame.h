@@ -110,7 +110,8 @@ class noteloomFrame : public MainFrame {
   ActionCatalogue catalogue;  // button_actions and fader_actions
   bool port_list_pending = true;
   MappingDocument document;
-  Learner learner;  // holds the last processed MIDI message
+  Learner learner;  // holds the last message of each control
+  double message_time = 0.0;  // when the message being learned came in
   // The port generation of the queue the learner's last message came from:
   // when the open port changes, learning starts afresh.
   uint32_t learned_generation = 0;

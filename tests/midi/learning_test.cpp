@@ -1,0 +1,514 @@
+// Learning from hands, with no display: what controllers send when people
+// play them (several controls at once, chords, a fader slammed end to end, a
+// pad with pressure, a 14-bit fader), through the queue with the times the
+// MIDI library gives, into a table; one control, one row; and the status
+// line that says what came in.
+#include "midi/learn_report.h"
+#include "midi/learner.h"
+#include "midi/midi_fifo.h"
+#include "model/mapping_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kNoteOff = 8;
+constexpr int32_t kNoteOn = 9;
+constexpr int32_t kPolyPressure = 10;
+constexpr int32_t kControlChange = 11;
+constexpr int32_t kPitchBend = 14;
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = info.param.what; *p != '\0'; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return name;
+}
+
+// One message as the controller sends it, ms after the stream began.
+struct Sent {
+  double ms;
+  std::vector<unsigned char> bytes;
+};
+using Stream = std::vector<Sent>;
+
+// A row's key.
+struct Key {
+  int32_t channel, note, mode;
+  friend bool operator==(const Key& a, const Key& b) {
+    return std::tie(a.channel, a.note, a.mode) == std::tie(b.channel, b.note, b.mode);
+  }
+  friend bool operator<(const Key& a, const Key& b) {
+    return std::tie(a.channel, a.note, a.mode) < std::tie(b.channel, b.note, b.mode);
+  }
+};
+void PrintTo(const Key& k, std::ostream* os) {
+  *os << k.channel << "/" << k.note << " mode " << k.mode;
+}
+
+std::vector<Key> Rows(const MappingTable& table) {
+  std::vector<Key> keys;
+  for (int i = 0; i < table.UsedCount(); ++i) keys.push_back(Key{table[i].channel, table[i].note, table[i].mode});
+  return keys;
+}
+
+// Feeds the stream to a queue as the MIDI library's callback does (each
+// message with the time since the one before), then learns what came in,
+// in order, applying each control to table: its row when it has one, a new
+// row otherwise. Returns the outcome of each message.
+std::vector<LearnOutcome> Play(const Stream& stream, Learner& learner, MappingTable& table) {
+  MidiFifo fifo;
+  double previous_ms = 0;
+  for (const Sent& sent : stream) {
+    fifo.ReceiveMidiMessage(sent.bytes.data(), sent.bytes.size(), (sent.ms - previous_ms) / 1000.0);
+    previous_ms = sent.ms;
+  }
+  std::vector<LearnOutcome> outcomes;
+  MidiMessage message;
+  double time = 0;
+  while (fifo.Pop(message, time)) {
+    const LearnOutcome outcome = learner.LearnMessage(message, time, table);
+    if (outcome.kind == LearnOutcome::Apply && table.FindSlot(outcome.channel, outcome.note, outcome.mode) < 0) {
+      table.AddControl(outcome.channel, outcome.note, outcome.mode);
+    }
+    outcomes.push_back(outcome);
+  }
+  EXPECT_EQ(fifo.TakeDropped(), 0u);
+  return outcomes;
+}
+
+// The stream of a fader moved from one value to another, a message every
+// step_ms from start_ms.
+Stream Move(unsigned char status, unsigned char number, int from, int to, int step, double start_ms,
+            double step_ms) {
+  Stream s;
+  double at = start_ms;
+  for (int v = from; from <= to ? v <= to : v >= to; v += from <= to ? step : -step) {
+    s.push_back({at, {status, number, static_cast<unsigned char>(v)}});
+    at += step_ms;
+  }
+  return s;
+}
+
+// Several streams played at once: the messages in the order of their times.
+Stream Together(std::vector<Stream> parts) {
+  Stream all;
+  for (const Stream& part : parts) all.insert(all.end(), part.begin(), part.end());
+  std::stable_sort(all.begin(), all.end(), [](const Sent& a, const Sent& b) { return a.ms < b.ms; });
+  return all;
+}
+
+// ---------------------------------------------------------------------------
+// Hands on a controller: the rows that come of it
+
+struct HandsCase {
+  const char* what;
+  std::vector<Key> before;  // rows in the table when the stream begins
+  Stream stream;
+  std::vector<Key> after;
+};
+
+void PrintTo(const HandsCase& c, std::ostream* os) { *os << c.what; }
+
+class HandsTest : public ::testing::TestWithParam<HandsCase> {};
+
+TEST_P(HandsTest, EachControlGetsOneRow) {
+  const HandsCase& c = GetParam();
+  MappingTable table;
+  for (const Key& k : c.before) table.AddControl(k.channel, k.note, k.mode);
+  Learner learner;
+  Play(c.stream, learner, table);
+  std::vector<Key> expected = c.after;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Rows(table), expected);
+}
+
+constexpr int32_t kPress = MessageMode::PressNote;
+constexpr int32_t kValue = MessageMode::ValueNote;
+constexpr int32_t kChange = MessageMode::ChangeNote;
+constexpr int32_t kFader = MessageMode::Fader;
+
+INSTANTIATE_TEST_SUITE_P(
+    People, HandsTest,
+    ::testing::Values(
+        // CC8 and CC9 pushed together: 120 messages in 238 ms.
+        HandsCase{"two faders moved together",
+                  {},
+                  Together({Move(0xB0, 8, 0, 118, 2, 0, 4), Move(0xB0, 9, 127, 9, 2, 2, 4)}),
+                  {{0, 8, kFader}, {0, 9, kFader}}},
+        HandsCase{"three pad chord",
+                  {},
+                  {{0, {0x99, 36, 90}},
+                   {1, {0x99, 40, 80}},
+                   {2, {0x99, 43, 100}},
+                   {250, {0x89, 40, 0}},
+                   {251, {0x89, 36, 0}},
+                   {253, {0x89, 43, 0}}},
+                  {{9, 36, kPress}, {9, 40, kPress}, {9, 43, kPress}}},
+        // Each pad pressed before the last is released.
+        HandsCase{"legato run",
+                  {},
+                  {{0, {0x90, 36, 100}},
+                   {120, {0x90, 38, 90}},
+                   {150, {0x80, 36, 0}},
+                   {260, {0x90, 40, 95}},
+                   {290, {0x80, 38, 0}},
+                   {420, {0x80, 40, 0}}},
+                  {{0, 36, kPress}, {0, 38, kPress}, {0, 40, kPress}}},
+        HandsCase{"legato run released by velocity 0",
+                  {},
+                  {{0, {0x90, 36, 127}},
+                   {120, {0x90, 38, 127}},
+                   {150, {0x90, 36, 0}},
+                   {260, {0x90, 40, 127}},
+                   {290, {0x90, 38, 0}},
+                   {420, {0x90, 40, 0}}},
+                  {{0, 36, kValue}, {0, 38, kValue}, {0, 40, kValue}}},
+        HandsCase{"swept fader then slammed 127 to 0 to 127",
+                  {},
+                  Together({Move(0xB1, 7, 64, 127, 9, 0, 10),
+                            {{200, {0xB1, 7, 0}}, {215, {0xB1, 7, 127}}, {230, {0xB1, 7, 0}}}}),
+                  {{1, 7, kFader}}},
+        HandsCase{"known fader slammed end to end",
+                  {{1, 7, kFader}},
+                  {{0, {0xB1, 7, 127}}, {15, {0xB1, 7, 0}}, {30, {0xB1, 7, 127}}},
+                  {{1, 7, kFader}}},
+        // Its first jump makes a button; moving it adds the fader, and the
+        // user deletes the button.
+        HandsCase{"new fader first jumping then moving",
+                  {},
+                  Together({{{0, {0xB1, 7, 0}}, {10, {0xB1, 7, 127}}}, Move(0xB1, 7, 120, 80, 10, 100, 10)}),
+                  {{1, 7, kChange}, {1, 7, kFader}}},
+        HandsCase{"pad struck again at another velocity with its pressure",
+                  {},
+                  {{0, {0x99, 36, 87}},
+                   {20, {0xA9, 36, 20}},
+                   {40, {0xA9, 36, 45}},
+                   {60, {0xA9, 36, 10}},
+                   {150, {0x99, 36, 0}},
+                   {400, {0x99, 36, 100}},
+                   {420, {0xA9, 36, 30}},
+                   {440, {0xA9, 36, 60}},
+                   {460, {0xA9, 36, 127}},
+                   {480, {0xA9, 36, 0}},
+                   {550, {0x99, 36, 0}},
+                   // Struck twice with no release between.
+                   {800, {0x99, 36, 64}},
+                   {900, {0x99, 36, 110}},
+                   {1000, {0x99, 36, 0}}},
+                  {{9, 36, kValue}}},
+        HandsCase{"pad released by note-off then by velocity 0",
+                  {},
+                  {{0, {0x99, 36, 87}}, {150, {0x89, 36, 0}}, {400, {0x99, 36, 87}}, {550, {0x99, 36, 0}}},
+                  {{9, 36, kPress}}},
+        HandsCase{"pressure on a known pad",
+                  {{9, 36, kPress}},
+                  {{0, {0xA9, 36, 20}}, {20, {0xA9, 36, 40}}, {40, {0xA9, 36, 0}}, {60, {0xA9, 36, 127}}},
+                  {{9, 36, kPress}}},
+        // Coarse CC7 then fine CC39 within a millisecond, and the fine value
+        // alone when the coarse one stays.
+        HandsCase{"14-bit fader",
+                  {},
+                  {{0, {0xB1, 7, 10}},
+                   {0.3, {0xB1, 39, 5}},
+                   {10, {0xB1, 7, 11}},
+                   {10.3, {0xB1, 39, 90}},
+                   {20, {0xB1, 39, 20}},
+                   {30, {0xB1, 39, 70}},
+                   {40, {0xB1, 7, 12}},
+                   {40.2, {0xB1, 39, 0}},
+                   {50, {0xB1, 39, 127}}},
+                  {{1, 7, kFader}}},
+        HandsCase{"solo button on n plus 32 pressed after fader n moved",
+                  {},
+                  {{0, {0xB1, 7, 10}},
+                   {10, {0xB1, 7, 11}},
+                   {20, {0xB1, 7, 12}},
+                   {200, {0xB1, 39, 127}},
+                   {350, {0xB1, 39, 0}}},
+                  {{1, 7, kFader}, {1, 39, kChange}}},
+        HandsCase{"solo button on n plus 32 pressed before fader n moved",
+                  {},
+                  {{0, {0xB1, 39, 127}},
+                   {150, {0xB1, 39, 0}},
+                   {300, {0xB1, 7, 10}},
+                   {310, {0xB1, 7, 11}},
+                   {800, {0xB1, 39, 127}},
+                   {950, {0xB1, 39, 0}}},
+                  {{1, 7, kFader}, {1, 39, kChange}}},
+        // Eight faders 0-7 and their solo buttons 32-39, played at once.
+        HandsCase{"fader moved while its solo button is tapped",
+                  {},
+                  Together({Move(0xB0, 3, 10, 100, 3, 0, 10),
+                            {{55, {0xB0, 35, 127}}, {145, {0xB0, 35, 0}}, {215, {0xB0, 35, 127}}}}),
+                  {{0, 3, kFader}, {0, 35, kChange}}},
+        HandsCase{"coarse and fine on two channels stay apart",
+                  {},
+                  {{0, {0xB1, 7, 10}}, {0.3, {0xB2, 39, 5}}, {10, {0xB1, 7, 11}}, {10.3, {0xB2, 39, 90}}},
+                  {{1, 7, kFader}, {2, 39, kFader}}},
+        HandsCase{"clock and program change inside a press",
+                  {},
+                  {{0, {0x90, 36, 127}},
+                   {5, {0xF8}},
+                   {10, {0xC0, 3}},
+                   {20, {0xFE}},
+                   {30, {0xF1, 0x12}},
+                   {40, {0xD0, 64}},
+                   {100, {0x80, 36, 0}}},
+                  {{0, 36, kPress}}},
+        HandsCase{"two messages differing in channel",
+                  {},
+                  {{0, {0x90, 36, 127}}, {100, {0x81, 36, 0}}},
+                  {}},
+        HandsCase{"pitch bend wheel moved once", {}, {{0, {0xE3, 0, 64}}}, {}},
+        HandsCase{"pitch bend wheel moved",
+                  {},
+                  {{0, {0xE3, 0, 64}}, {10, {0xE3, 0, 70}}},
+                  {{3, 0, kFader}}},
+        HandsCase{"pitch bend values sharing no first byte",
+                  {},
+                  {{0, {0xE3, 0, 64}}, {10, {0xE3, 12, 70}}, {20, {0xE3, 0, 80}}},
+                  {}}),
+    CaseName<HandsCase>);
+
+// ---------------------------------------------------------------------------
+// The 14-bit rule step by step
+
+struct Step {
+  double ms;
+  std::vector<unsigned char> bytes;
+  LearnOutcome::Kind kind;
+  int32_t note;  // the row's note for Apply, the coarse control for FineValue
+  int32_t mode;  // for Apply
+};
+
+void ExpectSteps(const std::vector<Key>& before, const std::vector<Step>& steps) {
+  MappingTable table;
+  for (const Key& k : before) table.AddControl(k.channel, k.note, k.mode);
+  Stream stream;
+  for (const Step& s : steps) stream.push_back({s.ms, s.bytes});
+  Learner learner;
+  const std::vector<LearnOutcome> outcomes = Play(stream, learner, table);
+  ASSERT_EQ(outcomes.size(), steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "message " << i << " at " << steps[i].ms << " ms");
+    EXPECT_EQ(outcomes[i].kind, steps[i].kind);
+    if (steps[i].kind == LearnOutcome::Apply || steps[i].kind == LearnOutcome::FineValue) {
+      EXPECT_EQ(outcomes[i].note, steps[i].note);
+    }
+    if (steps[i].kind == LearnOutcome::Apply) {
+      EXPECT_EQ(outcomes[i].mode, steps[i].mode);
+    }
+  }
+}
+
+using K = LearnOutcome;
+
+TEST(FineValueTest, WithinTwoMillisecondsAfterTheCoarseControlAndFromThenOn) {
+  ExpectSteps({}, {{0, {0xB0, 7, 10}, K::Nothing, 0, 0},
+                   {1.9, {0xB0, 39, 5}, K::FineValue, 7, 0},
+                   {300, {0xB0, 39, 6}, K::FineValue, 7, 0},
+                   {600, {0xB0, 39, 127}, K::FineValue, 7, 0},
+                   {610, {0xB0, 7, 11}, K::Apply, 7, kFader},
+                   // Another coarse control of the channel is not a fine one.
+                   {611, {0xB0, 8, 11}, K::Nothing, 0, 0},
+                   {650, {0xB0, 40, 5}, K::Nothing, 0, 0},
+                   {700, {0xB0, 40, 6}, K::Apply, 40, kFader}});
+}
+
+TEST(FineValueTest, LaterThanTwoMillisecondsIsAControlOfItsOwn) {
+  ExpectSteps({}, {{0, {0xB0, 7, 10}, K::Nothing, 0, 0},
+                   {2.5, {0xB0, 39, 127}, K::Nothing, 0, 0},
+                   {150, {0xB0, 39, 0}, K::Apply, 39, kChange}});
+}
+
+// A solo button already in the table, pressed by chance just after its
+// neighbour fader sent a value, stays a button.
+TEST(FineValueTest, AKnownButtonPressedByChanceRightAfterTheFaderStaysAButton) {
+  ExpectSteps({{0, 7, kFader}, {0, 39, kChange}},
+              {{0, {0xB0, 7, 20}, K::Nothing, 0, 0},
+               {0.5, {0xB0, 39, 127}, K::Nothing, 0, 0},
+               {10, {0xB0, 7, 21}, K::Apply, 7, kFader},
+               {150, {0xB0, 39, 0}, K::Apply, 39, kChange}});
+}
+
+TEST(FineValueTest, ResetForgetsWhichControlsAreFine) {
+  MappingTable table;
+  Learner learner;
+  learner.LearnMessage(MidiMessage{kControlChange, 0, 7, 10}, 1.0, table);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kControlChange, 0, 39, 5}, 1.001, table).kind, K::FineValue);
+  learner.Reset();
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kControlChange, 0, 39, 127}, 2.0, table).kind, K::Nothing);
+  const LearnOutcome outcome = learner.LearnMessage(MidiMessage{kControlChange, 0, 39, 0}, 2.2, table);
+  EXPECT_EQ(outcome.kind, K::Apply);
+  EXPECT_EQ(outcome.mode, kChange);
+}
+
+// ---------------------------------------------------------------------------
+// One control, one row: a pair beside the table
+
+struct RowCase {
+  const char* what;
+  std::vector<Key> rows;
+  MidiMessage message;  // the pair's second message
+  LearnOutcome::Kind pair_kind;
+  int32_t pair_mode;
+  LearnOutcome::Kind kind;
+  int32_t mode;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.what; }
+
+class OneRowTest : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(OneRowTest, SelectsTheRowTheControlHas) {
+  const RowCase& c = GetParam();
+  MappingTable table;
+  for (const Key& k : c.rows) table.AddControl(k.channel, k.note, k.mode);
+  LearnOutcome pair;
+  pair.kind = c.pair_kind;
+  pair.channel = c.message.channel;
+  pair.note = c.message.note;
+  pair.mode = c.pair_mode;
+  const LearnOutcome out = OneRowPerControl(pair, c.message, table);
+  EXPECT_EQ(out.kind, c.kind);
+  if (c.kind == K::Apply) {
+    EXPECT_EQ(out.mode, c.mode);
+  }
+  if (c.kind != K::Nothing) {
+    EXPECT_EQ(out.channel, c.message.channel);
+    EXPECT_EQ(out.note, c.message.note);
+  }
+}
+
+const MidiMessage kCc{kControlChange, 1, 7, 0};
+const MidiMessage kNote{kNoteOn, 9, 36, 0};
+const MidiMessage kPressure{kPolyPressure, 9, 36, 40};
+const MidiMessage kBend{kPitchBend, 9, 36, 40};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OneRowTest,
+    ::testing::Values(
+        RowCase{"control change 0 127 on a fader selects it", {{1, 7, kFader}}, kCc, K::Apply, kChange, K::Apply,
+                kFader},
+        RowCase{"control change 0 127 on a new control", {}, kCc, K::Apply, kChange, K::Apply, kChange},
+        RowCase{"control change 0 127 on a button and a fader selects the button",
+                {{1, 7, kFader}, {1, 7, kChange}}, kCc, K::Apply, kChange, K::Apply, kChange},
+        RowCase{"control change 0 127 beside a note button of the number",
+                {{1, 7, kPress}}, kCc, K::Apply, kChange, K::Apply, kChange},
+        RowCase{"control change 0 127 beside a fader of another channel",
+                {{0, 7, kFader}}, kCc, K::Apply, kChange, K::Apply, kChange},
+        RowCase{"control change moving on a button adds the fader",
+                {{1, 7, kChange}}, kCc, K::Apply, kFader, K::Apply, kFader},
+        RowCase{"note value pair on a press release button", {{9, 36, kPress}}, kNote, K::Apply, kValue, K::Apply,
+                kPress},
+        RowCase{"press release pair on a note value button", {{9, 36, kValue}}, kNote, K::Apply, kPress, K::Apply,
+                kValue},
+        RowCase{"two velocities on a note button", {{9, 36, kValue}}, kNote, K::Apply, kFader, K::Apply, kValue},
+        RowCase{"two velocities beside a control change button",
+                {{9, 36, kChange}}, kNote, K::Apply, kFader, K::Apply, kFader},
+        RowCase{"press release pair beside a fader", {{9, 36, kFader}}, kNote, K::Apply, kPress, K::Apply, kPress},
+        RowCase{"note pair with its own row", {{9, 36, kPress}, {9, 36, kFader}}, kNote, K::Apply, kFader,
+                K::Apply, kFader},
+        RowCase{"pressure moving on a pad", {{9, 36, kPress}}, kPressure, K::Apply, kFader, K::PadPressure, 0},
+        RowCase{"pressure 0 127 on a pad", {{9, 36, kValue}}, kPressure, K::NotProcessable, 0, K::PadPressure,
+                0},
+        RowCase{"pressure beside a control change button", {{9, 36, kChange}}, kPressure, K::Apply, kFader,
+                K::Apply, kFader},
+        RowCase{"pressure without a pad", {}, kPressure, K::NotProcessable, 0, K::NotProcessable, 0},
+        RowCase{"pitch bend beside a note button", {{9, 36, kPress}}, kBend, K::Apply, kFader, K::Apply, kFader},
+        RowCase{"nothing stays nothing", {{9, 36, kPress}}, kNote, K::Nothing, 0, K::Nothing, 0}),
+    CaseName<RowCase>);
+
+// ---------------------------------------------------------------------------
+// The status line
+
+struct Heard {
+  MidiMessage message;
+  LearnResult result;
+};
+
+struct LineCase {
+  const char* what;
+  std::vector<Heard> heard;  // in the order of one tick
+  uint64_t dropped;
+  const char* text;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
+class StatusLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(StatusLineTest, SaysWhatCameInAndWhatItMade) {
+  const LineCase& c = GetParam();
+  TickReport report;
+  for (const Heard& h : c.heard) report.Heard(h.message, h.result);
+  report.Dropped(c.dropped);
+  EXPECT_FALSE(report.Empty());
+  EXPECT_EQ(report.Text(), wxString::FromUTF8(c.text));
+}
+
+using R = LearnResult;
+const Heard kFaderSelected{{kControlChange, 1, 7, 64}, {R::Selected, 1, 7, kFader}};
+const Heard kButtonAdded{{kNoteOn, 9, 36, 87}, {R::Added, 9, 36, kPress}};
+const Heard kFull{{kControlChange, 1, 7, 64}, {R::TableFull, 1, 7, kFader}};
+const Heard kFirstNote{{kNoteOn, 9, 36, 87}, {R::Remembered}};
+const Heard kProgram{{12, 0, 5, 0}, {R::CannotBeMapped}};
+const Heard kFine{{kControlChange, 1, 39, 5}, {R::FineValue, 1, 7, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StatusLineTest,
+    ::testing::Values(
+        LineCase{"fader selected", {kFaderSelected}, 0, "Control change 1/07 = 64: fader 1/07"},
+        LineCase{"button added", {kButtonAdded}, 0, "Note on 9/36, velocity 87: button 9/36 added"},
+        LineCase{"program change", {kProgram}, 0, "Program change 5, channel 0: cannot be mapped"},
+        LineCase{"channel pressure", {{{13, 9, 64, 0}, {R::CannotBeMapped}}}, 0,
+                 "Channel pressure 64, channel 9: cannot be mapped"},
+        LineCase{"table full", {kFull}, 0, "Table full (500 rows): 1/07 not added"},
+        LineCase{"first message of a control", {{{kNoteOff, 0, 36, 0}, {R::Remembered}}}, 0,
+                 "Note off 0/36, velocity 0"},
+        LineCase{"pitch bend toggling", {{{kPitchBend, 3, 5, 127}, {R::CannotBeMapped}}}, 0,
+                 "Pitch bend 3/05 = 127: cannot be mapped"},
+        LineCase{"pad pressure", {{{kPolyPressure, 9, 36, 40}, {R::PadPressure, 9, 36, 0}}}, 0,
+                 "Polyphonic pressure 9/36 = 40: the pad's own pressure"},
+        LineCase{"note out of range", {{{kNoteOn, 0, 200, 127}, {R::OutOfRange, 0, 200, kPress}}}, 0,
+                 "Note on 0/200, velocity 127: out of range"},
+        LineCase{"system message", {{{15, 0, 126, 127}, {R::Remembered}}}, 0, "System message 0/126 = 127"},
+        LineCase{"encoder", {{{kControlChange, 0, 16, 1}, {R::Selected, 0, 16, MessageMode::Encoder}}}, 0,
+                 "Control change 0/16 = 1: encoder 0/16"},
+        LineCase{"last message of the tick", {kButtonAdded, kFaderSelected}, 0,
+                 "Control change 1/07 = 64: fader 1/07"},
+        LineCase{"last message taught nothing", {kButtonAdded, kFaderSelected, kFirstNote}, 0,
+                 "Note on 9/36, velocity 87; before it: fader 1/07"},
+        LineCase{"program change after a fader", {kFaderSelected, kProgram}, 0,
+                 "Program change 5, channel 0: cannot be mapped; before it: fader 1/07"},
+        LineCase{"fine value after a full table", {kFull, kFine}, 0,
+                 "Control change 1/39 = 5: fine value of 1/07; before it: table full (500 rows): 1/07 not "
+                 "added"},
+        LineCase{"messages lost", {kFaderSelected}, 12, "Control change 1/07 = 64: fader 1/07 (12 messages lost)"},
+        LineCase{"one message lost", {kFirstNote}, 1, "Note on 9/36, velocity 87 (1 message lost)"},
+        LineCase{"only messages lost", {}, 3, "3 messages lost"}),
+    CaseName<LineCase>);
+
+TEST(StatusLineTest, AQuietTickHasNothingToTell) {
+  TickReport report;
+  EXPECT_TRUE(report.Empty());
+  report.Dropped(0);
+  EXPECT_TRUE(report.Empty());
+}
+
+}  // namespace
