@@ -8,7 +8,6 @@
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
-#include "ui/mapping_grid.h"
 #include "ui/slot_view.h"
 
 #include <benchmark/benchmark.h>
@@ -168,7 +167,7 @@ BENCHMARK(BM_Open500RowFileFloor)
 void BM_RebuildGrid500(benchmark::State& state) {
   auto* frame = new noteloomFrame(nullptr);
   frame->Show(true);
-  A::Table(*frame) = FullTable();
+  A::TakeRows(*frame, FullTable());
   Pump();
   for (auto _ : state) {
     A::RebuildGrid(*frame);
@@ -210,26 +209,22 @@ void BM_PlainGridFill500(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainGridFill500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// One learned row entering a grid that already holds 499: insert, fill,
-// size, lay out (then taken out again for the next round).
+// One learned row entering a grid that already holds 499: insert, size,
+// lay out (then taken out again for the next round).
 void BM_InsertGridRowInto499(benchmark::State& state) {
   auto* frame = new noteloomFrame(nullptr);
   frame->Show(true);
   MappingTable table = FullTable();
+  const MappingSlot learned = table[250];
   table.RemoveSlot(250);
-  A::Table(*frame) = table;
-  A::RebuildGrid(*frame);
+  A::TakeRows(*frame, table);
   Pump();
-  const MappingSlot learned = FullTable()[250];
   for (auto _ : state) {
-    MappingTable& t = A::Table(*frame);
-    t[t.FirstFreeSlot()] = learned;
-    t.SortTable();
-    A::InsertGridRow(*frame, 250);
+    A::ApplyControl(*frame, learned.channel, learned.note, learned.mode);
     Pump();
     state.PauseTiming();
-    t.RemoveSlot(250);
-    A::Grid(*frame)->DeleteRows(250, 1);
+    A::SelectSlot(*frame, 250);
+    A::DeleteSelectedRow(*frame);
     state.ResumeTiming();
   }
   frame->Destroy();
@@ -237,22 +232,26 @@ void BM_InsertGridRowInto499(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertGridRowInto499)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The grid filled the first way: one row at a time, the whole grid sized by
-// the toolkit and the window laid out after each. Kept to show what
-// batching saves.
+// A grid filled the first way: one row at a time into a plain grid, the
+// whole grid sized by the toolkit and the window laid out after each. Kept
+// to show what reading the table instead saves.
 void BM_RebuildRowByRow500(benchmark::State& state) {
-  auto* frame = new noteloomFrame(nullptr);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "plain", wxDefaultPosition, wxSize(812, 350));
+  auto* grid = new wxGrid(frame, wxID_ANY);
+  grid->CreateGrid(0, 4);
   frame->Show(true);
   const MappingTable table = FullTable();
   Pump();
   for (auto _ : state) {
-    A::Table(*frame) = MappingTable();
-    A::RebuildGrid(*frame);
-    wxGrid* grid = A::Grid(*frame);
+    if (grid->GetNumberRows() > 0) grid->DeleteRows(0, grid->GetNumberRows());
     for (int i = 0; i < MappingTable::kCapacity; ++i) {
-      A::Table(*frame)[i] = table[i];
       grid->InsertRows(i, 1);
-      FillGridRow(*grid, i, table[i]);
+      const KindStyle style = SlotKindStyle(table[i].kind);
+      const auto texts = SlotRowTexts(table[i]);
+      for (int col = 0; col < 4; ++col) {
+        grid->SetCellValue(i, col, texts[col]);
+        grid->SetCellBackgroundColour(i, col, wxColour(style.red, style.green, style.blue));
+      }
       grid->AutoSize();
       frame->Layout();
     }

@@ -5,7 +5,10 @@
 #include "app/noteloom_frame.h"
 
 struct GuiTestAccess {
-  static MappingTable& Table(noteloomFrame& f) { return f.document.Table(); }
+  static const MappingTable& Table(noteloomFrame& f) { return f.session.Table(); }
+  static void TakeRows(noteloomFrame& f, const MappingTable& rows) { f.session.TakeRows(rows); }
+  static void SelectSlot(noteloomFrame& f, int index) { f.SelectSlot(index); }
+  static void DeleteSelectedRow(noteloomFrame& f) { f.session.DeleteSelectedRow(); }
   static wxGrid* Grid(noteloomFrame& f) { return f.grid; }
   static void RebuildGrid(noteloomFrame& f) { f.RebuildGrid(); }
   static bool LoadMappingFile(noteloomFrame& f, const wxString& path) {

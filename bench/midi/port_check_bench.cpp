@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
       controllers.push_back(std::make_unique<VirtualController>(name, "out"));
     }
     MidiInput midi(fifo);
-    if (!midi.CreateBackEnd({RtMidi::UNIX_JACK}) || midi.EnumeratePorts() != 4) {
+    PortList listed;
+    if (!midi.CreateBackEnd({RtMidi::UNIX_JACK}) || midi.ReadPorts(listed) != 4) {
       std::fprintf(stderr, "the JACK back end does not list the four controllers\n");
       status = 2;
     } else {

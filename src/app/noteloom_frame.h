@@ -1,17 +1,12 @@
-// The main window. It owns the whole state of the program for the run: the
-// action catalogue, the document (the mapping table and its file), the
-// learning memory, the queue of MIDI messages and the selected row. Its
-// rules live in the modules it calls; here they are wired to the window's
-// controls, and their results shown.
+// The main window: a view of the editing session. The session owns the
+// program's state and rules; the window shows what it reports (rows through
+// the grid's table, the selected row in the detail pane, the ports in the
+// port choice, the file in the status bar), asks the user what it asks, and
+// hands each event to it.
 #pragma once
 
-#include "file/mapping_document.h"
-#include "midi/learner.h"
-#include "midi/midi_fifo.h"
-#include "midi/midi_input.h"
-#include "midi/midi_message.h"
-#include "model/action_catalogue.h"
-#include "model/mapping_table.h"
+#include "session/editor_session.h"
+#include "ui/detail_pane.h"
 #include "ui/main_frame_base.h"
 
 #include <cstdint>
@@ -19,10 +14,9 @@
 struct GuiTestAccess;
 struct MidiTestAccess;
 
-class noteloomFrame : public MainFrame {
+class noteloomFrame : public MainFrame, private SessionView {
  public:
   explicit noteloomFrame(wxWindow* parent);
-  ~noteloomFrame() override;
 
   // Size the window is created with; it cannot shrink below MainFrame's
   // minimum of 800 x 350.
@@ -54,99 +48,56 @@ class noteloomFrame : public MainFrame {
   friend struct GuiTestAccess;
   friend struct MidiTestAccess;
 
-  // The MIDI input port.
-  void RefreshPorts();
-  void OpenSelectedPort();
-  // Follows controllers that come and go: compares the back end's list of
-  // ports with the list shown and applies the difference.
-  void CheckPortList();
-  // Fills the port choice from the list behind it, with item selection
-  // selected; "No midi", disabled, when the list is empty.
-  void ShowPorts(int32_t selection);
+  // What the session reports and asks.
+  void TableReset() override;
+  void RowInserted(int index) override;
+  void RowRemoved(int index) override;
+  void RowChanged(int index) override;
+  void SelectionChanged(int index) override;
+  void PortsChanged(const PortList& ports, int32_t selection) override;
+  void FileChanged(const wxString& path) override;
+  void ShowNotice(const Notice& notice) override;
+  Answer Ask(const Question& question) override;
+  bool AskFileToOpen(wxString& path) override;
+  bool AskFileToSave(wxString& path) override;
+  bool AskAction(const MappingSlot& row, ActionChoice& choice) override;
+  bool AskControl(int32_t& channel, int32_t& note, int32_t& mode) override;
 
-  // The document. The saving members return whether the file was written.
-  void ResetTable();
-  bool LoadMappingFile(const wxString& path);
-  // Field 0 of the status bar: the document's file.
-  void ShowCurrentFile();
-  bool SaveFileAs();
-  bool SaveToCurrentFile();
-  // Saves to path, asking first where the document says so. confirmed: the
-  // user already agreed to replace path.
-  bool SaveTo(const wxString& path, bool confirmed);
-  bool SaveMappingFile(const SavePlan& plan);
-  // Before the document is set aside (New, Load, closing): whether the
-  // command may go on. Asks about unsaved changes and saves them on "Yes".
-  bool MaySetDocumentAside();
-
-  // Controls entering the table, learned or typed in.
-  // Learns, in order, the messages that had come in when it was called.
-  void LearnPendingMessages();
-  void LearnMessage(const MidiMessage& message);
-  void ApplyControl(int32_t channel, int32_t note, int32_t mode);
-  bool ValidateControl(int32_t channel, int32_t note, int32_t mode);
-  void AddSlot(int32_t channel, int32_t note, int32_t mode);
-  // Selects the row of a control that was just learned or entered; while
-  // the timer learns a batch of messages, only the last one is selected,
-  // once the batch is done.
-  void SelectControl(int index, int32_t channel, int32_t note, int32_t mode);
+  // The program's steps under their own names; the session does them.
+  void ResetTable() { session.ResetTable(); }
+  bool LoadMappingFile(const wxString& path) { return session.LoadMappingFile(path); }
+  bool SaveFileAs() { return session.SaveFileAs(); }
+  bool SaveToCurrentFile() { return session.SaveToCurrentFile(); }
+  bool SaveMappingFile(const SavePlan& plan) { return session.SaveMappingFile(plan); }
+  void LearnMessage(const MidiMessage& message) { session.LearnMessage(message); }
+  void ApplyControl(int32_t channel, int32_t note, int32_t mode) {
+    session.ApplyControl(channel, note, mode);
+  }
+  void SelectSlot(int index) { session.SelectSlot(index); }
+  void RefreshPorts() { session.RefreshPorts(); }
+  void OpenSelectedPort() { session.OpenSelectedPort(); }
 
   // The grid and the detail pane.
-  void InsertGridRow(int index);
   void RebuildGrid();
-  void SelectSlot(int index);
+  void InsertGridRow(int index);
   void ShowSlotDetails();
   // No row selected: the detail pane as the window first shows it.
   void ClearSlotDetails();
-  // After a button or a dialog has done its work: the keyboard goes back to
-  // the grid, its cursor on the selected row, so that a stray Enter or space
-  // does not press the button again.
-  void FocusGrid();
-  // "Delete" and "SetAction", from their buttons or the grid's keys; the
-  // keyboard goes to the grid afterwards.
+  // "Delete" and "SetAction", from their buttons or the grid's keys. The
+  // keyboard goes back to the grid afterwards, its cursor on the selected
+  // row, so that a stray Enter or space does not press the button again.
   void DeleteSelectedRow();
   void ChooseActionOfSelectedRow();
+  void FocusGrid();
+  // Runs a change of the grid's rows or cursor made by the program: the
+  // grid reports cursor moves as cell selections, which are no user's.
+  template <typename Change>
+  void MoveGrid(Change change);
 
-  ActionCatalogue catalogue;  // button_actions and fader_actions
-  bool port_list_pending = true;
-  MappingDocument document;
-  Learner learner;  // holds the last message of each control
-  double message_time = 0.0;  // when the message being learned came in
-  // The port generation of the queue the learner's last message came from:
-  // when the open port changes, learning starts afresh.
-  uint32_t learned_generation = 0;
-  // The messages received and not learned yet. Declared before the MIDI
-  // input object, which writes into it from its own thread, so that it
-  // outlives that object.
-  MidiFifo fifo;
-  // Messages the queue had no room for, since the window opened.
-  uint64_t dropped_messages = 0;
-  int32_t selected_row = -1;
-  // Set while the timer is learning messages: a tick that comes in the
-  // meantime (an error box runs its own event loop) must not start
-  // learning again.
-  bool learning = false;
-  // The control to select once the messages of a tick are learned.
-  struct TouchedControl {
-    bool pending = false;
-    int32_t channel = 0;
-    int32_t note = 0;
-    int32_t mode = 0;
-  } touched;
-  // Set while the port list or the open port is being changed: a message
-  // box shown meanwhile runs an event loop in which the timer keeps firing,
-  // and the port list check must not change them underneath.
-  bool changing_ports = false;
-  // Timer ticks since the port list was last compared with the back end's.
-  int32_t ticks_since_port_check = 0;
-  // Set while the program itself changes the grid's rows: the grid moves
-  // its cursor then, and that is no selection by the user.
-  bool updating_grid = false;
-  // When "Delete" was last clicked: the second click of a double-click
-  // would delete the row that moved up into the selection.
-  wxLongLong last_delete_click = 0;
-  // The MIDI input object: the RtMidiIn, the list of ports behind the port
-  // choice and the open port. The last member, so that it goes before the
-  // queue its input thread writes into.
-  MidiInput midi_input{fifo};
+  EditorSession session;
+  const DetailPane pane;
+  bool moving_grid = false;
+  // The second click of a double-click on "Delete" would delete the row
+  // that moved up into the selection.
+  SecondClickFilter delete_clicks;
 };

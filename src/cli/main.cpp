@@ -7,7 +7,7 @@
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "model/mapping_table.h"
-#include "ui/document_messages.h"
+#include "session/texts.h"
 #include "platform/platform.h"
 
 #include <algorithm>

@@ -2,8 +2,34 @@
 
 #include <wx/filefn.h>
 
+int MappingDocument::AddControl(int32_t channel, int32_t note, int32_t mode) {
+  const int index = table_.AddControl(channel, note, mode);
+  if (index >= 0) modified_ = true;
+  return index;
+}
+
+bool MappingDocument::RemoveRow(int index) {
+  if (!table_.RemoveSlot(index)) return false;
+  modified_ = true;
+  return true;
+}
+
+bool MappingDocument::ReplaceRow(int index, const MappingSlot& row) {
+  if (index < 0 || index >= MappingTable::kCapacity || !table_[index].in_use) return false;
+  table_[index] = row;
+  table_[index].in_use = true;
+  modified_ = true;
+  return true;
+}
+
+void MappingDocument::TakeRows(const MappingTable& rows, bool changed) {
+  table_ = rows;
+  modified_ = changed;
+}
+
 void MappingDocument::New() {
   table_.Clear();
+  modified_ = false;
   path_.clear();
   loss_ = FileLoss{};
 }
@@ -15,7 +41,7 @@ DocumentLoad MappingDocument::Load(const wxString& path) {
   if (!result.parse.ok) return result;
   table_.Clear();
   result.stats = ReadMappingDocument(doc, table_);
-  table_.SetModified(false);
+  modified_ = false;
   path_ = path;
   loss_ = FileLoss{result.stats};
   return result;
@@ -44,6 +70,6 @@ MappingSave MappingDocument::Save(const SavePlan& plan) {
   if (!save.ok) return save;
   path_ = plan.path;
   loss_ = FileLoss{};
-  table_.SetModified(false);
+  modified_ = false;
   return save;
 }

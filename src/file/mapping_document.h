@@ -3,7 +3,9 @@
 // be overwritten without asking, whether the table changed since it was
 // last loaded or saved, and what the loaded file held that the table does
 // not keep. Needs no display: each operation returns what happened, and the
-// main window shows it and asks the user where a question is due.
+// editing session tells the window and asks the user where a question is
+// due. The rows change only through the edits below, each of which marks
+// the table changed when it changed a row: no caller has to remember it.
 #pragma once
 
 #include "file/mapping_reader.h"
@@ -42,8 +44,20 @@ struct SavePlan {
 class MappingDocument {
  public:
   const MappingTable& Table() const { return table_; }
-  // For edits of the rows; the table marks itself changed.
-  MappingTable& Table() { return table_; }
+
+  // Edits of the rows.
+  // A learned or hand-entered control as a new row (MappingTable::AddControl):
+  // its index after sorting, -1 when the table is full.
+  int AddControl(int32_t channel, int32_t note, int32_t mode);
+  // Removes the row at index; false when there is none.
+  bool RemoveRow(int index);
+  // Puts row in place of the used row at index, as it is: its key must be
+  // the old one, since the order is not restored. False when index holds
+  // no row.
+  bool ReplaceRow(int index, const MappingSlot& row);
+  // Takes rows in place of the table, as they are (used slots first and in
+  // order, as the table keeps them), changed or not. The file stays.
+  void TakeRows(const MappingTable& rows, bool changed);
 
   // The file "Save" writes to; empty for a new document.
   const wxString& Path() const { return path_; }
@@ -52,7 +66,9 @@ class MappingDocument {
   bool MayOverwrite() const { return !loss_.Any(); }
   // What the loaded file held that the table does not keep.
   const FileLoss& Loss() const { return loss_; }
-  bool IsModified() const { return table_.IsModified(); }
+  // Whether the rows changed since the table was last emptied, loaded or
+  // saved.
+  bool IsModified() const { return modified_; }
   // Whether setting the document aside (New, Load, closing) would lose
   // changes, so the user must be asked first.
   bool NeedsAskingBeforeSettingAside() const { return IsModified(); }
@@ -76,6 +92,7 @@ class MappingDocument {
 
  private:
   MappingTable table_;
+  bool modified_ = false;
   wxString path_;
   FileLoss loss_;
 };

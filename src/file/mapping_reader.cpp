@@ -60,10 +60,6 @@ class SlotCursor {
   int next_;
 };
 
-bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor);
-bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor);
-bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor);
-
 // The attributes each element reader takes, by element name; of several
 // attributes with one name only the first is taken. A fader's action is
 // not among them.
@@ -311,69 +307,22 @@ wxString GetStringAttribute(const pugi::xml_node& element, const char* name) {
 
 namespace {
 
-// One attribute an element reader looks at: the first of its name, as
-// FindAttribute gives it, collected in a single walk over the element's
-// attributes. The readers' defaults: 0, false and empty text.
-class Wanted {
- public:
-  void Offer(const pugi::xml_attribute& a, const char* name, const char* wanted) {
-    if (!found_ && SameName(name, wanted)) {
-      attribute_ = a;
-      found_ = true;
-    }
-  }
-  int32_t Int() const { return found_ ? attribute_.as_int(0) : 0; }
-  bool Bool() const { return found_ && attribute_.as_bool(false); }
-  const char* Text() const { return found_ ? attribute_.as_string("") : ""; }
-
- private:
-  pugi::xml_attribute attribute_;
-  bool found_ = false;
-};
-
-// Sets target to the file's UTF-8 text, reusing its storage for plain
-// ASCII (every catalogue action); text that is not valid UTF-8 gives empty.
-void SetText(wxString& target, const char* text) {
-  wchar_t wide[64];
-  size_t length = 0;
-  for (; text[length]; ++length) {
-    const unsigned char c = static_cast<unsigned char>(text[length]);
-    if (c >= 0x80 || length == sizeof wide / sizeof wide[0]) {
-      target = TextFromUtf8(text);
-      return;
-    }
-    wide[length] = static_cast<wchar_t>(c);
-  }
-  target.assign(wide, length);
-}
+// The element readers, each filling the cursor's next free slot through the
+// attribute helpers above; false, with the table unchanged, when it is
+// full.
 
 bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
-  Wanted octave, note, mode_value, change_note, change_mode, action;
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    const char* name = a.name();
-    switch (name[0]) {
-      case 'o': octave.Offer(a, name, "octave"); break;
-      case 'n': note.Offer(a, name, "note"); break;
-      case 'm': mode_value.Offer(a, name, "mode_value"); break;
-      case 'c':
-        change_note.Offer(a, name, "change_note");
-        change_mode.Offer(a, name, "change_mode");
-        break;
-      case 'a': action.Offer(a, name, "action"); break;
-      default: break;
-    }
-  }
-
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = octave.Int();
-  slot->note = note.Int();
+  slot->channel = GetIntAttribute(element, "octave", 0);
+  slot->note = GetIntAttribute(element, "note", 0);
   slot->kind = ControlKind::Button;
-  SetText(slot->action, action.Text());
+  slot->action = GetStringAttribute(element, "action");
   // The later flag wins: change_mode over change_note over mode_value.
-  slot->mode = mode_value.Bool() ? MessageMode::ValueNote : MessageMode::PressNote;
-  if (change_note.Bool()) slot->mode = MessageMode::ChangeNote;
-  if (change_mode.Bool()) slot->mode = MessageMode::ChangeMode;
+  slot->mode = GetBoolAttribute(element, "mode_value", false) ? MessageMode::ValueNote
+                                                              : MessageMode::PressNote;
+  if (GetBoolAttribute(element, "change_note", false)) slot->mode = MessageMode::ChangeNote;
+  if (GetBoolAttribute(element, "change_mode", false)) slot->mode = MessageMode::ChangeMode;
   slot->in_use = true;
   return true;
 }
@@ -381,60 +330,36 @@ bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
 bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   // A fader's action attribute, if any, is not used: the action follows
   // from master and playback_number.
-  Wanted octave, note, playback_number, master;
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    const char* name = a.name();
-    switch (name[0]) {
-      case 'o': octave.Offer(a, name, "octave"); break;
-      case 'n': note.Offer(a, name, "note"); break;
-      case 'p': playback_number.Offer(a, name, "playback_number"); break;
-      case 'm': master.Offer(a, name, "master"); break;
-      default: break;
-    }
-  }
-
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = octave.Int();
-  slot->note = note.Int();
+  slot->channel = GetIntAttribute(element, "octave", 0);
+  slot->note = GetIntAttribute(element, "note", 0);
   slot->kind = ControlKind::Fader;
   slot->mode = MessageMode::Fader;
-  if (master.Bool()) {
+  if (GetBoolAttribute(element, "master", false)) {
     slot->playback_number = 0;
-    SetText(slot->action, "FADER_MASTER");
+    slot->action = "FADER_MASTER";
   } else {
-    slot->playback_number = playback_number.Int();
+    slot->playback_number = GetIntAttribute(element, "playback_number", 0);
     // "FADER_PLAYBACK_%d" of the number.
     char text[32] = "FADER_PLAYBACK_";
     const size_t prefix = sizeof "FADER_PLAYBACK_" - 1;
     *std::to_chars(text + prefix, text + sizeof text - 1, slot->playback_number).ptr = '\0';
-    SetText(slot->action, text);
+    slot->action = wxString::FromAscii(text);
   }
   slot->in_use = true;
   return true;
 }
 
 bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor) {
-  Wanted octave, note, up_only, action;
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    const char* name = a.name();
-    switch (name[0]) {
-      case 'o': octave.Offer(a, name, "octave"); break;
-      case 'n': note.Offer(a, name, "note"); break;
-      case 'u': up_only.Offer(a, name, "up_only"); break;
-      case 'a': action.Offer(a, name, "action"); break;
-      default: break;
-    }
-  }
-
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = octave.Int();
-  slot->note = note.Int();
+  slot->channel = GetIntAttribute(element, "octave", 0);
+  slot->note = GetIntAttribute(element, "note", 0);
   slot->kind = ControlKind::Encoder;
   slot->mode = MessageMode::Encoder;
-  SetText(slot->action, action.Text());
-  if (up_only.Bool()) slot->up_only = true;
+  slot->action = GetStringAttribute(element, "action");
+  if (GetBoolAttribute(element, "up_only", false)) slot->up_only = true;
   slot->in_use = true;
   return true;
 }
@@ -573,17 +498,16 @@ void ReadEncodersSection(const pugi::xml_node& section, MappingTable& table,
 
 MappingReadStats ReadMappingDocument(const pugi::xml_document& doc, MappingTable& table) {
   MappingReadStats stats;
-  SlotCursor cursor(table);
   // The root is taken whatever its name.
   const pugi::xml_node root = doc.document_element();
   if (!SameName(root.name(), "MIDIMAP")) stats.foreign_root = root.name();
   for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
     if (IsElementNamed(child, "BUTTONS")) {
-      ReadButtons(child, cursor, stats);
+      ReadButtonsSection(child, table, stats);
     } else if (IsElementNamed(child, "FADERS")) {
-      ReadFaders(child, cursor, stats);
+      ReadFadersSection(child, table, stats);
     } else if (IsElementNamed(child, "ENCODERS")) {
-      ReadEncoders(child, cursor, stats);
+      ReadEncodersSection(child, table, stats);
     }
   }
   SortReadRows(table);

@@ -75,8 +75,3 @@ pugi::xml_attribute FindAttribute(const pugi::xml_node& element, const char* nam
 int32_t GetIntAttribute(const pugi::xml_node& element, const char* name, int32_t fallback);
 bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback);
 wxString GetStringAttribute(const pugi::xml_node& element, const char* name);
-
-// The texts of the box shown when a file cannot be loaded.
-inline constexpr const char* kLoadErrorCaption = "Error loading the file";
-inline constexpr const char* kLoadErrorText =
-    "The file is not a valid vtmidi file, or there are some problems accessing it.";

@@ -70,8 +70,3 @@ struct MappingSave {
 // the row.
 MappingSave SaveMappingFile(const MappingTable& table, const wxString& path,
                             const ReplaceOptions& options = ReplaceOptions());
-
-// The texts of the box shown when a file cannot be saved.
-inline constexpr const char* kSaveErrorCaption = "Error writing the file";
-inline constexpr const char* kSaveErrorText =
-    "The filename is not a valid one, or there are some problems accessing the hard disk.";

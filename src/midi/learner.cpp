@@ -160,15 +160,3 @@ LearnOutcome Learner::LearnMessage(const MidiMessage& message, double time,
   if (previous.note != m.note) return LearnOutcome{};
   return OneRowPerControl(Decide(previous.present, m.type, previous.value, m), m, table);
 }
-
-wxString NotProcessableText(const MidiMessage& m) {
-  return wxString::Format("NOT PROCESSABLE MIDI MESSAGE %d-%d-%d-%d", m.type, m.channel, m.note,
-                          m.value);
-}
-
-const char* ControlRangeError(int32_t channel, int32_t note, int32_t mode) {
-  if (static_cast<uint32_t>(channel) > 15) return "Error midi channel must be between 0-15 ";
-  if (static_cast<uint32_t>(note) > 127) return "Error midi note must be between 0-127 ";
-  if (static_cast<uint32_t>(mode) > static_cast<uint32_t>(MessageMode::Last)) return "Error data error ";
-  return nullptr;
-}

@@ -1,6 +1,6 @@
 // Learning a control from two messages of that control. The decision needs
-// no display: the main window turns the outcome into a table change or a
-// log entry.
+// no display: the editing session turns the outcome into a table change or
+// a log entry.
 //
 // A control is the channel, the first data byte and the kind of message:
 // note-on and note-off are one kind, polyphonic pressure and control change
@@ -18,8 +18,6 @@
 
 #include "midi/midi_message.h"
 #include "model/mapping_table.h"
-
-#include <wx/string.h>
 
 #include <array>
 #include <cstdint>
@@ -97,11 +95,3 @@ class Learner {
 //   pressure and teaches nothing.
 LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
                               const MappingTable& table);
-
-// The log text of a pair that cannot be interpreted.
-wxString NotProcessableText(const MidiMessage& message);
-
-// The range check of a control about to enter the table: nullptr when
-// channel, note and mode are in range, otherwise the error text to show
-// (the first failing check; values compare as unsigned, so negatives fail).
-const char* ControlRangeError(int32_t channel, int32_t note, int32_t mode);

@@ -169,7 +169,15 @@ class MidiFifo {
   // stamped with an older one are passed over.
   void StartGeneration() noexcept {
     generation.fetch_add(1, std::memory_order_acq_rel);
+    generation_started = true;
     Clear();
+  }
+  // GUI thread: whether a generation started since the last call. What is
+  // popped from then on came from another port than what was popped before.
+  bool TakeNewGeneration() noexcept {
+    const bool started = generation_started;
+    generation_started = false;
+    return started;
   }
   uint32_t Generation() const noexcept { return generation.load(std::memory_order_relaxed); }
 
@@ -202,7 +210,8 @@ class MidiFifo {
   alignas(64) std::atomic<uint32_t> read_index{0};   // written by the GUI thread only
   alignas(64) std::atomic<uint32_t> generation{0};   // written by the GUI thread only
   std::atomic<uint64_t> dropped{0};
-  std::atomic<double> clock{0.0};         // written by the input thread only
-  std::atomic<uint64_t> two_byte{0};      // written by the input thread only
-  uint16_t taken_two_byte = 0;            // GUI thread only: the sequence last taken
+  std::atomic<double> clock{0.0};     // written by the input thread only
+  std::atomic<uint64_t> two_byte{0};  // written by the input thread only
+  uint16_t taken_two_byte = 0;        // GUI thread only: the sequence last taken
+  bool generation_started = false;    // GUI thread only
 };

@@ -24,18 +24,6 @@ wxString FromLibraryText(const std::string& text) {
   return wxString(text.c_str(), wxConvISO8859_1);
 }
 
-bool IsPassThroughPort(const wxString& name) {
-  return name.Lower().Find("midi through") != wxNOT_FOUND;
-}
-
-int32_t PreselectPort(const PortList& ports) {
-  if (ports[0].number < 0) return -1;
-  for (int32_t i = 0; i < kPortListSize && ports[i].number >= 0; ++i) {
-    if (!IsPassThroughPort(ports[i].name)) return i;
-  }
-  return 0;
-}
-
 MidiInput::MidiInput(MidiFifo& fifo_)
     : fifo(fifo_), owner_thread(std::this_thread::get_id()) {}
 
@@ -68,13 +56,6 @@ bool MidiInput::Guarded(Call&& call) {
   }
   in_call = false;
   return !call_failed;
-}
-
-void MidiInput::ClearPorts() {
-  for (PortEntry& entry : ports) {
-    entry.name.clear();
-    entry.number = -1;
-  }
 }
 
 bool MidiInput::CreateBackEnd() {
@@ -141,13 +122,8 @@ wxString MidiInput::BackEndName() const {
   return midi_in ? wxString::FromUTF8(RtMidi::getApiName(midi_in->getCurrentApi())) : wxString();
 }
 
-int32_t MidiInput::EnumeratePorts() { return ReadPorts(ports); }
-
 int32_t MidiInput::ReadPorts(PortList& list) {
-  for (PortEntry& entry : list) {
-    entry.name.clear();
-    entry.number = -1;
-  }
+  list = PortList{};
   if (!midi_in) return 0;
   unsigned int count = 0;
   if (!Guarded([&] { count = midi_in->getPortCount(); })) return 0;
@@ -162,17 +138,6 @@ int32_t MidiInput::ReadPorts(PortList& list) {
     ++used;
   }
   return used;
-}
-
-void MidiInput::UsePorts(const PortList& list) {
-  ports = list;
-  if (open_name.empty()) return;
-  for (const PortEntry& entry : ports) {
-    if (entry.number >= 0 && entry.name == open_name) {
-      open_number = entry.number;
-      return;
-    }
-  }
 }
 
 bool MidiInput::Open(int32_t number) {
@@ -288,5 +253,4 @@ void MidiInput::ShutDown() {
   callback_installed = false;
   open_number = -1;
   open_name.clear();
-  ClearPorts();
 }

@@ -1,31 +1,18 @@
-// The MIDI input port: one RtMidiIn, the list of input ports it offers, and
-// the port that is open. Needs no display; the main window shows the list in
-// its port choice and reports failures in message boxes.
+// The MIDI input port: one RtMidiIn and the port that is open. Needs no
+// display; the port follower keeps the list behind the port choice.
 #pragma once
 
+#include "midi/midi_back_end.h"
 #include "midi/midi_fifo.h"
 
 #include <RtMidi.h>
 #include <wx/string.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-// One listed MIDI input port. number is the library's port number, -1 for an
-// empty entry.
-struct PortEntry {
-  wxString name;
-  int32_t number = -1;
-};
-
-// The ports behind the port choice: used entries from index 0 in the
-// library's order, empty entries after them. Ports beyond ten are not listed.
-constexpr int32_t kPortListSize = 10;
-using PortList = std::array<PortEntry, kPortListSize>;
 
 // The receive callback handed to RtMidi. Runs on the library's input thread;
 // user_data is the MidiFifo. time_stamp is the library's time since the
@@ -39,16 +26,7 @@ void MidiReceiveCallback(double time_stamp, std::vector<unsigned char>* message,
 // that a name never comes out empty.
 wxString FromLibraryText(const std::string& text);
 
-// Whether a port only passes on what other programs send it, such as ALSA's
-// "Midi Through" port. Such a port is no controller.
-bool IsPassThroughPort(const wxString& name);
-
-// The entry to select after the list was refilled: the first port that is no
-// pass-through port; the first port when every port is one; -1 for an empty
-// list.
-int32_t PreselectPort(const PortList& ports);
-
-// Owns the RtMidiIn and the port list.
+// Owns the RtMidiIn.
 //
 // Lifetime: the queue handed to the constructor receives messages from the
 // library's input thread while a port is open, and with JACK it may still be
@@ -68,7 +46,7 @@ int32_t PreselectPort(const PortList& ports);
 // constructors) are caught the same way.
 //
 // All members run on the thread that created the object (the GUI thread).
-class MidiInput {
+class MidiInput : public MidiBackEnd {
  public:
   static constexpr const char* kClientName = "RtMidi Input Client";
   static constexpr unsigned int kQueueSizeLimit = 100;
@@ -86,7 +64,7 @@ class MidiInput {
   // that starts. Returns false when none starts (HasBackEnd() is then false
   // and error_text says why each one failed). Replaces a back end held
   // before.
-  bool CreateBackEnd();
+  bool CreateBackEnd() override;
   // The same over the given back ends, in the given order.
   bool CreateBackEnd(const std::vector<RtMidi::Api>& apis);
   // "Refresh Midi": closes the port and starts the back ends afresh, as
@@ -94,26 +72,17 @@ class MidiInput {
   // come up or gone away since, or another back end may have ports now. The
   // list of the old back end cannot tell: a JACK client whose server has
   // stopped goes on listing the server's old ports. Returns HasBackEnd().
-  bool RetryBackEnds();
-  bool HasBackEnd() const { return midi_in != nullptr; }
+  bool RetryBackEnds() override;
+  bool HasBackEnd() const override { return midi_in != nullptr; }
   // The API of the back end in use, RtMidi::UNSPECIFIED when there is none.
   RtMidi::Api CurrentApi() const;
   // Short name of the back end in use ("jack", "alsa"), empty when none.
   wxString BackEndName() const;
 
-  // Refills ports from the library and returns the number of used entries.
-  // A port whose name cannot be read (the list changed after it was counted)
+  // Fills list from the library and returns the number of used entries. A
+  // port whose name cannot be read (the list changed after it was counted)
   // ends the list there.
-  int32_t EnumeratePorts();
-  // Reads the library's list into list as EnumeratePorts() does, leaving the
-  // list behind the port choice as it is; returns the used entries.
-  int32_t ReadPorts(PortList& list);
-  // Takes list, as read by ReadPorts(), as the list behind the port choice.
-  // The open port, when list names it, is known under its number there.
-  void UsePorts(const PortList& list);
-  const PortList& Ports() const { return ports; }
-  // PreselectPort() of the current list.
-  int32_t PreselectedEntry() const { return PreselectPort(ports); }
+  int32_t ReadPorts(PortList& list) override;
 
   // Closes the open port, then opens port number with the callback that
   // fills the queue and no message class filtered out. On failure the port
@@ -126,23 +95,23 @@ class MidiInput {
   // is there any more, the old port is closed, the result is false and
   // error_text says so (in the library's words where it had any). An empty
   // entry only closes.
-  bool Open(const PortEntry& entry);
+  bool Open(const PortEntry& entry) override;
   // Closes the open port, if any. False when the library reported an error
   // while closing (error_text); the port counts as closed either way.
-  bool Close();
-  bool IsOpen() const;
+  bool Close() override;
+  bool IsOpen() const override;
   // The library's number of the open port, -1 when none is open.
   int32_t OpenNumber() const { return open_number; }
   // The name of the open port, empty when none is open.
-  const wxString& OpenName() const { return open_name; }
+  const wxString& OpenName() const override { return open_name; }
 
   // Closes the port and destroys the RtMidiIn: from then on no callback runs
   // and the queue is no longer written. CreateBackEnd() starts again.
-  void ShutDown();
+  void ShutDown() override;
 
   // The words of the last failure reported by the library, empty when the
   // last Open, Close or CreateBackEnd succeeded.
-  const wxString& ErrorText() const { return error_text; }
+  const wxString& ErrorText() const override { return error_text; }
 
  private:
   static void OnLibraryError(RtMidiError::Type type, const std::string& text, void* user_data);
@@ -150,7 +119,6 @@ class MidiInput {
   // threw. The first report of the call is kept in last_report.
   template <typename Call>
   bool Guarded(Call&& call);
-  void ClearPorts();
   // The library's number of the port called name now, trying hint first;
   // -1 when there is none.
   int32_t FindPort(const wxString& name, int32_t hint);
@@ -158,7 +126,6 @@ class MidiInput {
   MidiFifo& fifo;
   std::thread::id owner_thread;
   std::vector<RtMidi::Api> back_ends;  // what CreateBackEnd() tries
-  PortList ports;
   std::unique_ptr<RtMidiIn> midi_in;
   bool callback_installed = false;
   int32_t open_number = -1;

@@ -11,6 +11,18 @@ int32_t IndexOfName(const PortList& ports, const wxString& name) {
 
 }  // namespace
 
+bool IsPassThroughPort(const wxString& name) {
+  return name.Lower().Find("midi through") != wxNOT_FOUND;
+}
+
+int32_t PreselectPort(const PortList& ports) {
+  if (ports[0].number < 0) return -1;
+  for (int32_t i = 0; i < kPortListSize && ports[i].number >= 0; ++i) {
+    if (!IsPassThroughPort(ports[i].name)) return i;
+  }
+  return 0;
+}
+
 bool SamePortNames(const PortList& a, const PortList& b) {
   for (int32_t i = 0; i < kPortListSize; ++i) {
     const bool used_a = a[i].number >= 0;

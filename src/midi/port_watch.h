@@ -4,7 +4,7 @@
 // difference means for the port choice and the open port. Needs no display.
 #pragma once
 
-#include "midi/midi_input.h"
+#include "midi/midi_back_end.h"
 
 #include <wx/string.h>
 

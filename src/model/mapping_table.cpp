@@ -73,11 +73,12 @@ void MappingTable::SortTable() {
   }
 }
 
-void MappingTable::RemoveSlot(int index) {
-  if (index < 0 || index >= kCapacity) return;
-  if (slots_[index].in_use) modified_ = true;
+bool MappingTable::RemoveSlot(int index) {
+  if (index < 0 || index >= kCapacity) return false;
+  const bool used = slots_[index].in_use;
   ResetSlot(slots_[index]);
   SortTable();
+  return used;
 }
 
 int MappingTable::AddControl(int32_t channel, int32_t note, int32_t mode) {
@@ -95,14 +96,12 @@ int MappingTable::AddControl(int32_t channel, int32_t note, int32_t mode) {
     slot.action = kDefaultButtonAction;
   }
   slot.in_use = true;
-  modified_ = true;
   SortTable();
   return FindSlot(channel, note, mode);
 }
 
 void MappingTable::Clear() {
   for (MappingSlot& s : slots_) ResetSlot(s);
-  modified_ = false;
 }
 
 wxString FormatChannelNote(int32_t channel, int32_t note) {

@@ -61,9 +61,10 @@ class MappingTable {
   // Restores the ordering: a selection sort whose treatment of equal keys is
   // part of the file behaviour, so it is kept exactly as it is.
   void SortTable();
-  // Frees one slot and closes the gap.
-  void RemoveSlot(int index);
-  // Every slot back to the empty state; the table counts as unchanged.
+  // Frees one slot and closes the gap. Returns whether a row went (false
+  // for a free slot or an index out of range).
+  bool RemoveSlot(int index);
+  // Every slot back to the empty state.
   void Clear();
   // Number of used slots (they stand contiguously from slot 0).
   int UsedCount() const;
@@ -73,15 +74,8 @@ class MappingTable {
   // full.
   int AddControl(int32_t channel, int32_t note, int32_t mode);
 
-  // Whether the rows changed since the table was last emptied, loaded or
-  // saved. AddControl and RemoveSlot of a used row set it; Clear resets it.
-  // Whoever edits a slot directly, or loads or saves the table, says so.
-  bool IsModified() const { return modified_; }
-  void SetModified(bool modified) { modified_ = modified; }
-
  private:
   std::array<MappingSlot, kCapacity> slots_;
-  bool modified_ = false;
 };
 
 // "%d/%02d" of channel and note: 0/60, 15/07, 3/127.

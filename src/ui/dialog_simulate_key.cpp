@@ -1,6 +1,6 @@
 #include "ui/dialog_simulate_key.h"
 
-#include "midi/learner.h"
+#include "session/texts.h"
 #include "ui/key_entry.h"
 
 #include <wx/msgdlg.h>
@@ -25,7 +25,7 @@ void DialogSimulateKey::OnOk(wxCommandEvent& event) {
     return;
   }
   // The same box, text and order of checks as for a learned control.
-  wxMessageBox(error, "ERROR", wxOK | wxICON_INFORMATION, nullptr);
+  wxMessageBox(error, kRangeErrorCaption, wxOK | wxICON_INFORMATION, nullptr);
   wxTextCtrl* field = channel < 0 || channel > 15 ? channel_field : note_field;
   field->SetFocus();
   field->SelectAll();

@@ -17,6 +17,49 @@ namespace {
 constexpr int kColumnPadding = 10;
 constexpr int kRowPadding = 6;
 
+const char* const kColumnLabels[kGridColumns] = {"Type", "Note", "Action to execute", " "};
+
+bool IsRow(const MappingTable& table, int row) {
+  return row >= 0 && row < MappingTable::kCapacity && table[row].in_use;
+}
+
+// The row colours: one attribute per kind of row (button, fader, encoder,
+// any other kind), shared by all cells of that kind. Its background and a
+// text colour that reads on it whatever the desktop theme's own text
+// colour is.
+class KindColours : public wxGridCellAttrProvider {
+ public:
+  explicit KindColours(const MappingTable& table) : table_(table) {
+    const int32_t kinds[kKinds] = {ControlKind::Button, ControlKind::Fader, ControlKind::Encoder, -1};
+    for (int i = 0; i < kKinds; ++i) {
+      const KindStyle style = SlotKindStyle(kinds[i]);
+      attrs_[i] = new wxGridCellAttr(wxColour(style.text_red, style.text_green, style.text_blue),
+                                     wxColour(style.red, style.green, style.blue), wxNullFont,
+                                     wxALIGN_INVALID, wxALIGN_INVALID);
+    }
+  }
+  ~KindColours() override {
+    for (wxGridCellAttr* attr : attrs_) attr->DecRef();
+  }
+
+  wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) const override {
+    // Only whole-cell lookups: a cell attribute asked for in order to
+    // change it must not be the shared one.
+    if (kind != wxGridCellAttr::Any || !IsRow(table_, row) || col < 0 || col >= kGridColumns) {
+      return nullptr;
+    }
+    const int32_t k = table_[row].kind;
+    wxGridCellAttr* attr = attrs_[k >= ControlKind::Button && k <= ControlKind::Encoder ? k : 3];
+    attr->IncRef();
+    return attr;
+  }
+
+ private:
+  static constexpr int kKinds = 4;
+  const MappingTable& table_;
+  std::array<wxGridCellAttr*, kKinds> attrs_{};
+};
+
 // The grid's string renderer with a memory of best sizes by text and font.
 // Sizing 500 rows asks for the best size of 2000 cells twice (once per
 // column, once per row), and most texts repeat; measuring a text is the
@@ -42,7 +85,9 @@ class MeasuringRenderer : public wxGridCellStringRenderer {
   wxSize TextSize(wxGrid& grid, wxDC& dc, int row, int col, const wxString& text) {
     const auto known = sizes_.find(text);
     if (known != sizes_.end()) return known->second;
-    const wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(row, col);
+    // Only the font counts, and every cell has the grid's.
+    const wxGridCellAttrPtr attr(new wxGridCellAttr);
+    attr->SetFont(font_);
     const wxSize size = wxGridCellStringRenderer::GetBestSize(grid, *attr, dc, row, col);
     if (sizes_.size() >= kMaxTexts) sizes_.clear();
     sizes_.emplace(text, size);
@@ -81,12 +126,23 @@ void ApplySizes(wxGrid& grid, wxDC& dc, const std::vector<int>& col_extent,
     wxCoord label_width = 0;
     wxCoord label_height = 0;
     dc.GetMultiLineTextExtent(grid.GetRowLabelValue(0), &label_width, &label_height);
-    for (int row = 0; row < grid.GetNumberRows(); ++row) {
-      int height = std::max<int>(row_extent[row], label_height);
-      height = height > 0 ? height + kRowPadding : grid.GetDefaultRowSize();
-      grid.SetRowSize(row, height);
-      grid.SetRowMinimalHeight(row, height);
-      total_height += grid.GetRowSize(row);
+    std::vector<int> heights(row_extent.size());
+    for (size_t row = 0; row < heights.size(); ++row) {
+      const int height = std::max<int>(row_extent[row], label_height);
+      heights[row] = height > 0 ? height + kRowPadding : grid.GetDefaultRowSize();
+    }
+    if (std::all_of(heights.begin(), heights.end(), [&](int h) { return h == heights[0]; })) {
+      // All rows alike (one line of text each, as nearly always): one
+      // height for all, and for rows to come, instead of one per row.
+      grid.SetDefaultRowSize(heights[0], true);
+      grid.SetRowMinimalAcceptableHeight(heights[0]);
+      total_height += heights[0] * grid.GetNumberRows();
+    } else {
+      for (int row = 0; row < grid.GetNumberRows(); ++row) {
+        grid.SetRowSize(row, heights[row]);
+        grid.SetRowMinimalHeight(row, heights[row]);
+        total_height += grid.GetRowSize(row);
+      }
     }
   }
 
@@ -99,53 +155,93 @@ void ApplySizes(wxGrid& grid, wxDC& dc, const std::vector<int>& col_extent,
   grid.SetClientSize(total_width, total_height);
 }
 
-// The remembering renderer that the grid's cells use, when they do (asked
-// of the first cell: the grid has at least one row).
-MeasuringRenderer* Measurer(wxGrid& grid, wxGridCellRendererPtr& keep) {
-  keep = wxGridCellRendererPtr(grid.GetCellRenderer(0, 0));
-  auto* measurer = dynamic_cast<MeasuringRenderer*>(keep.get());
-  if (measurer) measurer->UseFont(grid.GetDefaultCellFont());
-  return measurer;
+void Notify(wxGrid& grid, int id, int pos, int count) {
+  if (count <= 0) return;
+  wxGridTableMessage message(grid.GetTable(), id, pos, count);
+  grid.ProcessTableMessage(message);
 }
-
-// The colours of a row of one kind: its background, and a text colour that
-// reads on it whatever the desktop theme's own text colour is.
-struct RowColours {
-  explicit RowColours(int32_t kind) {
-    const KindStyle style = SlotKindStyle(kind);
-    background.Set(style.red, style.green, style.blue);
-    text.Set(style.text_red, style.text_green, style.text_blue);
-  }
-  // Gives cell (row, col) both colours.
-  void Paint(wxGrid& grid, int row, int col) const {
-    grid.SetCellBackgroundColour(row, col, background);
-    grid.SetCellTextColour(row, col, text);
-  }
-
-  wxColour background;
-  wxColour text;
-};
 
 }  // namespace
 
-void RememberTextSizes(wxGrid& grid) { grid.SetDefaultRenderer(new MeasuringRenderer); }
+MappingGridTable::MappingGridTable(const MappingTable& table) : table_(table) {
+  SetAttrProvider(new KindColours(table));
+}
 
-void FillGridRow(wxGrid& grid, int row, const MappingSlot& slot) {
-  const RowColours colours(slot.kind);
-  const auto texts = SlotRowTexts(slot);
-  for (int col = 0; col < kGridColumns; ++col) {
-    grid.SetCellValue(row, col, texts[col]);
-    colours.Paint(grid, row, col);
+int MappingGridTable::GetNumberRows() { return table_.UsedCount(); }
+
+int MappingGridTable::GetNumberCols() { return kGridColumns; }
+
+bool MappingGridTable::IsEmptyCell(int row, int col) { return GetValue(row, col).empty(); }
+
+wxString MappingGridTable::GetValue(int row, int col) {
+  if (!IsRow(table_, row)) return wxString();
+  return SlotCellText(table_[row], col);
+}
+
+void MappingGridTable::SetValue(int, int, const wxString&) {}
+
+wxString MappingGridTable::GetColLabelValue(int col) {
+  return col >= 0 && col < kGridColumns ? wxString(kColumnLabels[col]) : wxString();
+}
+
+void ShowMappingTable(wxGrid& grid, const MappingTable& table) {
+  // A new table resets the sizes and alignments the grid was set up with.
+  std::array<int, kGridColumns> widths{};
+  for (int col = 0; col < kGridColumns && col < grid.GetNumberCols(); ++col) {
+    widths[col] = grid.GetColSize(col);
   }
+  const int col_label_size = grid.GetColLabelSize();
+  const int row_label_size = grid.GetRowLabelSize();
+  int col_label_h = 0, col_label_v = 0, row_label_h = 0, row_label_v = 0;
+  grid.GetColLabelAlignment(&col_label_h, &col_label_v);
+  grid.GetRowLabelAlignment(&row_label_h, &row_label_v);
+
+  grid.SetTable(new MappingGridTable(table), true, wxGrid::wxGridSelectCells);
+
+  for (int col = 0; col < kGridColumns; ++col) {
+    if (widths[col] > 0) grid.SetColSize(col, widths[col]);
+  }
+  grid.SetColLabelSize(col_label_size);
+  grid.SetRowLabelSize(row_label_size);
+  grid.SetColLabelAlignment(col_label_h, col_label_v);
+  grid.SetRowLabelAlignment(row_label_h, row_label_v);
+  grid.SetDefaultRenderer(new MeasuringRenderer);
+}
+
+void NotifyRowsInserted(wxGrid& grid, int pos, int count) {
+  Notify(grid, wxGRIDTABLE_NOTIFY_ROWS_INSERTED, pos, count);
+}
+
+void NotifyRowsDeleted(wxGrid& grid, int pos, int count) {
+  Notify(grid, wxGRIDTABLE_NOTIFY_ROWS_DELETED, pos, count);
+}
+
+void NotifyRowsReplaced(wxGrid& grid) {
+  wxGridUpdateLocker batch(&grid);
+  NotifyRowsDeleted(grid, 0, grid.GetNumberRows());
+  NotifyRowsInserted(grid, 0, grid.GetTable()->GetNumberRows());
+}
+
+void RefreshGridRow(wxGrid& grid, int row) {
+  // The grid remembers the last attribute it looked up; only table messages
+  // clear that memory.
+  for (int col = 0; col < kGridColumns; ++col) grid.RefreshAttr(row, col);
+  grid.RefreshBlock(row, 0, row, kGridColumns - 1);
 }
 
 void SizeToContents(wxGrid& grid) {
   wxGridUpdateLocker batch(&grid);
   wxGridCellRendererPtr keep;
-  MeasuringRenderer* measurer = grid.GetNumberRows() > 0 ? Measurer(grid, keep) : nullptr;
-  if (!measurer && grid.GetNumberRows() > 0) {
-    grid.AutoSize();
-    return;
+  MeasuringRenderer* measurer = nullptr;
+  if (grid.GetNumberRows() > 0) {
+    // The renderer the cells use, when it is the remembering one.
+    keep = wxGridCellRendererPtr(grid.GetCellRenderer(0, 0));
+    measurer = dynamic_cast<MeasuringRenderer*>(keep.get());
+    if (!measurer) {
+      grid.AutoSize();
+      return;
+    }
+    measurer->UseFont(grid.GetDefaultCellFont());
   }
   wxClientDC dc(grid.GetGridWindow());
   std::vector<int> col_extent(grid.GetNumberCols(), 0);
@@ -153,39 +249,6 @@ void SizeToContents(wxGrid& grid) {
   for (int row = 0; row < grid.GetNumberRows(); ++row) {
     for (int col = 0; col < grid.GetNumberCols(); ++col) {
       const wxSize size = measurer->TextSize(grid, dc, row, col, grid.GetCellValue(row, col));
-      col_extent[col] = std::max(col_extent[col], size.x);
-      row_extent[row] = std::max(row_extent[row], size.y);
-    }
-  }
-  ApplySizes(grid, dc, col_extent, row_extent);
-}
-
-void FillGrid(wxGrid& grid, const MappingTable& table) {
-  // One batch: the grid neither redraws nor recomputes its scroll area for
-  // each cell, only once when the batch ends.
-  wxGridUpdateLocker batch(&grid);
-  if (grid.GetNumberRows() > 0) grid.DeleteRows(0, grid.GetNumberRows());
-  const int used = table.UsedCount();
-  if (used > 0) grid.AppendRows(used);
-
-  wxGridCellRendererPtr keep;
-  MeasuringRenderer* measurer = used > 0 ? Measurer(grid, keep) : nullptr;
-  if (!measurer || grid.GetNumberCols() != kGridColumns) {
-    for (int i = 0; i < used; ++i) FillGridRow(grid, i, table[i]);
-    SizeToContents(grid);
-    return;
-  }
-  // Each text is sized as it goes into its cell.
-  wxClientDC dc(grid.GetGridWindow());
-  std::vector<int> col_extent(kGridColumns, 0);
-  std::vector<int> row_extent(used, 0);
-  for (int row = 0; row < used; ++row) {
-    const RowColours colours(table[row].kind);
-    const auto texts = SlotRowTexts(table[row]);
-    for (int col = 0; col < kGridColumns; ++col) {
-      grid.SetCellValue(row, col, texts[col]);
-      colours.Paint(grid, row, col);
-      const wxSize size = measurer->TextSize(grid, dc, row, col, texts[col]);
       col_extent[col] = std::max(col_extent[col], size.x);
       row_extent[row] = std::max(row_extent[row], size.y);
     }

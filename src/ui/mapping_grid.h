@@ -1,24 +1,52 @@
-// Filling the main window's grid from the mapping table: grid row i shows
-// slot i, with the kind's text, background and text colour.
+// The main window's grid over the mapping table: grid row i shows slot i,
+// with the kind's text, background and text colour. The grid reads the
+// table itself, through MappingGridTable; nothing copies cells into it.
 #pragma once
 
 #include "model/mapping_table.h"
 
 #include <wx/grid.h>
 
-// Makes the grid remember the measured size of each cell text, so that
-// sizing rows and columns to their contents measures every distinct text
-// once instead of every cell each time. Drawing is unchanged.
-void RememberTextSizes(wxGrid& grid);
+// The grid's view of the table: one grid row per used slot, four columns,
+// and the row colours through a cell-attribute provider that hands out one
+// shared attribute per kind of row.
+//
+// The grid keeps its own count of rows and learns of a change only from a
+// table message (the functions below send them). Until then a row may be
+// asked for that the table no longer holds: it reads as empty.
+class MappingGridTable : public wxGridTableBase {
+ public:
+  explicit MappingGridTable(const MappingTable& table);
 
-// Writes the four cells of grid row `row` from slot: texts and colours.
-void FillGridRow(wxGrid& grid, int row, const MappingSlot& slot);
+  int GetNumberRows() override;
+  int GetNumberCols() override;
+  bool IsEmptyCell(int row, int col) override;
+  wxString GetValue(int row, int col) override;
+  void SetValue(int row, int col, const wxString& value) override;  // cells are not edited
+  wxString GetColLabelValue(int col) override;
+
+ private:
+  const MappingTable& table_;
+};
+
+// Puts a MappingGridTable over table into grid. The grid's column widths,
+// label sizes and alignments, which replacing its table resets, stay as
+// they were.
+void ShowMappingTable(wxGrid& grid, const MappingTable& table);
+
+// Tell the grid that the table changed. Only these change its rows: a grid
+// over a table of its own asserts on InsertRows, DeleteRows and AppendRows.
+// They do not move the grid's cursor (but the first row inserted into an
+// empty grid gets it, and the grid reports that as a cell selection).
+void NotifyRowsInserted(wxGrid& grid, int pos, int count);
+void NotifyRowsDeleted(wxGrid& grid, int pos, int count);
+// Every row may have changed: the old rows go, the table's rows come.
+void NotifyRowsReplaced(wxGrid& grid);
+// The row changed in place: its cells and colours are drawn again.
+void RefreshGridRow(wxGrid& grid, int row);
 
 // Sizes columns and rows to their contents and the grid to the whole of
 // them, with the same result as wxGrid::AutoSize for a grid of text cells
-// with zero margins, in a fraction of its time for many rows.
+// with zero margins, in a fraction of its time for many rows: each distinct
+// text is measured once.
 void SizeToContents(wxGrid& grid);
-
-// Replaces every grid row by the used slots of table, in one batch, and
-// sizes rows and columns to their contents once.
-void FillGrid(wxGrid& grid, const MappingTable& table);

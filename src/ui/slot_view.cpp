@@ -10,6 +10,16 @@ KindStyle SlotKindStyle(int32_t kind) {
 }
 
 std::array<wxString, kGridColumns> SlotRowTexts(const MappingSlot& slot) {
-  return {wxString(SlotKindStyle(slot.kind).text), FormatChannelNote(slot.channel, slot.note),
-          slot.action, wxString(" Midi Editor")};
+  return {SlotCellText(slot, 0), SlotCellText(slot, 1), SlotCellText(slot, 2),
+          SlotCellText(slot, 3)};
+}
+
+wxString SlotCellText(const MappingSlot& slot, int col) {
+  switch (col) {
+    case 0: return SlotKindStyle(slot.kind).text;
+    case 1: return FormatChannelNote(slot.channel, slot.note);
+    case 2: return slot.action;
+    case 3: return " Midi Editor";
+    default: return wxString();
+  }
 }

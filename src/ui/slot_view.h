@@ -31,3 +31,5 @@ inline constexpr int kGridColumns = 4;
 
 // Column texts of one row: kind text, channel/note, action, " Midi Editor".
 std::array<wxString, kGridColumns> SlotRowTexts(const MappingSlot& slot);
+// The text of one of them; empty for a column past the last.
+wxString SlotCellText(const MappingSlot& slot, int col);

@@ -1,6 +1,7 @@
 // noteloom-cli as a user runs it: exit status, standard output and error.
 
 #include "file_test_support.h"
+#include "session/texts.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -630,8 +630,7 @@ TEST_F(GridColoursTest, RowsAreDrawnWithReadableTextOnTheirColours) {
   MappingSlot other = Button(0, 4);
   other.kind = 7;
   Fill({Button(0, 1), Fader(0, 2), Encoder(0, 3), other});
-  AddRow(A::Table(*frame), 0, 9, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
-  A::InsertGridRow(*frame, 4);
+  A::ApplyControl(*frame, 0, 9, MessageMode::PressNote);  // learned: row 4
   const Rgb white{255, 255, 255}, lavender{224, 224, 255}, pink{255, 192, 192},
       yellow{255, 255, 128};
   const Rgb backgrounds[] = {white, lavender, pink, yellow, white};

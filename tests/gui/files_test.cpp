@@ -116,7 +116,9 @@ TEST_F(FileTest, SaveWithNoFileAsksForAPath) {
   EXPECT_NE(written.find("action=\"BUTTON_GO 1\""), std::string::npos) << written;
 
   // The next Save writes to the same file without asking anything.
-  A::Table(*frame)[0].action = "BUTTON_GO 2";
+  MappingTable rows = A::Table(*frame);
+  rows[0].action = "BUTTON_GO 2";
+  A::TakeRows(*frame, rows, /*changed=*/true);
   Menu("Save");  // any dialog here fails the test
   EXPECT_NE(ReadAll(path).find("action=\"BUTTON_GO 2\""), std::string::npos);
 }
@@ -176,6 +178,8 @@ TEST_F(FileTest, LengthenedNameOfAnExistingFileAsksBeforeOverwriting) {
                                 EXPECT_EQ(d->GetParent(), frame);
                                 EXPECT_TRUE(d->GetMessageDialogStyle() & wxYES_NO);
                                 EXPECT_TRUE(d->GetMessageDialogStyle() & wxICON_QUESTION);
+                                // Enter keeps the file.
+                                EXPECT_TRUE(d->GetMessageDialogStyle() & wxNO_DEFAULT);
                               }));
   EXPECT_EQ(ReadAll(existing), "precious");
   // Nothing was written: the document still belongs to no file.
@@ -222,11 +226,11 @@ TEST_F(FileTest, WritingIntoAMissingFolderShowsOneErrorBoxAndKeepsTheEarlierFile
   EXPECT_FALSE(wxDirExists(dir.File("missing")));
   EXPECT_EQ(A::CurrentFile(*frame), earlier);
   EXPECT_EQ(Status(), earlier);
-  EXPECT_TRUE(A::Table(*frame).IsModified());
+  EXPECT_TRUE(A::IsModified(*frame));
 
   Menu("Save");  // any dialog here fails the test
   EXPECT_NE(ReadAll(earlier).find("note=\"2\""), std::string::npos);
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
 }
 
 // The only row of a loaded file, deleted and saved: the file holds no rows.
@@ -253,7 +257,7 @@ TEST_F(FileTest, DeletingTheOnlyRowSavesAnEmptyTable) {
 }
 
 TEST_F(FileTest, LargeTableRoundTripsThroughSaveAndLoad) {
-  MappingTable& table = A::Table(*frame);
+  MappingTable table;
   for (int i = 0; i < MappingTable::kCapacity; ++i) {
     MappingSlot& s = table[i];
     s.channel = i / 128;
@@ -263,7 +267,7 @@ TEST_F(FileTest, LargeTableRoundTripsThroughSaveAndLoad) {
     s.in_use = true;
   }
   table.SortTable();
-  A::RebuildGrid(*frame);
+  A::TakeRows(*frame, table);
   const MappingTable before = table;
   const wxString path = dir.File("big.vtmidi");
   wxTEST_DIALOG(Menu("Save as"), ExpectFile(path));

@@ -3,7 +3,6 @@
 #include "gui_test_support.h"
 
 #include "ui/about_box.h"
-#include "ui/mapping_grid.h"
 
 #include <wx/uiaction.h>
 
@@ -156,13 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GridKindTest,
                                            KindCase{7, "DEV", wxColour(255, 255, 128)},
                                            KindCase{-1, "DEV", wxColour(255, 255, 128)}));
 
-// The grid as it used to be filled: each row inserted, filled, and the
-// whole grid sized by the toolkit and laid out again.
-void InsertRowTheSlowWay(noteloomFrame& f, int index) {
-  wxGrid* grid = A::Grid(f);
-  grid->InsertRows(index, 1);
-  FillGridRow(*grid, index, A::Table(f)[index]);
-  grid->AutoSize();
+// The grid sized by the toolkit itself, and the window laid out again.
+void SizeTheToolkitsWay(noteloomFrame& f) {
+  A::Grid(f)->AutoSize();
   f.Layout();
 }
 
@@ -180,10 +175,13 @@ void ExpectSameGrid(wxGrid* fast, wxGrid* slow) {
   EXPECT_EQ(fast->GetClientSize(), slow->GetClientSize());
 }
 
-// Filling the grid in one batch, and inserting a learned row, give the same
-// grid as the toolkit's own sizing after every row: texts, colours, row
-// heights, column widths and the grid's size.
-TEST_F(FrameTest, FastGridFillingMatchesTheToolkitsSizing) {
+// Sizing the grid to the table's rows, after a load and after a learned
+// row, gives the same grid as the toolkit's own sizing: texts, colours, row
+// heights, column widths and the grid's size. Rows of one line each share
+// one height; a row of two lines is taller.
+class GridSizingTest : public FrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GridSizingTest, FastGridSizingMatchesTheToolkitsSizing) {
   MappingTable source;
   for (int i = 0; i < 60; ++i) {
     const int32_t kind = i % 4;
@@ -193,36 +191,30 @@ TEST_F(FrameTest, FastGridFillingMatchesTheToolkitsSizing) {
   }
   // A file may carry an empty action or one that spans two lines.
   AddRow(source, 15, 126, 0, 0, "");
-  AddRow(source, 15, 127, 0, 0, "TWO\nLINES");
-  A::Table(*frame) = source;
-  A::RebuildGrid(*frame);
+  if (GetParam()) AddRow(source, 15, 127, 0, 0, "TWO\nLINES");
+  A::TakeRows(*frame, source);
 
   noteloomFrame* other = new noteloomFrame(nullptr);
   other->Show(true);
-  for (int i = 0; i < source.UsedCount(); ++i) {
-    A::Table(*other)[i] = source[i];
-    InsertRowTheSlowWay(*other, i);
-  }
+  A::TakeRows(*other, source);
+  SizeTheToolkitsWay(*other);
   Pump(20);
   ExpectSameGrid(A::Grid(*frame), A::Grid(*other));
 
-  // One more row, wider than all others, learned into the middle.
-  for (noteloomFrame* f : {frame, other}) {
-    MappingTable& table = A::Table(*f);
-    const int free = table.FirstFreeSlot();
-    table[free] = Button(3, 64, MessageMode::PressNote, "AN_EVEN_MUCH_LONGER_ACTION_NAME_THAN_ALL");
-    table[free].in_use = true;
-    table.SortTable();
-  }
-  const int index = A::Table(*frame).FindSlot(3, 64, 0);
-  ASSERT_GE(index, 0);
-  A::InsertGridRow(*frame, index);
-  InsertRowTheSlowWay(*other, index);
+  // One more row, learned into the middle.
+  for (noteloomFrame* f : {frame, other}) A::ApplyControl(*f, 3, 64, MessageMode::Fader);
+  ASSERT_EQ(A::Table(*frame).UsedCount(), source.UsedCount() + 1);
+  SizeTheToolkitsWay(*other);
   Pump(20);
   ExpectSameGrid(A::Grid(*frame), A::Grid(*other));
   other->Destroy();
   Pump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, GridSizingTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OneOfTwoLines" : "AllOfOneLine");
+                         });
 
 // ---- Selection and the detail pane ----------------------------------------------
 
@@ -371,8 +363,9 @@ struct DeleteCase {
 class DeleteTest : public FrameTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeleteTest, RemovesTheSelectedRowAndSelectsItsNeighbour) {
-  for (int i = 0; i < GetParam().rows; ++i) AddRow(A::Table(*frame), 0, 10 + i, 0, 0, "BUTTON_DBO");
-  A::RebuildGrid(*frame);
+  MappingTable rows;
+  for (int i = 0; i < GetParam().rows; ++i) AddRow(rows, 0, 10 + i, 0, 0, "BUTTON_DBO");
+  A::TakeRows(*frame, rows);
   A::SelectSlot(*frame, GetParam().selected);
   Click(A::DeleteButton(*frame));
   EXPECT_EQ(Rows(), GetParam().expect_rows);
@@ -406,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeleteTest,
 TEST_F(FrameTest, PaneWithNoRowSelectedIsAsAtStartAndItsButtonsAreOff) {
   ExpectEmptyPane(*frame);
   Fill({Button(0, 1), Fader(2, 7)});
-  A::Table(*frame).SetModified(true);
+  A::TakeRows(*frame, A::Table(*frame), /*changed=*/true);
   A::SelectSlot(*frame, 1);  // the fader: the blank panel shows
   ASSERT_FALSE(A::DetectModePanel(*frame)->IsShown());
   ASSERT_TRUE(A::SetActionButton(*frame)->IsEnabled());
@@ -420,7 +413,7 @@ TEST_F(FrameTest, PaneWithNoRowSelectedIsAsAtStartAndItsButtonsAreOff) {
   A::SelectSlot(*frame, 0);
   const wxString path = dir.File("one.vtmidi");
   ASSERT_TRUE(::SaveMappingFile(A::Table(*frame), path).ok);
-  A::Table(*frame).SetModified(false);
+  ASSERT_FALSE(A::IsModified(*frame));
   ASSERT_TRUE(A::LoadMappingFile(*frame, path));
   ExpectEmptyPane(*frame);
   // The buttons are off; a click that reaches them all the same changes
@@ -438,7 +431,7 @@ TEST_F(FrameTest, DetectionModeBoxOnlyShows) {
   A::SelectSlot(*frame, 0);
   wxRadioBox* radio = A::DetectModeRadio(*frame);
   ASSERT_EQ(radio->GetSelection(), MessageMode::ChangeNote);
-  A::Table(*frame).SetModified(false);
+  ASSERT_FALSE(A::IsModified(*frame));
   for (int item : {0, 1}) {
     radio->SetSelection(item);
     wxCommandEvent click(wxEVT_RADIOBOX, radio->GetId());
@@ -448,7 +441,7 @@ TEST_F(FrameTest, DetectionModeBoxOnlyShows) {
     EXPECT_EQ(radio->GetSelection(), MessageMode::ChangeNote) << item;
   }
   EXPECT_EQ(A::Table(*frame)[0].mode, MessageMode::ChangeNote);
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
 }
 
 TEST_F(FrameTest, DeleteWithoutSelectionDoesNothing) {
@@ -486,11 +479,12 @@ TEST_F(FrameTest, LearnedFaderAndKnownControl) {
   ASSERT_EQ(A::Table(*frame).UsedCount(), 1);
   EXPECT_EQ(Cell(0, 0), "FADER");
   EXPECT_EQ(Cell(0, 2), "FADER_MASTER");
-  A::SelectedRow(*frame) = -1;
+  A::ApplyControl(*frame, 3, 1, MessageMode::PressNote);  // another row selected
+  ASSERT_EQ(A::SelectedRow(*frame), 1);
   Send(*frame, 0xB2, 7, 12);
   Tick(*frame);
-  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
-  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 2);
+  EXPECT_EQ(Rows(), 2);
   EXPECT_EQ(A::SelectedRow(*frame), 0);
 }
 
@@ -604,14 +598,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{0, 0, 6, "Error data error "}));
 
 TEST_F(FrameTest, FullTableIgnoresANewControlButSelectsAKnownOne) {
-  MappingTable& table = A::Table(*frame);
+  MappingTable table;
   for (int i = 0; i < MappingTable::kCapacity; ++i) {
     MappingSlot& s = table[i];
     s.channel = i / 128;
     s.note = i % 128;
     s.in_use = true;
   }
-  A::RebuildGrid(*frame);
+  A::TakeRows(*frame, table);
   ASSERT_EQ(Rows(), 500);
   A::ApplyControl(*frame, 15, 0, 0);
   EXPECT_EQ(Rows(), 500);

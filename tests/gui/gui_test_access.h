@@ -8,16 +8,25 @@
 
 struct GuiTestAccess {
   // Main window: state.
-  static MappingTable& Table(noteloomFrame& f) { return f.document.Table(); }
-  static int32_t& SelectedRow(noteloomFrame& f) { return f.selected_row; }
-  static const wxString& CurrentFile(noteloomFrame& f) { return f.document.Path(); }
-  static bool OverwriteConfirmed(noteloomFrame& f) { return f.document.MayOverwrite(); }
-  static const ActionCatalogue& Catalogue(noteloomFrame& f) { return f.catalogue; }
+  static EditorSession& Session(noteloomFrame& f) { return f.session; }
+  static const MappingTable& Table(noteloomFrame& f) { return f.session.Table(); }
+  static bool IsModified(noteloomFrame& f) { return f.session.Document().IsModified(); }
+  static int32_t SelectedRow(noteloomFrame& f) { return f.session.SelectedRow(); }
+  static const wxString& CurrentFile(noteloomFrame& f) { return f.session.Document().Path(); }
+  static bool OverwriteConfirmed(noteloomFrame& f) { return f.session.Document().MayOverwrite(); }
+  static const ActionCatalogue& Catalogue(noteloomFrame& f) { return f.session.Catalogue(); }
+  // Rows in place of the table, shown with nothing selected, as after a
+  // load; changed or not.
+  static void TakeRows(noteloomFrame& f, const MappingTable& rows, bool changed = false) {
+    f.session.TakeRows(rows, changed);
+  }
   // The queue of received MIDI messages.
-  static MidiFifo& Mailbox(noteloomFrame& f) { return f.fifo; }
-  static uint64_t DroppedMessages(noteloomFrame& f) { return f.dropped_messages; }
-  static const MidiMessage& LastMessage(noteloomFrame& f) { return f.learner.LastMessage(); }
-  static bool PortListPending(noteloomFrame& f) { return f.port_list_pending; }
+  static MidiFifo& Mailbox(noteloomFrame& f) { return f.session.Fifo(); }
+  static uint64_t DroppedMessages(noteloomFrame& f) { return f.session.DroppedMessages(); }
+  static const MidiMessage& LastMessage(noteloomFrame& f) {
+    return f.session.Learning().LastMessage();
+  }
+  static bool PortListPending(noteloomFrame& f) { return f.session.Ports().Pending(); }
 
   // Main window: controls.
   static wxGrid* Grid(noteloomFrame& f) { return f.grid; }

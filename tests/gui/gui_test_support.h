@@ -185,13 +185,14 @@ class FrameTest : public ::testing::Test {
     button->GetEventHandler()->ProcessEvent(event);
   }
 
-  // Rows from a list, shown in the grid as after a load.
+  // Rows from a list added to the table, shown in the grid with nothing
+  // selected, as after a load.
   void Fill(std::initializer_list<MappingSlot> rows) {
-    MappingTable& table = A::Table(*frame);
+    MappingTable table = A::Table(*frame);
     for (const MappingSlot& row : rows) {
       AddRow(table, row.channel, row.note, row.mode, row.kind, row.action, row.playback_number);
     }
-    A::RebuildGrid(*frame);
+    A::TakeRows(*frame, table);
   }
 
   wxString Cell(int row, int col) { return A::Grid(*frame)->GetCellValue(row, col); }

@@ -205,7 +205,7 @@ TEST_F(KeysTest, DeleteKeyDeletesTheSelectedRow) {
   Pump(kPauseMs);
   EXPECT_EQ(Rows(), 0);
   EXPECT_EQ(A::SelectedRow(*frame), -1);
-  EXPECT_TRUE(A::Table(*frame).IsModified());
+  EXPECT_TRUE(A::IsModified(*frame));
 }
 
 // Enter, keypad Enter and a double-click on a row open "SetAction" for it.
@@ -231,7 +231,7 @@ TEST_F(KeysTest, EnterAndDoubleClickOpenTheChooserOfTheRow) {
   EXPECT_EQ(chooser.opened, 1);
   EXPECT_EQ(chooser.preselected, "FADER_PLAYBACK_3");
   EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1", "BUTTON_FLASH 2", "FADER_PLAYBACK_3"}));
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
 }
 
 // Typed in one go, as a person types: the whole match wins over the
@@ -286,7 +286,7 @@ TEST_F(KeysTest, CtrlSSavesToTheFileAndCtrlOAsksForOne) {
   const std::string saved = ReadAll(path);
   EXPECT_EQ(saved.find("BUTTON_GO 1"), std::string::npos) << saved;
   EXPECT_NE(saved.find("BUTTON_FLASH 2"), std::string::npos) << saved;
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
 
   wxTEST_DIALOG(
       {

@@ -3,7 +3,7 @@
 // table.
 #include "gui_test_support.h"
 
-#include "ui/document_messages.h"
+#include "session/texts.h"
 
 #include <wx/filefn.h>
 
@@ -52,12 +52,12 @@ TEST_F(UnsavedTest, UnchangedDocumentAsksNothing) {
 
 // What makes the document changed, and what makes it unchanged again.
 TEST_F(UnsavedTest, RowsAddedDeletedOrGivenAnotherActionAreChanges) {
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
   EnterRow(60);
-  EXPECT_TRUE(A::Table(*frame).IsModified());
+  EXPECT_TRUE(A::IsModified(*frame));
   const wxString path = dir.File("show.vtmidi");
   wxTEST_DIALOG(Menu("Save"), ExpectFile(path));
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
 
   // The action the row already has: no change.
   A::SelectSlot(*frame, 0);
@@ -73,24 +73,24 @@ TEST_F(UnsavedTest, RowsAddedDeletedOrGivenAnotherActionAreChanges) {
     });
   };
   wxTEST_DIALOG(Click(A::SetActionButton(*frame)), choose("BUTTON_DBO"));
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
   wxTEST_DIALOG(Click(A::SetActionButton(*frame)), choose("BUTTON_GO 3"));
-  EXPECT_TRUE(A::Table(*frame).IsModified());
+  EXPECT_TRUE(A::IsModified(*frame));
   Menu("Save");
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
 
   EnterRow(61);
   A::SelectSlot(*frame, 1);
   Menu("Save");
   Click(A::DeleteButton(*frame));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
-  EXPECT_TRUE(A::Table(*frame).IsModified());
+  EXPECT_TRUE(A::IsModified(*frame));
 
   // Loading sets the changes aside once answered, and leaves the document
   // unchanged.
   wxTEST_DIALOG(Menu("Load"), UnsavedQuestion(frame, wxID_NO), ExpectFile(path));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 2);
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
 }
 
 // "No" goes on and drops the changes; "Cancel" leaves all as it was.
@@ -125,12 +125,12 @@ TEST_P(AnswerTest, NoGoesOnAndCancelKeepsEverything) {
   if (c.answer == wxID_CANCEL) {
     ASSERT_TRUE(Alive());
     EXPECT_EQ(Rows(), 1);
-    EXPECT_TRUE(A::Table(*frame).IsModified());
+    EXPECT_TRUE(A::IsModified(*frame));
   } else if (window_command) {
     EXPECT_FALSE(Alive());
   } else if (!load) {
     EXPECT_EQ(Rows(), 0);
-    EXPECT_FALSE(A::Table(*frame).IsModified());
+    EXPECT_FALSE(A::IsModified(*frame));
   }
 }
 
@@ -203,7 +203,7 @@ TEST_F(UnsavedTest, YesWhoseSaveFailsKeepsWindowAndTable) {
   Pump();
   ASSERT_TRUE(Alive());
   EXPECT_EQ(Rows(), 1);
-  EXPECT_TRUE(A::Table(*frame).IsModified());
+  EXPECT_TRUE(A::IsModified(*frame));
 }
 
 // ---- Files with more rows than the table ---------------------------------------
@@ -223,7 +223,7 @@ TEST_F(UnsavedTest, LargerFileLoadsWithABoxAndIsNotOverwrittenWithoutTheQuestion
                                 EXPECT_TRUE(d->GetMessageDialogStyle() & wxOK);
                               }));
   EXPECT_EQ(Rows(), 500);
-  EXPECT_FALSE(A::Table(*frame).IsModified());
+  EXPECT_FALSE(A::IsModified(*frame));
 
   // The question names what would go, and "No" is its default.
   wxTEST_DIALOG(Menu("Save"),

@@ -929,4 +929,46 @@ TEST_F(MidiFrameTest, ClosingTheWindowWhileMessagesStream) {
   frame = nullptr;
 }
 
+// A flood as dense as the server passes it on, and the window closed in
+// the middle of it: the session shuts the MIDI input down before the queue
+// its thread writes into goes, and nothing of the window is touched by the
+// input thread afterwards (ThreadSanitizer runs this test too).
+TEST_F(MidiFrameTest, ClosingTheWindowDuringAFlood) {
+  ConnectObserver(*controller);
+  // Each message a control of its own, with one value: a flood that
+  // teaches nothing, so closing asks nothing.
+  auto noise = [](long i) {
+    return Bytes{static_cast<unsigned char>(0x90 | (i % 16)),
+                 static_cast<unsigned char>(20 + (i / 16) % 100), 64};
+  };
+  std::atomic<bool> stop{false};
+  long sent = 0;
+  std::thread flood([&] {
+    sent = observer->SendPaced(*controller, 1000000, noise, [&] { return stop.load(); });
+  });
+  // The window is learning from the flood.
+  const MidiMessage start = A::LastMessage(*frame);
+  const bool flooding = PumpUntil([&] { return !(A::LastMessage(*frame) == start); }, kWaitMs);
+  const bool listening = HasInputPortOf(kWindowClient);
+
+  Menu("Exit");
+  const bool closed = wxTopLevelWindows.Find(frame) == nullptr || PumpUntil([&] {
+    return wxTopLevelWindows.Find(frame) == nullptr;
+  });
+  const bool gone = PumpUntil([&] { return !HasInputPortOf(kWindowClient); }, kWaitMs);
+  // The flood goes on without the window.
+  const long before = observer->Received();
+  const bool flowed_on = WaitFor([&] { return observer->Received() > before + 1000; });
+  stop.store(true);
+  flood.join();
+
+  EXPECT_TRUE(flooding) << "the window never saw the flood";
+  EXPECT_TRUE(listening);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(gone) << "the window's port outlived it";
+  EXPECT_TRUE(flowed_on);
+  EXPECT_GT(sent, 1000);
+  frame = nullptr;
+}
+
 }  // namespace

@@ -51,10 +51,10 @@ class ControllerTest : public ::testing::Test {
 
   // Lists the ports and opens the controller's.
   void OpenController() {
-    input->EnumeratePorts();
-    const int32_t entry = FindPort(input->Ports(), controller->PortName());
+    input->ReadPorts(ports);
+    const int32_t entry = FindPort(ports, controller->PortName());
     ASSERT_GE(entry, 0) << "controller not listed";
-    ASSERT_TRUE(input->Open(input->Ports()[entry].number)) << input->ErrorText();
+    ASSERT_TRUE(input->Open(ports[entry].number)) << input->ErrorText();
     ASSERT_TRUE(input->IsOpen());
   }
 
@@ -75,6 +75,7 @@ class ControllerTest : public ::testing::Test {
 
   // Declared so that the input object goes first and the queue last.
   MidiFifo fifo;
+  PortList ports;  // the ports the input listed last
   std::unique_ptr<VirtualController> controller;
   std::unique_ptr<Observer> observer;
   std::unique_ptr<MidiInput> input;
@@ -87,8 +88,7 @@ TEST_F(ControllerTest, ControllerIsListedAndPreselectedPastAPassThroughPort) {
   VirtualController through("Midi Through", "Midi Through Port-0");
   controller = std::make_unique<VirtualController>("Test Controller", "controller");
 
-  ASSERT_EQ(input->EnumeratePorts(), 2);
-  const PortList& ports = input->Ports();
+  ASSERT_EQ(input->ReadPorts(ports), 2);
   EXPECT_EQ(ports[0].name, "Midi Through:Midi Through Port-0");
   EXPECT_EQ(ports[0].number, 0);
   EXPECT_EQ(ports[1].name, "Test Controller:controller");
@@ -97,12 +97,12 @@ TEST_F(ControllerTest, ControllerIsListedAndPreselectedPastAPassThroughPort) {
     EXPECT_EQ(ports[i].number, -1);
     EXPECT_TRUE(ports[i].name.empty());
   }
-  EXPECT_EQ(input->PreselectedEntry(), 1);
+  EXPECT_EQ(PreselectPort(ports), 1);
 
   // With the controller gone, the pass-through port is all there is.
   controller.reset();
-  ASSERT_EQ(input->EnumeratePorts(), 1);
-  EXPECT_EQ(input->PreselectedEntry(), 0);
+  ASSERT_EQ(input->ReadPorts(ports), 1);
+  EXPECT_EQ(PreselectPort(ports), 0);
 }
 
 TEST_F(ControllerTest, FallbackLandsOnJackWithoutAnAlsaSequencer) {
@@ -110,7 +110,7 @@ TEST_F(ControllerTest, FallbackLandsOnJackWithoutAnAlsaSequencer) {
   MidiInput fresh(fifo);
   ASSERT_TRUE(fresh.CreateBackEnd()) << fresh.ErrorText();
   EXPECT_EQ(fresh.BackEndName(), "jack");
-  EXPECT_GE(fresh.EnumeratePorts(), 1);
+  EXPECT_GE(fresh.ReadPorts(ports), 1);
 }
 
 TEST_F(ControllerTest, OpenPortDeliversEveryMessageClassDecoded) {
@@ -158,10 +158,10 @@ TEST_F(ControllerTest, MessagesOfAPortThatClosedAreGone) {
   ASSERT_TRUE(observer->Flush(*controller));
   ASSERT_TRUE(fifo.HasMessage());
 
-  input->EnumeratePorts();
-  const int32_t entry = FindPort(input->Ports(), other->PortName());
+  input->ReadPorts(ports);
+  const int32_t entry = FindPort(ports, other->PortName());
   ASSERT_GE(entry, 0);
-  ASSERT_TRUE(input->Open(input->Ports()[entry])) << input->ErrorText();
+  ASSERT_TRUE(input->Open(ports[entry])) << input->ErrorText();
   EXPECT_FALSE(fifo.HasMessage()) << "the old port's press is still queued";
   ASSERT_TRUE(other->Send({0x80, 36, 0}));
   ASSERT_TRUE(WaitFor([&] { return fifo.HasMessage(); }));
@@ -239,13 +239,13 @@ TEST_F(ControllerTest, VanishedControllerIsGoneAfterARefresh) {
   ExpectDelivered({0x90, 36, 127}, MidiMessage{9, 0, 36, 127});
 
   controller.reset();  // unplugged
-  EXPECT_EQ(input->EnumeratePorts(), 0);
-  EXPECT_EQ(input->PreselectedEntry(), -1);
+  EXPECT_EQ(input->ReadPorts(ports), 0);
+  EXPECT_EQ(PreselectPort(ports), -1);
 
   // "Refresh Midi": the back end lists nothing, so it starts afresh.
   EXPECT_TRUE(input->RetryBackEnds()) << input->ErrorText();
   EXPECT_EQ(input->CurrentApi(), RtMidi::UNIX_JACK);
-  EXPECT_EQ(input->EnumeratePorts(), 0);
+  EXPECT_EQ(input->ReadPorts(ports), 0);
   EXPECT_FALSE(input->IsOpen());
 
   // Plugged in again: listed, opened, delivering.
@@ -279,11 +279,11 @@ TEST_F(ControllerTest, OpeningAPortNumberThatNoLongerExistsFailsAndLeavesThePort
 
 TEST_F(ControllerTest, OpeningAListedPortThatHasVanishedFails) {
   observer.reset();
-  input->EnumeratePorts();
-  const int32_t entry = FindPort(input->Ports(), controller->PortName());
+  input->ReadPorts(ports);
+  const int32_t entry = FindPort(ports, controller->PortName());
   ASSERT_GE(entry, 0);
   controller.reset();
-  EXPECT_FALSE(input->Open(input->Ports()[entry].number));
+  EXPECT_FALSE(input->Open(ports[entry].number));
   EXPECT_FALSE(input->ErrorText().empty());
   EXPECT_FALSE(input->IsOpen());
 }
@@ -295,9 +295,9 @@ TEST_F(ControllerTest, ListedEntryOpensThatPortAfterAnEarlierOneVanished) {
   controller.reset();
   auto first = std::make_unique<VirtualController>("Pad A", "out");
   controller = std::make_unique<VirtualController>("Test Controller", "controller");
-  ASSERT_EQ(input->EnumeratePorts(), 2);
-  const PortEntry gone = input->Ports()[0];
-  const PortEntry second = input->Ports()[1];
+  ASSERT_EQ(input->ReadPorts(ports), 2);
+  const PortEntry gone = ports[0];
+  const PortEntry second = ports[1];
   ASSERT_EQ(second.name, "Test Controller:controller");
   ASSERT_EQ(second.number, 1);
 
@@ -346,14 +346,14 @@ TEST_F(ControllerTest, TwelvePortsListTen) {
   for (int i = 0; i < 11; ++i) {
     more.push_back(std::make_unique<VirtualController>("Pad " + std::to_string(i), "out"));
   }
-  ASSERT_EQ(input->EnumeratePorts(), kPortListSize);
+  ASSERT_EQ(input->ReadPorts(ports), kPortListSize);
   std::set<wxString> names;
   for (int32_t i = 0; i < kPortListSize; ++i) {
-    EXPECT_EQ(input->Ports()[i].number, i);
-    names.insert(input->Ports()[i].name);
+    EXPECT_EQ(ports[i].number, i);
+    names.insert(ports[i].name);
   }
   EXPECT_EQ(names.size(), static_cast<std::size_t>(kPortListSize));
-  EXPECT_EQ(input->Ports()[0].name, "Test Controller:controller");
+  EXPECT_EQ(ports[0].name, "Test Controller:controller");
 }
 
 // Ports registering and vanishing while the list is read: the list may be
@@ -369,9 +369,8 @@ TEST_F(ControllerTest, PortsComingAndGoingDuringListingNeverLeaveAHole) {
   });
   int listings = 0;
   while (!done.load()) {
-    const int32_t used = input->EnumeratePorts();
+    const int32_t used = input->ReadPorts(ports);
     ++listings;
-    const PortList& ports = input->Ports();
     for (int32_t i = 0; i < kPortListSize; ++i) {
       if (i < used) {
         ASSERT_EQ(ports[i].number, i);
@@ -419,8 +418,9 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
   MidiFifo fifo;
   auto controller = std::make_unique<VirtualController>("Test Controller", "controller");
   auto input = std::make_unique<MidiInput>(fifo);
+  PortList ports;
   ASSERT_TRUE(StartJackBackEnd(*input)) << input->ErrorText();
-  ASSERT_EQ(input->EnumeratePorts(), 1);
+  ASSERT_EQ(input->ReadPorts(ports), 1);
   ASSERT_TRUE(input->Open(0)) << input->ErrorText();
   ASSERT_TRUE(controller->Send({0x90, 36, 127}));
   ASSERT_TRUE(WaitFor([&] { return fifo.HasMessage(); }));
@@ -429,7 +429,7 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
   server.Stop();
 
   // The dead client still lists the old ports, but opening fails.
-  input->EnumeratePorts();
+  input->ReadPorts(ports);
   EXPECT_FALSE(input->Open(0));
   EXPECT_FALSE(input->ErrorText().empty());
   EXPECT_FALSE(input->IsOpen());
@@ -440,14 +440,14 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
   EXPECT_FALSE(input->RetryBackEnds()) << "no server, no ALSA: no back end";
   EXPECT_FALSE(input->HasBackEnd());
   EXPECT_NE(input->ErrorText().Find("JACK server not running"), wxNOT_FOUND) << input->ErrorText();
-  EXPECT_EQ(input->EnumeratePorts(), 0);
+  EXPECT_EQ(input->ReadPorts(ports), 0);
   EXPECT_FALSE(input->Open(0));
 
   // The server is back: "Refresh Midi" finds it.
   ASSERT_TRUE(server.Start()) << server.Log();
   controller = std::make_unique<VirtualController>("Test Controller", "controller");
   ASSERT_TRUE(input->RetryBackEnds()) << input->ErrorText();
-  ASSERT_EQ(input->EnumeratePorts(), 1);
+  ASSERT_EQ(input->ReadPorts(ports), 1);
   ASSERT_TRUE(input->Open(0)) << input->ErrorText();
   ASSERT_TRUE(controller->Send({0x80, 36, 0}));
   ASSERT_TRUE(WaitFor([&] { return fifo.HasMessage(); }));
@@ -466,15 +466,16 @@ TEST(NoBackEndTest, NothingStartsAndNothingFails) {
 
   MidiFifo fifo;
   MidiInput input(fifo);
+  PortList ports;
   EXPECT_FALSE(input.CreateBackEnd());
   EXPECT_FALSE(input.HasBackEnd());
   EXPECT_EQ(input.CurrentApi(), RtMidi::UNSPECIFIED);
   EXPECT_TRUE(input.BackEndName().empty());
   EXPECT_NE(input.ErrorText().Find("JACK server not running"), wxNOT_FOUND) << input.ErrorText();
 
-  EXPECT_EQ(input.EnumeratePorts(), 0);
-  for (const PortEntry& entry : input.Ports()) EXPECT_EQ(entry.number, -1);
-  EXPECT_EQ(input.PreselectedEntry(), -1);
+  EXPECT_EQ(input.ReadPorts(ports), 0);
+  for (const PortEntry& entry : ports) EXPECT_EQ(entry.number, -1);
+  EXPECT_EQ(PreselectPort(ports), -1);
   EXPECT_FALSE(input.Open(0));
   EXPECT_FALSE(input.ErrorText().empty());
   EXPECT_FALSE(input.IsOpen());

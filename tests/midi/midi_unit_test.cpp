@@ -6,6 +6,7 @@
 #include "midi/midi_fifo.h"
 #include "midi/port_watch.h"
 #include "model/mapping_table.h"
+#include "session/texts.h"
 
 #include <gtest/gtest.h>
 

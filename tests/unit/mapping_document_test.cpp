@@ -53,7 +53,7 @@ std::string FileWithButtons(int rows, const char* root = "MIDIMAP") {
 
 TEST(MappingDocumentTest, NewIsEmptyBelongsToNoFileAndIsUnchanged) {
   MappingDocument doc;
-  doc.Table().AddControl(0, 36, MessageMode::PressNote);
+  doc.AddControl(0, 36, MessageMode::PressNote);
   ASSERT_TRUE(doc.NeedsAskingBeforeSettingAside());
   doc.New();
   EXPECT_EQ(doc.Table().UsedCount(), 0);
@@ -76,7 +76,7 @@ TEST(MappingDocumentTest, LoadTakesTheFileAndAFailedLoadChangesNothing) {
   EXPECT_TRUE(doc.MayOverwrite());
   EXPECT_FALSE(doc.IsModified());
 
-  doc.Table().AddControl(5, 5, MessageMode::Fader);
+  doc.AddControl(5, 5, MessageMode::Fader);
   const wxString bad = dir.File("bad.vtmidi");
   Write(bad, "<MIDIMAP><BUTTONS></MIDIMAP>");
   for (const wxString& path : {bad, dir.File("missing.vtmidi"), dir.File("")}) {
@@ -85,6 +85,44 @@ TEST(MappingDocumentTest, LoadTakesTheFileAndAFailedLoadChangesNothing) {
     EXPECT_EQ(doc.Table().UsedCount(), 4);
     EXPECT_TRUE(doc.IsModified()) << "the changes were forgotten";
   }
+}
+
+// Every edit of a row marks the document changed, in one place: the table
+// cannot be reached for editing past it.
+TEST(MappingDocumentTest, KnowsWhetherItsRowsChanged) {
+  Scratch dir;
+  const wxString path = dir.File("rows.vtmidi");
+  MappingDocument doc;
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(doc.RemoveRow(0));  // a free slot: nothing goes
+  EXPECT_FALSE(doc.IsModified());
+  ASSERT_GE(doc.AddControl(0, 60, MessageMode::PressNote), 0);
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_TRUE(doc.Save(doc.PlanSave(path, true)).ok);  // saved
+  ASSERT_GE(doc.AddControl(0, 61, MessageMode::Fader), 0);
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_TRUE(doc.Save(doc.PlanSave(path, true)).ok);
+  EXPECT_TRUE(doc.RemoveRow(0));
+  EXPECT_TRUE(doc.IsModified());
+  doc.New();
+  EXPECT_FALSE(doc.IsModified());
+
+  // A row put back in place, and rows taken over as they are.
+  ASSERT_GE(doc.AddControl(0, 62, MessageMode::PressNote), 0);
+  ASSERT_TRUE(doc.Save(doc.PlanSave(path, true)).ok);
+  MappingSlot row = doc.Table()[0];
+  row.action = "BUTTON_GO 1";
+  EXPECT_FALSE(doc.ReplaceRow(1, row));  // no row there
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(doc.ReplaceRow(0, row));
+  EXPECT_EQ(doc.Table()[0].action, "BUTTON_GO 1");
+  EXPECT_TRUE(doc.IsModified());
+  const MappingTable rows = doc.Table();
+  doc.TakeRows(rows, false);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.Path(), path);
+  doc.TakeRows(rows, true);
+  EXPECT_TRUE(doc.IsModified());
 }
 
 // What the loaded file held that the table does not keep: writing the
@@ -177,7 +215,7 @@ TEST(MappingDocumentTest, SaveCommitsThePathOnlyWhenTheFileWasWritten) {
   Scratch dir;
   MappingDocument doc;
   const wxString first = dir.File("first.vtmidi");
-  doc.Table().AddControl(0, 36, MessageMode::PressNote);
+  doc.AddControl(0, 36, MessageMode::PressNote);
   ASSERT_TRUE(doc.Save(doc.PlanSave(first, true)).ok);
   EXPECT_EQ(doc.Path(), first);
   EXPECT_FALSE(doc.IsModified());
@@ -185,7 +223,7 @@ TEST(MappingDocumentTest, SaveCommitsThePathOnlyWhenTheFileWasWritten) {
   // A later save into a folder that does not exist, with ".vtmidi" to be
   // appended: it fails, and the document still belongs to the first file,
   // with its change.
-  doc.Table().AddControl(0, 37, MessageMode::PressNote);
+  doc.AddControl(0, 37, MessageMode::PressNote);
   const SavePlan plan = doc.PlanSave(dir.File("missing/second"), true);
   EXPECT_EQ(plan.path, dir.File("missing/second.vtmidi"));
   const MappingSave save = doc.Save(plan);

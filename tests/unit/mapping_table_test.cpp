@@ -162,21 +162,14 @@ TEST(MappingTable, ClearEmptiesEverySlot) {
   for (int i = 0; i < MappingTable::kCapacity; ++i) ExpectEmpty(table[i]);
 }
 
-TEST(MappingTable, KnowsWhetherItsRowsChanged) {
+TEST(MappingTable, RemovingSaysWhetherARowWent) {
   MappingTable table;
-  EXPECT_FALSE(table.IsModified());
-  table.RemoveSlot(0);  // a free slot: nothing goes
-  EXPECT_FALSE(table.IsModified());
+  EXPECT_FALSE(table.RemoveSlot(0));  // a free slot
+  EXPECT_FALSE(table.RemoveSlot(-1));
+  EXPECT_FALSE(table.RemoveSlot(MappingTable::kCapacity));
   ASSERT_GE(table.AddControl(0, 60, MessageMode::PressNote), 0);
-  EXPECT_TRUE(table.IsModified());
-  table.SetModified(false);  // saved
-  ASSERT_GE(table.AddControl(0, 61, MessageMode::Fader), 0);
-  EXPECT_TRUE(table.IsModified());
-  table.SetModified(false);
-  table.RemoveSlot(0);
-  EXPECT_TRUE(table.IsModified());
-  table.Clear();
-  EXPECT_FALSE(table.IsModified());
+  EXPECT_TRUE(table.RemoveSlot(0));
+  EXPECT_EQ(table.UsedCount(), 0);
 }
 
 TEST(LabelHelpers, ChannelNote) {

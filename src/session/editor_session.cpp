@@ -1,0 +1,313 @@
+#include "session/editor_session.h"
+
+#include "app/event_log.h"
+#include "session/texts.h"
+#include "ui/action_choice.h"
+
+namespace {
+
+// Sets a flag for the lifetime of the guard; guards may nest.
+class FlagGuard {
+ public:
+  explicit FlagGuard(bool& flag) : flag_(flag), was_set_(flag) { flag_ = true; }
+  ~FlagGuard() { flag_ = was_set_; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_set_;
+};
+
+}  // namespace
+
+EditorSession::EditorSession(SessionView& view, const MidiFactory& make_midi)
+    : view_(view), midi_(make_midi(fifo_)), ports_(*midi_) {
+  BuildActionCatalogue(catalogue_);
+}
+
+EditorSession::~EditorSession() {
+  // The port closes and the library's input thread ends before anything
+  // else goes: no message can arrive afterwards.
+  midi_->ShutDown();
+}
+
+// ---- The timer -----------------------------------------------------------------
+
+void EditorSession::Tick() {
+  LearnPendingMessages();
+  // About once a second: controllers plugged in or out.
+  if (++ticks_since_port_check_ >= kPortCheckTicks) {
+    ticks_since_port_check_ = 0;
+    CheckPortList();
+  }
+}
+
+void EditorSession::LearnPendingMessages() {
+  if (learning_) return;
+  FlagGuard guard(learning_);
+  dropped_messages_ += fifo_.TakeDropped();
+  // Another port since the last tick: its first message is compared with
+  // nothing.
+  if (fifo_.TakeNewGeneration()) learner_.Reset();
+  // Only what had come in when the tick began: messages arriving meanwhile
+  // wait for the next tick, so a flood cannot hold the window.
+  uint32_t count = fifo_.Count();
+  MidiMessage message;
+  while (count > 0 && fifo_.Pop(message, message_time_)) {
+    --count;
+    LearnMessage(message);
+  }
+  if (touched_.pending) {
+    touched_.pending = false;
+    SelectSlot(Table().FindSlot(touched_.channel, touched_.note, touched_.mode));
+  }
+}
+
+void EditorSession::LearnMessage(const MidiMessage& message) {
+  const LearnOutcome outcome = learner_.LearnMessage(message, message_time_, Table());
+  switch (outcome.kind) {
+    case LearnOutcome::Apply:
+      ApplyControl(outcome.channel, outcome.note, outcome.mode);
+      break;
+    case LearnOutcome::NotProcessable:
+      EventLog::Error(NotProcessableText(message));
+      break;
+    case LearnOutcome::Nothing:
+    case LearnOutcome::FineValue:
+    case LearnOutcome::PadPressure:
+      break;
+  }
+}
+
+// ---- Controls entering the table ---------------------------------------------------
+
+void EditorSession::ApplyControl(int32_t channel, int32_t note, int32_t mode) {
+  if (!ValidateControl(channel, note, mode)) return;
+  const int index = Table().FindSlot(channel, note, mode);
+  if (index >= 0) {
+    SelectControl(index, channel, note, mode);
+    return;
+  }
+  AddSlot(channel, note, mode);
+}
+
+bool EditorSession::ValidateControl(int32_t channel, int32_t note, int32_t mode) {
+  const char* error = ControlRangeError(channel, note, mode);
+  if (!error) return true;
+  view_.ShowNotice(Notice{Notice::Error, kRangeErrorCaption, error, wxString()});
+  return false;
+}
+
+void EditorSession::AddSlot(int32_t channel, int32_t note, int32_t mode) {
+  const int index = document_.AddControl(channel, note, mode);
+  if (index < 0) return;  // table full
+  // The rows from index on moved down by one; so did the selected one.
+  if (selected_row_ >= index) ++selected_row_;
+  view_.RowInserted(index);
+  SelectControl(index, channel, note, mode);
+}
+
+void EditorSession::SelectControl(int index, int32_t channel, int32_t note, int32_t mode) {
+  if (learning_) {
+    touched_ = TouchedControl{true, channel, note, mode};
+    return;
+  }
+  SelectSlot(index);
+}
+
+void EditorSession::SimulateKey() {
+  int32_t channel = 0;
+  int32_t note = 0;
+  int32_t mode = 0;
+  if (view_.AskControl(channel, note, mode)) ApplyControl(channel, note, mode);
+}
+
+// ---- The rows --------------------------------------------------------------------
+
+void EditorSession::SelectSlot(int index) {
+  if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) return;
+  selected_row_ = index;
+  view_.SelectionChanged(index);
+}
+
+void EditorSession::DeleteSelectedRow() {
+  const int row = selected_row_;
+  if (!document_.RemoveRow(row)) return;
+  view_.RowRemoved(row);
+  const int used = Table().UsedCount();
+  selected_row_ = used == 0 ? -1 : (row < used ? row : row - 1);
+  view_.SelectionChanged(selected_row_);
+}
+
+void EditorSession::SetActionOfSelectedRow() {
+  if (selected_row_ < 0) return;
+  // The chooser runs its own event loop, in which learning may add rows
+  // and re-sort the table.
+  const EditedRow edited = RememberEditedRow(Table()[selected_row_]);
+  ActionChoice choice;
+  if (!view_.AskAction(Table()[selected_row_], choice)) return;
+  const int row = FindEditedRow(Table(), edited);
+  if (row < 0) return;
+  MappingSlot changed = Table()[row];
+  if (ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index)) {
+    document_.ReplaceRow(row, changed);
+  }
+  view_.RowChanged(row);
+}
+
+void EditorSession::TakeRows(const MappingTable& rows, bool changed) {
+  document_.TakeRows(rows, changed);
+  RowsReplaced();
+}
+
+// ---- The document ------------------------------------------------------------------
+
+void EditorSession::RowsReplaced() {
+  selected_row_ = -1;
+  learner_.Reset();
+  fifo_.Clear();
+  view_.TableReset();
+  view_.SelectionChanged(-1);
+}
+
+void EditorSession::ResetTable() {
+  document_.New();
+  view_.FileChanged(document_.Path());
+  RowsReplaced();
+}
+
+void EditorSession::New() {
+  if (MaySetDocumentAside()) ResetTable();
+}
+
+void EditorSession::Open() {
+  if (!MaySetDocumentAside()) return;
+  wxString path;
+  if (view_.AskFileToOpen(path)) LoadMappingFile(path);
+}
+
+bool EditorSession::LoadMappingFile(const wxString& path) {
+  // A file that does not load leaves the document and what shows it as
+  // they were.
+  const DocumentLoad load = document_.Load(path);
+  if (!load.parse.ok) {
+    view_.ShowNotice(
+        Notice{Notice::Error, kLoadErrorCaption, kLoadErrorText, LoadFailureReason(load.parse)});
+    return false;
+  }
+  view_.FileChanged(document_.Path());
+  RowsReplaced();
+  if (load.stats.dropped > 0) {
+    view_.ShowNotice(
+        Notice{Notice::Warning, kRowsNotLoadedCaption, RowsNotLoadedText(load.stats), wxString()});
+  }
+  return true;
+}
+
+bool EditorSession::Save() {
+  return document_.Path().empty() ? SaveFileAs() : SaveToCurrentFile();
+}
+
+bool EditorSession::SaveFileAs() {
+  wxString path;
+  if (!view_.AskFileToSave(path)) return false;
+  // The file prompt itself asked before accepting an existing file.
+  return SaveTo(path, true);
+}
+
+bool EditorSession::SaveToCurrentFile() {
+  return SaveTo(document_.Path(), document_.MayOverwrite());
+}
+
+bool EditorSession::SaveTo(const wxString& path, bool confirmed) {
+  const SavePlan plan = document_.PlanSave(path, confirmed);
+  if (plan.ask) {
+    // "No" is the default: Enter keeps the file that is there.
+    Question question{kOverwriteCaption, kOverwriteText, wxString(), false, true};
+    if (plan.loss.Any()) question.detail = FileLossText(plan.loss.stats);
+    if (view_.Ask(question) != Answer::Yes) return false;
+  }
+  return SaveMappingFile(plan);
+}
+
+bool EditorSession::SaveMappingFile(const SavePlan& plan) {
+  const MappingSave save = document_.Save(plan);
+  if (!save.ok) {
+    view_.ShowNotice(
+        Notice{Notice::Error, kSaveErrorCaption, kSaveErrorText, SaveFailureReason(save)});
+    return false;
+  }
+  view_.FileChanged(document_.Path());
+  return true;
+}
+
+bool EditorSession::MaySetDocumentAside() {
+  if (!document_.NeedsAskingBeforeSettingAside()) return true;
+  switch (view_.Ask(Question{kUnsavedCaption, kUnsavedText, wxString(), true, false})) {
+    case Answer::Yes:
+      // Saved as "Save" does; the command goes on only when the file was
+      // written.
+      return Save();
+    case Answer::No:
+      return true;
+    case Answer::Cancel:
+      break;
+  }
+  return false;
+}
+
+// ---- The MIDI ports --------------------------------------------------------------
+
+void EditorSession::Activate() {
+  if (ports_.Activate()) RefreshPorts();
+}
+
+void EditorSession::RefreshMidi() {
+  // A server may have come up or gone away, and a JACK client whose server
+  // has stopped goes on listing the old ports. The open port closes with
+  // the old back end.
+  ports_.Restart();
+  RefreshPorts();
+}
+
+void EditorSession::RefreshPorts() {
+  FlagGuard guard(changing_ports_);
+  const int32_t count = ports_.Refresh();
+  ShowPorts();
+  if (count > 0) OpenSelectedPort();
+}
+
+void EditorSession::ChoosePort(int32_t item) {
+  ports_.Choose(item);
+  OpenSelectedPort();
+}
+
+void EditorSession::OpenSelectedPort() {
+  FlagGuard guard(changing_ports_);
+  const PortReport report = ports_.OpenSelected();
+  if (report.selection_changed) ShowPorts();
+  if (!report.failed) return;
+  if (report.opening) {
+    view_.ShowNotice(Notice{Notice::Error, kPortOpenErrorCaption,
+                            PortOpenErrorText(report.port, report.reason), wxString()});
+  } else {
+    view_.ShowNotice(Notice{Notice::Error, kPortCloseErrorCaption,
+                            PortCloseErrorText(report.port, report.reason), wxString()});
+  }
+}
+
+void EditorSession::CheckPortList() {
+  // Before the first activation there is no back end yet; without one there
+  // is nothing to ask ("Refresh Midi" starts the back ends afresh).
+  if (changing_ports_ || !ports_.CanCheck()) return;
+  FlagGuard guard(changing_ports_);
+  const PortListUpdate update = ports_.Check();
+  if (!update.rebuild) return;
+  ShowPorts();
+  // With no item selected the open port closes; with the preselected one it
+  // opens. A port that stays open is not touched.
+  if (update.port != PortListUpdate::Untouched) OpenSelectedPort();
+}
+
+void EditorSession::ShowPorts() { view_.PortsChanged(ports_.Ports(), ports_.Selection()); }

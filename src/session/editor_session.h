@@ -1,0 +1,156 @@
+// The editing session: everything the editor does, without a display. It
+// owns the document (the mapping table and its file), the action catalogue,
+// the learning memory, the queue of received MIDI messages, the MIDI input
+// and the port follower, the one selected row, and the guards against
+// running a step again from inside itself (a box or a dialog runs an event
+// loop in which the timer keeps ticking). Its operations are the editor's
+// verbs; it tells the window what changed, once per change, through the
+// SessionView it was given, and asks the user through it.
+#pragma once
+
+#include "file/mapping_document.h"
+#include "midi/learner.h"
+#include "midi/midi_back_end.h"
+#include "midi/midi_fifo.h"
+#include "model/action_catalogue.h"
+#include "model/mapping_table.h"
+#include "session/port_follower.h"
+#include "session/session_view.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class EditorSession {
+ public:
+  // Makes the MIDI input that writes into the given queue.
+  using MidiFactory = std::function<std::unique_ptr<MidiBackEnd>(MidiFifo&)>;
+
+  // Timer ticks (100 ms each) between two looks at the MIDI back end's ports.
+  static constexpr int kPortCheckTicks = 10;
+
+  // Starts with an empty document; tells view nothing yet (ResetTable()
+  // does). The MIDI back end starts at Activate().
+  EditorSession(SessionView& view, const MidiFactory& make_midi);
+  // Shuts the MIDI input down before anything else goes.
+  ~EditorSession();
+  EditorSession(const EditorSession&) = delete;
+  EditorSession& operator=(const EditorSession&) = delete;
+
+  // ---- What the window shows ----
+  const MappingTable& Table() const { return document_.Table(); }
+  const MappingDocument& Document() const { return document_; }
+  const ActionCatalogue& Catalogue() const { return catalogue_; }
+  int32_t SelectedRow() const { return selected_row_; }
+  const PortFollower& Ports() const { return ports_; }
+  const Learner& Learning() const { return learner_; }
+  // Messages the queue had no room for, since the session began.
+  uint64_t DroppedMessages() const { return dropped_messages_; }
+  // The queue the MIDI input fills, and the input itself.
+  MidiFifo& Fifo() { return fifo_; }
+  MidiBackEnd& Midi() { return *midi_; }
+
+  // ---- The timer ----
+  // Learns what came in, in order; about once a second follows the ports.
+  void Tick();
+  // Learns the messages that had come in when it was called; the last
+  // control touched is selected once they are done.
+  void LearnPendingMessages();
+  void LearnMessage(const MidiMessage& message);
+
+  // ---- Controls entering the table ----
+  // Validates, then selects the control's row or adds one.
+  void ApplyControl(int32_t channel, int32_t note, int32_t mode);
+  // Shows the error box and returns false when a value is out of range.
+  bool ValidateControl(int32_t channel, int32_t note, int32_t mode);
+  void AddSlot(int32_t channel, int32_t note, int32_t mode);
+  // "Simulate Key": asks for a control and applies it.
+  void SimulateKey();
+
+  // ---- The rows ----
+  // Selects the used row at index; a free slot or -1 does nothing.
+  void SelectSlot(int index);
+  // "Delete": removes the selected row and selects its neighbour.
+  void DeleteSelectedRow();
+  // "SetAction": lets the user choose the selected row's action. The choice
+  // goes to the row that was being edited, wherever learning moved it while
+  // the chooser was open.
+  void SetActionOfSelectedRow();
+  // Takes rows in place of the table, as a load would without a file, and
+  // shows them with nothing selected.
+  void TakeRows(const MappingTable& rows, bool changed = false);
+
+  // ---- The document ----
+  // Empties the document, the selection and the learning memory.
+  void ResetTable();
+  // "New": after asking about unsaved changes.
+  void New();
+  // "Load": asks about unsaved changes, then for a file, and loads it.
+  void Open();
+  bool LoadMappingFile(const wxString& path);
+  // "Save": to the document's file, or as "Save as" when it has none.
+  bool Save();
+  bool SaveFileAs();
+  bool SaveToCurrentFile();
+  // Saves to path, asking first where the document says so. confirmed: the
+  // user already agreed to replace path.
+  bool SaveTo(const wxString& path, bool confirmed);
+  bool SaveMappingFile(const SavePlan& plan);
+  // Before the document is set aside (New, Load, closing): whether the
+  // command may go on. Asks about unsaved changes and saves them on "Yes".
+  bool MaySetDocumentAside();
+
+  // ---- The MIDI ports ----
+  // The window's first activation: the back end starts, the ports are
+  // listed and one is opened. Later activations do nothing.
+  void Activate();
+  // "Refresh Midi": the back end starts afresh, then as RefreshPorts().
+  void RefreshMidi();
+  void RefreshPorts();
+  // The user picked item of the port choice.
+  void ChoosePort(int32_t item);
+  void OpenSelectedPort();
+  // Follows controllers that come and go.
+  void CheckPortList();
+
+ private:
+  // The rows changed as a whole: shown again, nothing selected, nothing of
+  // the old rows heard any more.
+  void RowsReplaced();
+  // Selects the row of a control that was just learned or entered; while a
+  // tick learns a batch of messages, only the last one, once it is done.
+  void SelectControl(int index, int32_t channel, int32_t note, int32_t mode);
+  void ShowPorts();
+
+  SessionView& view_;
+  ActionCatalogue catalogue_;
+  MappingDocument document_;
+  Learner learner_;  // holds the last message of each control
+  double message_time_ = 0.0;  // when the message being learned came in
+  int32_t selected_row_ = -1;
+  uint64_t dropped_messages_ = 0;
+  int32_t ticks_since_port_check_ = 0;
+  // Set while a tick learns: a tick that comes in the meantime (an error
+  // box runs its own event loop) must not start learning again.
+  bool learning_ = false;
+  // The control to select once the messages of a tick are learned.
+  struct TouchedControl {
+    bool pending = false;
+    int32_t channel = 0;
+    int32_t note = 0;
+    int32_t mode = 0;
+  } touched_;
+  // Set while the port list or the open port changes: a box shown meanwhile
+  // runs an event loop in which the timer keeps firing, and the port list
+  // check must not change them underneath.
+  bool changing_ports_ = false;
+  // The messages received and not learned yet. Declared before the MIDI
+  // input, which writes into it from its own thread until it is shut down
+  // (JACK may still write after a port closes, until the RtMidiIn goes):
+  // the queue outlives it.
+  MidiFifo fifo_;
+  std::unique_ptr<MidiBackEnd> midi_;
+  PortFollower ports_;
+};

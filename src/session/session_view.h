@@ -1,0 +1,72 @@
+// What the editing session tells the window, and what it asks of it. The
+// main window implements it; the session's tests use a fake that records
+// every call. Nothing else of the session reaches the window.
+#pragma once
+
+#include "midi/midi_back_end.h"
+#include "model/mapping_table.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+// A box with one OK button.
+struct Notice {
+  enum Kind {
+    Error,    // information icon, no parent window
+    Warning,  // warning icon, over the window
+  };
+  Kind kind = Error;
+  wxString caption;
+  wxString text;
+  wxString detail;  // shown below the text; empty for none
+};
+
+// A question with Yes and No, and Cancel where it may be called off.
+struct Question {
+  wxString caption;
+  wxString text;
+  wxString detail;          // shown below the text; empty for none
+  bool cancel = false;      // a Cancel button too
+  bool no_default = false;  // "No" is the default answer
+};
+
+enum class Answer { Yes, No, Cancel };
+
+// The action chosen in the action chooser: entry index of the list offered
+// for listed_kind.
+struct ActionChoice {
+  int32_t listed_kind = 0;
+  int index = -1;
+};
+
+class SessionView {
+ public:
+  virtual ~SessionView() = default;
+
+  // The rows. TableReset: every row may have changed (New, a load).
+  // RowInserted and RowRemoved: one row at index came or went, the rows
+  // after it moved. RowChanged: the row at index changed in place.
+  virtual void TableReset() = 0;
+  virtual void RowInserted(int index) = 0;
+  virtual void RowRemoved(int index) = 0;
+  virtual void RowChanged(int index) = 0;
+  // The selected row is now index (-1: none). Also when it stays the same:
+  // the row is shown and its details again.
+  virtual void SelectionChanged(int index) = 0;
+  // The list behind the port choice, and the item shown selected (-1: none).
+  virtual void PortsChanged(const PortList& ports, int32_t selection) = 0;
+  // The file the document belongs to (empty: none).
+  virtual void FileChanged(const wxString& path) = 0;
+
+  // Modal: the window's event loop runs meanwhile, and with it the timer.
+  virtual void ShowNotice(const Notice& notice) = 0;
+  virtual Answer Ask(const Question& question) = 0;
+  // File prompts: false when the user called them off.
+  virtual bool AskFileToOpen(wxString& path) = 0;
+  virtual bool AskFileToSave(wxString& path) = 0;
+  // The action chooser for row; false when nothing was chosen.
+  virtual bool AskAction(const MappingSlot& row, ActionChoice& choice) = 0;
+  // The "Simulate Key" dialog; false when it was called off.
+  virtual bool AskControl(int32_t& channel, int32_t& note, int32_t& mode) = 0;
+};

@@ -1,0 +1,60 @@
+#include "session/texts.h"
+
+#include "model/mapping_table.h"
+
+int RowsInFile(const MappingReadStats& stats) {
+  return stats.buttons + stats.faders + stats.encoders + stats.dropped;
+}
+
+wxString RowsNotLoadedText(const MappingReadStats& stats) {
+  return wxString::Format(
+      "The file holds %d rows; the table keeps the first %d. Saving over this file would remove "
+      "the other %d.",
+      RowsInFile(stats), MappingTable::kCapacity, stats.dropped);
+}
+
+wxString ForeignRootText(const MappingReadStats& stats) {
+  if (stats.foreign_root.empty()) return wxString();
+  return wxString::Format("The file's root element is %s, not MIDIMAP.",
+                          wxString::FromUTF8(stats.foreign_root.c_str()));
+}
+
+wxString FileLossText(const MappingReadStats& stats) {
+  wxString text;
+  if (stats.dropped > 0) text = RowsNotLoadedText(stats);
+  const wxString root = ForeignRootText(stats);
+  if (!root.empty()) text += (text.empty() ? "" : "\n") + root;
+  return text;
+}
+
+wxString LoadFailureReason(const MappingParse& parse) {
+  const wxString words = wxString::FromUTF8(parse.description.c_str());
+  if (parse.offset <= 0) return words + ".";
+  return wxString::Format("%s at byte %lld.", words, static_cast<long long>(parse.offset));
+}
+
+wxString SaveFailureReason(const MappingSave& save) {
+  wxString reason = wxString::FromUTF8(save.error.c_str());
+  if (!reason.empty()) reason = reason.Left(1).Upper() + reason.Mid(1);
+  return reason + ".";
+}
+
+const char* ControlRangeError(int32_t channel, int32_t note, int32_t mode) {
+  if (static_cast<uint32_t>(channel) > 15) return "Error midi channel must be between 0-15 ";
+  if (static_cast<uint32_t>(note) > 127) return "Error midi note must be between 0-127 ";
+  if (static_cast<uint32_t>(mode) > static_cast<uint32_t>(MessageMode::Last)) return "Error data error ";
+  return nullptr;
+}
+
+wxString NotProcessableText(const MidiMessage& m) {
+  return wxString::Format("NOT PROCESSABLE MIDI MESSAGE %d-%d-%d-%d", m.type, m.channel, m.note,
+                          m.value);
+}
+
+wxString PortOpenErrorText(const wxString& port, const wxString& reason) {
+  return wxString::Format("The midi port \"%s\" could not be opened: %s", port, reason);
+}
+
+wxString PortCloseErrorText(const wxString& port, const wxString& reason) {
+  return wxString::Format("The midi port \"%s\" could not be closed: %s", port, reason);
+}

@@ -1,0 +1,75 @@
+// Every text the editor shows the user in a message box or a question, and
+// the log text of learning, in one place: what loading, saving, learning and
+// the MIDI ports say, and the questions asked. noteloom-cli prints the same
+// words. Needs no display.
+#pragma once
+
+#include "file/mapping_reader.h"
+#include "file/mapping_writer.h"
+#include "midi/midi_message.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+// Loading.
+inline constexpr const char* kLoadErrorCaption = "Error loading the file";
+inline constexpr const char* kLoadErrorText =
+    "The file is not a valid vtmidi file, or there are some problems accessing it.";
+inline constexpr const char* kRowsNotLoadedCaption = "Rows not loaded";
+
+// Saving.
+inline constexpr const char* kSaveErrorCaption = "Error writing the file";
+inline constexpr const char* kSaveErrorText =
+    "The filename is not a valid one, or there are some problems accessing the hard disk.";
+inline constexpr const char* kOverwriteCaption = "File already exists";
+inline constexpr const char* kOverwriteText = "File exists over write?";
+
+// Setting the document aside with changes.
+inline constexpr const char* kUnsavedCaption = "Unsaved changes";
+inline constexpr const char* kUnsavedText =
+    "The mapping table has changes that are not saved. Save them first?";
+
+// Learning and entering controls.
+inline constexpr const char* kRangeErrorCaption = "ERROR";
+
+// The MIDI ports.
+inline constexpr const char* kNoMidiText = "No midi";
+inline constexpr const char* kPortOpenErrorCaption = "Error opening the midi port";
+inline constexpr const char* kPortCloseErrorCaption = "Error closing the midi port";
+
+// The rows the file holds in all, read or dropped.
+int RowsInFile(const MappingReadStats& stats);
+
+// "The file holds N rows; the table keeps the first 500. Saving over this
+// file would remove the other M."
+wxString RowsNotLoadedText(const MappingReadStats& stats);
+
+// "The file's root element is FOO, not MIDIMAP." for a file whose root is
+// not MIDIMAP; empty for one whose root is.
+wxString ForeignRootText(const MappingReadStats& stats);
+
+// What saving over a loaded file would lose, below the overwrite question:
+// the rows past the table and a foreign root, one per line.
+wxString FileLossText(const MappingReadStats& stats);
+
+// Why a file did not load, for the error box: the system's, the parser's
+// or the reader's words, with the byte where reading stopped when it
+// stopped inside the file.
+wxString LoadFailureReason(const MappingParse& parse);
+
+// Why a save failed, in the system's words.
+wxString SaveFailureReason(const MappingSave& save);
+
+// The range check of a control about to enter the table: nullptr when
+// channel, note and mode are in range, otherwise the error text to show
+// (the first failing check; values compare as unsigned, so negatives fail).
+const char* ControlRangeError(int32_t channel, int32_t note, int32_t mode);
+
+// The log text of a pair that cannot be interpreted.
+wxString NotProcessableText(const MidiMessage& message);
+
+// The boxes of a port that could not be opened or closed, with the
+// library's words.
+wxString PortOpenErrorText(const wxString& port, const wxString& reason);
+wxString PortCloseErrorText(const wxString& port, const wxString& reason);

@@ -1,0 +1,27 @@
+// The main window's boxes and dialogs for what the editing session shows
+// and asks: message boxes, questions, the file prompts, the action chooser
+// and the "Simulate Key" dialog. Each is modal and runs its own event loop.
+#pragma once
+
+#include "model/action_catalogue.h"
+#include "model/mapping_table.h"
+#include "session/session_view.h"
+
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <cstdint>
+
+// An error comes in a box of its own, without a parent window; a warning
+// about the document stands over parent.
+void ShowNoticeBox(wxWindow* parent, const Notice& notice);
+Answer AskQuestionBox(wxWindow* parent, const Question& question);
+// The file prompts, starting in the current folder, which the chosen
+// file's folder becomes. False when called off.
+bool AskFileToOpenDialog(wxWindow* parent, wxString& path);
+bool AskFileToSaveDialog(wxWindow* parent, wxString& path);
+// The action chooser for row; false when nothing was chosen.
+bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,
+                     ActionChoice& choice);
+// "Simulate Key"; false when called off.
+bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, int32_t& mode);

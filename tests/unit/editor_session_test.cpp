@@ -1,0 +1,597 @@
+// The editing session without a display: learning from a queue fed as a
+// controller feeds it, selection, delete, set action, the document's flows
+// and the port follower, told to a view that records what it is told and
+// answers what it is asked. The view may run a tick while a box or a prompt
+// is open, as the window's nested event loops do.
+#include "session/editor_session.h"
+#include "session/texts.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// Records every call as a line of text; answers from queues.
+class RecordingView : public SessionView {
+ public:
+  std::vector<std::string> calls;
+  std::deque<Answer> answers;
+  std::deque<wxString> paths;  // for both file prompts; none left: called off
+  std::deque<ActionChoice> choices;
+  struct Control {
+    int32_t channel, note, mode;
+  };
+  std::deque<Control> controls;
+  // Runs inside the next box, question, prompt or dialog, then is cleared.
+  std::function<void()> inside;
+
+  void TableReset() override { calls.push_back("reset"); }
+  void RowInserted(int index) override { calls.push_back("insert " + std::to_string(index)); }
+  void RowRemoved(int index) override { calls.push_back("remove " + std::to_string(index)); }
+  void RowChanged(int index) override { calls.push_back("change " + std::to_string(index)); }
+  void SelectionChanged(int index) override { calls.push_back("select " + std::to_string(index)); }
+  void PortsChanged(const PortList& ports, int32_t selection) override {
+    std::string text = "ports";
+    for (const PortEntry& entry : ports) {
+      if (entry.number >= 0) text += " " + entry.name.ToStdString();
+    }
+    calls.push_back(text + " / " + std::to_string(selection));
+  }
+  void FileChanged(const wxString& path) override {
+    calls.push_back("file " + wxFileName(path).GetFullName().ToStdString());
+  }
+  void ShowNotice(const Notice& notice) override {
+    calls.push_back("notice " + notice.caption.ToStdString() + ": " + notice.text.ToStdString());
+    RunInside();
+  }
+  Answer Ask(const Question& question) override {
+    calls.push_back("ask " + question.caption.ToStdString());
+    RunInside();
+    return Take(answers, Answer::Cancel);
+  }
+  bool AskFileToOpen(wxString& path) override { return AskFile("open", path); }
+  bool AskFileToSave(wxString& path) override { return AskFile("save", path); }
+  bool AskAction(const MappingSlot& row, ActionChoice& choice) override {
+    calls.push_back("choose action " + row.action.ToStdString());
+    RunInside();
+    if (choices.empty()) return false;
+    choice = Take(choices, ActionChoice{});
+    return true;
+  }
+  bool AskControl(int32_t& channel, int32_t& note, int32_t& mode) override {
+    calls.push_back("ask control");
+    RunInside();
+    if (controls.empty()) return false;
+    const Control c = Take(controls, Control{});
+    channel = c.channel;
+    note = c.note;
+    mode = c.mode;
+    return true;
+  }
+
+  // The calls since the last look.
+  std::vector<std::string> Take() {
+    std::vector<std::string> taken;
+    taken.swap(calls);
+    return taken;
+  }
+
+ private:
+  template <class T>
+  static T Take(std::deque<T>& queue, T otherwise) {
+    if (queue.empty()) return otherwise;
+    T first = queue.front();
+    queue.pop_front();
+    return first;
+  }
+  bool AskFile(const char* what, wxString& path) {
+    calls.push_back(std::string("prompt ") + what);
+    RunInside();
+    if (paths.empty()) return false;
+    path = Take(paths, wxString());
+    return true;
+  }
+  void RunInside() {
+    std::function<void()> run;
+    run.swap(inside);
+    if (run) run();
+  }
+};
+
+// The MIDI library as the port follower sees it: ports that come and go,
+// ports that refuse to open, and a controller on the open port.
+class FakeMidi : public MidiBackEnd {
+ public:
+  explicit FakeMidi(MidiFifo& fifo) : fifo_(fifo) {}
+
+  std::vector<std::string> present;  // the ports there now, in the library's order
+  std::set<std::string> refusing;    // ports that cannot be opened
+  int opened = 0;                    // how often a port was opened
+
+  bool CreateBackEnd() override { return started_ = true; }
+  bool RetryBackEnds() override {
+    Close();
+    return started_ = true;
+  }
+  bool HasBackEnd() const override { return started_; }
+  int32_t ReadPorts(PortList& list) override {
+    list = PortList{};
+    int32_t used = 0;
+    for (; started_ && used < kPortListSize && used < static_cast<int32_t>(present.size()); ++used) {
+      list[used] = PortEntry{wxString(present[used]), used};
+    }
+    return used;
+  }
+  bool Open(const PortEntry& entry) override {
+    Close();
+    const std::string name = entry.name.ToStdString();
+    bool there = false;
+    for (const std::string& p : present) there = there || p == name;
+    if (entry.number < 0) return false;
+    if (!there || refusing.count(name) > 0) {
+      error_ = "the port is busy";
+      return false;
+    }
+    open_name_ = entry.name;
+    fifo_.StartGeneration();
+    ++opened;
+    return true;
+  }
+  bool Close() override {
+    error_.clear();
+    if (!open_name_.empty()) fifo_.StartGeneration();
+    open_name_.clear();
+    return true;
+  }
+  bool IsOpen() const override { return !open_name_.empty(); }
+  const wxString& OpenName() const override { return open_name_; }
+  const wxString& ErrorText() const override { return error_; }
+  void ShutDown() override {
+    Close();
+    started_ = false;
+  }
+
+ private:
+  MidiFifo& fifo_;
+  bool started_ = false;
+  wxString open_name_;
+  wxString error_;
+};
+
+MappingSlot Row(int32_t channel, int32_t note, int32_t mode, const wxString& action) {
+  MappingSlot slot;
+  slot.channel = channel;
+  slot.note = note;
+  slot.mode = mode;
+  slot.kind = mode == MessageMode::Fader ? ControlKind::Fader : ControlKind::Button;
+  slot.action = action;
+  slot.in_use = true;
+  return slot;
+}
+
+MappingTable Rows(std::initializer_list<MappingSlot> rows) {
+  MappingTable table;
+  int i = 0;
+  for (const MappingSlot& row : rows) table[i++] = row;
+  table.SortTable();
+  return table;
+}
+
+using Calls = std::vector<std::string>;
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session.ResetTable();
+    view.Take();
+  }
+
+  // A message as the controller's input thread queues it.
+  void Send(unsigned char status, unsigned char data1, unsigned char data2) {
+    const unsigned char bytes[] = {status, data1, data2};
+    session.Fifo().ReceiveMidiMessage(bytes, 3);
+  }
+
+  RecordingView view;
+  FakeMidi* midi = nullptr;
+  EditorSession session{view, [this](MidiFifo& fifo) {
+                          auto made = std::make_unique<FakeMidi>(fifo);
+                          midi = made.get();
+                          return made;
+                        }};
+};
+
+// ---- Learning ------------------------------------------------------------------
+
+TEST_F(SessionTest, PressAndReleaseAtAPersonsPaceAddTheRowBetweenOthersAndSelectIt) {
+  session.TakeRows(Rows({Row(0, 10, 0, "A"), Row(0, 50, 0, "B")}));
+  view.Take();
+  Send(0x90, 36, 127);
+  session.Tick();
+  EXPECT_EQ(view.Take(), Calls{}) << "the first message is only remembered";
+  Send(0x80, 36, 0);
+  session.Tick();
+  EXPECT_EQ(view.Take(), (Calls{"insert 1", "select 1"}));
+  EXPECT_EQ(session.Table()[1].note, 36);
+  EXPECT_EQ(session.Table()[1].action, "BUTTON_DBO");
+  EXPECT_EQ(session.SelectedRow(), 1);
+  EXPECT_TRUE(session.Document().IsModified());
+}
+
+// Two hands before the timer looked: every message is learned in order, and
+// the last control touched is selected once.
+TEST_F(SessionTest, OneTickLearnsEveryWaitingMessageAndSelectsTheLastControlOnce) {
+  for (unsigned char note = 40; note <= 43; ++note) {
+    Send(0x90, note, 100);
+    Send(0x80, note, 0);
+  }
+  session.Tick();
+  EXPECT_EQ(view.Take(), (Calls{"insert 0", "insert 1", "insert 2", "insert 3", "select 3"}));
+
+  // A known control touched last is selected again; nothing is added.
+  Send(0x90, 41, 100);
+  Send(0x80, 41, 0);
+  session.Tick();
+  EXPECT_EQ(view.Take(), Calls{"select 1"});
+  EXPECT_EQ(session.Table().UsedCount(), 4);
+  EXPECT_EQ(session.DroppedMessages(), 0u);
+}
+
+TEST_F(SessionTest, FullTableIgnoresANewControlButSelectsAKnownOne) {
+  MappingTable full;
+  for (int i = 0; i < MappingTable::kCapacity; ++i) full[i] = Row(i / 128, i % 128, 0, "X");
+  session.TakeRows(full);
+  view.Take();
+  session.ApplyControl(15, 0, 0);
+  EXPECT_EQ(view.Take(), Calls{});
+  session.ApplyControl(3, 100, 0);
+  EXPECT_EQ(view.Take(), Calls{"select 484"});
+}
+
+// A tick that comes while the error box of a learned message is open does
+// not learn: a message arriving meanwhile waits for the tick after it.
+TEST_F(SessionTest, TickInsideTheErrorBoxDoesNotLearn) {
+  Send(0x90, 200, 127);
+  session.Tick();
+  Send(0x80, 200, 0);
+  uint32_t waiting = 0;
+  view.inside = [&] {
+    Send(0x90, 36, 127);
+    session.Tick();
+    session.Tick();
+    waiting = session.Fifo().Count();
+  };
+  session.Tick();
+  EXPECT_EQ(view.Take(), Calls{"notice ERROR: Error midi note must be between 0-127 "});
+  EXPECT_EQ(waiting, 1u);
+  EXPECT_EQ(session.Learning().LastMessage(), (MidiMessage{8, 0, 200, 0}));
+  session.Tick();
+  EXPECT_EQ(session.Learning().LastMessage(), (MidiMessage{9, 0, 36, 127}));
+  EXPECT_EQ(session.Table().UsedCount(), 0);
+}
+
+// Whatever the old port sent is never paired with the new port's messages.
+TEST_F(SessionTest, ANewPortStartsLearningAfresh) {
+  midi->present = {"Pad A", "Pad B"};
+  session.Activate();
+  ASSERT_TRUE(midi->IsOpen());
+  Send(0x90, 36, 127);
+  session.Tick();
+  session.ChoosePort(1);
+  ASSERT_EQ(midi->OpenName(), "Pad B");
+  Send(0x80, 36, 0);
+  session.Tick();
+  EXPECT_EQ(session.Table().UsedCount(), 0);
+  Send(0x90, 36, 127);
+  session.Tick();
+  EXPECT_EQ(session.Table().UsedCount(), 1);
+}
+
+struct RangeCase {
+  int32_t channel, note, mode;
+  const char* text;
+};
+
+class SessionRangeTest : public SessionTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SessionRangeTest, SimulatedKeyOutOfRangeShowsTheErrorAndChangesNothing) {
+  const RangeCase& c = GetParam();
+  view.controls.push_back({c.channel, c.note, c.mode});
+  session.SimulateKey();
+  EXPECT_EQ(view.Take(), (Calls{"ask control", std::string("notice ERROR: ") + c.text}));
+  EXPECT_EQ(session.Table().UsedCount(), 0);
+  EXPECT_FALSE(session.Document().IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SessionRangeTest,
+    ::testing::Values(RangeCase{16, 0, 0, "Error midi channel must be between 0-15 "},
+                      RangeCase{-1, 0, 0, "Error midi channel must be between 0-15 "},
+                      RangeCase{16, 200, 0, "Error midi channel must be between 0-15 "},
+                      RangeCase{0, 128, 0, "Error midi note must be between 0-127 "},
+                      RangeCase{0, 0, 6, "Error data error "}));
+
+TEST_F(SessionTest, SimulatedKeyAddsTheControlLikeALearnedOne) {
+  view.controls.push_back({2, 7, MessageMode::Fader});
+  session.SimulateKey();
+  EXPECT_EQ(view.Take(), (Calls{"ask control", "insert 0", "select 0"}));
+  EXPECT_EQ(session.Table()[0].action, "FADER_MASTER");
+  session.SimulateKey();  // called off
+  EXPECT_EQ(view.Take(), Calls{"ask control"});
+}
+
+// ---- Selection and delete ---------------------------------------------------------
+
+TEST_F(SessionTest, SelectingAFreeSlotDoesNothing) {
+  session.TakeRows(Rows({Row(0, 1, 0, "A")}));
+  session.SelectSlot(0);
+  view.Take();
+  for (int index : {1, -1, 500}) session.SelectSlot(index);
+  EXPECT_EQ(view.Take(), Calls{});
+  EXPECT_EQ(session.SelectedRow(), 0);
+}
+
+struct DeleteCase {
+  int rows;
+  int selected;
+  int expect_selected;
+};
+
+class SessionDeleteTest : public SessionTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(SessionDeleteTest, RemovesTheSelectedRowAndSelectsItsNeighbour) {
+  MappingTable rows;
+  for (int i = 0; i < GetParam().rows; ++i) rows[i] = Row(0, 10 + i, 0, "BUTTON_DBO");
+  session.TakeRows(rows);
+  session.SelectSlot(GetParam().selected);
+  view.Take();
+  session.DeleteSelectedRow();
+  EXPECT_EQ(view.Take(), (Calls{"remove " + std::to_string(GetParam().selected),
+                                "select " + std::to_string(GetParam().expect_selected)}));
+  EXPECT_EQ(session.Table().UsedCount(), GetParam().rows - 1);
+  EXPECT_EQ(session.SelectedRow(), GetParam().expect_selected);
+  EXPECT_TRUE(session.Document().IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SessionDeleteTest,
+                         ::testing::Values(DeleteCase{5, 1, 1}, DeleteCase{5, 4, 3},
+                                           DeleteCase{5, 0, 0}, DeleteCase{1, 0, -1}));
+
+TEST_F(SessionTest, DeleteWithoutSelectionDoesNothing) {
+  session.TakeRows(Rows({Row(0, 1, 0, "A"), Row(0, 2, 0, "B")}));
+  view.Take();
+  session.DeleteSelectedRow();
+  EXPECT_EQ(view.Take(), Calls{});
+  EXPECT_EQ(session.Table().UsedCount(), 2);
+  EXPECT_FALSE(session.Document().IsModified());
+}
+
+// ---- Set action -----------------------------------------------------------------
+
+// The chooser is open while a controller teaches a row that sorts before
+// the edited one: the choice goes to the edited row where it is now.
+TEST_F(SessionTest, SetActionGoesToTheEditedRowAfterLearningMovedIt) {
+  session.TakeRows(Rows({Row(0, 50, 0, "BUTTON_DBO")}));
+  session.SelectSlot(0);
+  view.Take();
+  const int go_3 = session.Catalogue().button_actions.Index("BUTTON_GO 3");
+  ASSERT_GE(go_3, 0);
+  view.choices.push_back(ActionChoice{ControlKind::Button, go_3});
+  view.inside = [&] {
+    Send(0x90, 36, 127);
+    Send(0x80, 36, 0);
+    session.Tick();
+  };
+  session.SetActionOfSelectedRow();
+  EXPECT_EQ(view.Take(), (Calls{"choose action BUTTON_DBO", "insert 0", "select 0", "change 1"}));
+  EXPECT_EQ(session.Table()[1].note, 50);
+  EXPECT_EQ(session.Table()[1].action, "BUTTON_GO 3");
+  EXPECT_EQ(session.Table()[0].action, "BUTTON_DBO");
+}
+
+TEST_F(SessionTest, SetActionWithNothingChosenChangesNothing) {
+  session.TakeRows(Rows({Row(1, 7, MessageMode::Fader, "FADER_MASTER")}));
+  session.SetActionOfSelectedRow();  // no row selected
+  EXPECT_EQ(view.Take(), (Calls{"reset", "select -1"}));
+  session.SelectSlot(0);
+  view.Take();
+  session.SetActionOfSelectedRow();
+  EXPECT_EQ(view.Take(), Calls{"choose action FADER_MASTER"});
+  EXPECT_FALSE(session.Document().IsModified());
+
+  // A fader's action brings its playback number.
+  view.choices.push_back(ActionChoice{ControlKind::Fader, 2});
+  session.SetActionOfSelectedRow();
+  EXPECT_EQ(session.Table()[0].action, session.Catalogue().fader_actions[2]);
+  EXPECT_EQ(session.Table()[0].playback_number, 2);
+  EXPECT_TRUE(session.Document().IsModified());
+}
+
+// ---- The document ----------------------------------------------------------------
+
+class SessionFileTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    char pattern[] = "/tmp/noteloom-session-XXXXXX";
+    dir = ::mkdtemp(pattern);
+  }
+  void TearDown() override { wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE); }
+  wxString File(const char* name) const { return dir + "/" + name; }
+  wxString dir;
+};
+
+TEST_F(SessionFileTest, NewAsksAboutChangesAndCancelKeepsThem) {
+  session.ApplyControl(0, 36, 0);
+  view.Take();
+  session.New();  // Cancel
+  EXPECT_EQ(view.Take(), Calls{"ask Unsaved changes"});
+  EXPECT_EQ(session.Table().UsedCount(), 1);
+
+  view.answers.push_back(Answer::No);
+  session.New();
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "file ", "reset", "select -1"}));
+  EXPECT_EQ(session.Table().UsedCount(), 0);
+  EXPECT_FALSE(session.Document().IsModified());
+  session.New();  // unchanged: nothing asked
+  EXPECT_EQ(view.Take(), (Calls{"file ", "reset", "select -1"}));
+}
+
+// "Yes" saves as "Save" does, through the save prompt for a new document;
+// the command goes on only when the file was written.
+TEST_F(SessionFileTest, YesSavesThroughThePromptAndGoesOnOnlyWhenWritten) {
+  session.ApplyControl(0, 36, 0);
+  view.Take();
+  view.answers.push_back(Answer::Yes);
+  session.New();  // the save prompt is called off
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "prompt save"}));
+  EXPECT_EQ(session.Table().UsedCount(), 1);
+
+  view.answers.push_back(Answer::Yes);
+  view.paths.push_back(File("show"));
+  session.Open();  // saved, then the open prompt is called off
+  EXPECT_EQ(view.Take(),
+            (Calls{"ask Unsaved changes", "prompt save", "file show.vtmidi", "prompt open"}));
+  EXPECT_FALSE(session.Document().IsModified());
+
+  // Loading it back.
+  view.paths.push_back(File("show.vtmidi"));
+  session.Open();
+  EXPECT_EQ(view.Take(), (Calls{"prompt open", "file show.vtmidi", "reset", "select -1"}));
+  EXPECT_EQ(session.Table().UsedCount(), 1);
+}
+
+TEST_F(SessionFileTest, AFileThatDoesNotLoadChangesNothing) {
+  session.ApplyControl(0, 36, 0);
+  view.Take();
+  EXPECT_FALSE(session.LoadMappingFile(File("missing.vtmidi")));
+  EXPECT_EQ(view.Take(), Calls{std::string("notice Error loading the file: ") + kLoadErrorText});
+  EXPECT_EQ(session.Table().UsedCount(), 1);
+  EXPECT_EQ(session.SelectedRow(), 0);
+  EXPECT_TRUE(session.Document().IsModified());
+}
+
+// A name that "Save as" lengthens to an existing file is asked about; "No"
+// writes nothing and leaves the document's file as it was.
+TEST_F(SessionFileTest, LengthenedNameOfAnExistingFileIsAskedAbout) {
+  ASSERT_TRUE(SaveMappingFile(MappingTable(), File("show.vtmidi")).ok);
+  session.ApplyControl(0, 36, 0);
+  view.Take();
+  view.paths.push_back(File("show"));
+  view.answers.push_back(Answer::No);
+  EXPECT_FALSE(session.SaveFileAs());
+  EXPECT_EQ(view.Take(), (Calls{"prompt save", "ask File already exists"}));
+  EXPECT_TRUE(session.Document().IsModified());
+  EXPECT_TRUE(session.Document().Path().empty());
+
+  view.paths.push_back(File("show"));
+  view.answers.push_back(Answer::Yes);
+  EXPECT_TRUE(session.SaveFileAs());
+  EXPECT_EQ(view.Take(), (Calls{"prompt save", "ask File already exists", "file show.vtmidi"}));
+  EXPECT_TRUE(session.Save());  // to its own file, without asking
+  EXPECT_EQ(view.Take(), Calls{"file show.vtmidi"});
+}
+
+// ---- The port follower --------------------------------------------------------------
+
+TEST_F(SessionTest, FirstActivationListsThePortsAndOpensTheFirstController) {
+  midi->present = {"Midi Through:Port-0", "Pad A"};
+  EXPECT_TRUE(session.Ports().Pending());
+  session.Activate();
+  EXPECT_EQ(view.Take(), Calls{"ports Midi Through:Port-0 Pad A / 1"});
+  EXPECT_EQ(midi->OpenName(), "Pad A");
+  session.Activate();  // later activations do nothing
+  EXPECT_EQ(view.Take(), Calls{});
+  EXPECT_EQ(midi->opened, 1);
+}
+
+TEST_F(SessionTest, NoPortsShowNoMidiAndOpenNothing) {
+  session.Activate();
+  EXPECT_EQ(view.Take(), Calls{"ports / -1"});
+  EXPECT_FALSE(midi->IsOpen());
+}
+
+TEST_F(SessionTest, APortThatCannotBeOpenedIsReportedAndNothingShowsSelected) {
+  midi->present = {"Pad A", "Pad B"};
+  midi->refusing = {"Pad B"};
+  session.Activate();
+  view.Take();
+  session.ChoosePort(1);
+  EXPECT_EQ(view.Take(),
+            (Calls{"ports Pad A Pad B / -1",
+                   "notice Error opening the midi port: The midi port \"Pad B\" could not be "
+                   "opened: the port is busy"}));
+  EXPECT_FALSE(midi->IsOpen());
+  EXPECT_EQ(session.Ports().Selection(), -1);
+}
+
+// About once a second the ports are compared: a controller that appears
+// while none is open is opened; the open one stays untouched while others
+// come and go; when it goes, it closes and nothing shows selected.
+TEST_F(SessionTest, PortsAreFollowedAsControllersComeAndGo) {
+  auto second = [&] {
+    for (int i = 0; i < EditorSession::kPortCheckTicks; ++i) session.Tick();
+  };
+  session.Activate();
+  view.Take();
+  second();
+  EXPECT_EQ(view.Take(), Calls{});
+
+  midi->present = {"Pad A"};
+  second();
+  EXPECT_EQ(view.Take(), Calls{"ports Pad A / 0"});
+  EXPECT_EQ(midi->OpenName(), "Pad A");
+
+  midi->present = {"Keys", "Pad A"};
+  second();
+  EXPECT_EQ(view.Take(), Calls{"ports Keys Pad A / 1"});
+  EXPECT_EQ(midi->opened, 1) << "the open port was reopened";
+
+  midi->present = {"Keys"};
+  second();
+  EXPECT_EQ(view.Take(), Calls{"ports Keys / -1"});
+  EXPECT_FALSE(midi->IsOpen());
+}
+
+// While a port's error box is open, the once-a-second look changes nothing
+// underneath it.
+TEST_F(SessionTest, NoPortCheckInsideAPortsErrorBox) {
+  midi->present = {"Pad A", "Pad B"};
+  midi->refusing = {"Pad B"};
+  session.Activate();
+  view.Take();
+  view.inside = [&] {
+    midi->present = {"Pad A", "Pad B", "Keys"};
+    for (int i = 0; i < EditorSession::kPortCheckTicks; ++i) session.Tick();
+  };
+  session.ChoosePort(1);
+  const Calls calls = view.Take();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "ports Pad A Pad B / -1");
+  for (int i = 0; i < EditorSession::kPortCheckTicks; ++i) session.Tick();
+  EXPECT_EQ(view.Take(), Calls{"ports Pad A Pad B Keys / 0"});
+  EXPECT_EQ(midi->OpenName(), "Pad A");
+}
+
+TEST_F(SessionTest, RefreshMidiStartsAfreshAndOpensThePreselectedPort) {
+  midi->present = {"Pad A"};
+  session.Activate();
+  view.Take();
+  midi->present = {"Pad A", "Pad B"};
+  session.RefreshMidi();
+  EXPECT_EQ(view.Take(), Calls{"ports Pad A Pad B / 0"});
+  EXPECT_EQ(midi->OpenName(), "Pad A");
+  EXPECT_EQ(midi->opened, 2);
+}
+
+}  // namespace
