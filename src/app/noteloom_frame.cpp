@@ -23,6 +23,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   EventLog::SetFile(platform::DefaultLogPath());
   // The grid reads the session's table, and scrolls vertically only.
   ShowMappingTable(*grid, session.Table());
+  ShowRowTooltips(*grid, session.Table());
   grid->SetWindowStyle(grid->GetWindowStyle() & ~wxHSCROLL);
   grid->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
   SetIcon(NoteloomIcon());
@@ -222,6 +223,8 @@ void noteloomFrame::PortsChanged(const PortList& ports, int32_t selection) {
 }
 
 void noteloomFrame::FileChanged(const wxString& path) { status_bar->SetStatusText(path, 0); }
+
+void noteloomFrame::LearnLineChanged(const wxString& line) { status_bar->SetStatusText(line, 1); }
 
 // ---- What the session asks ------------------------------------------------------
 

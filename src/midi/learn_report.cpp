@@ -88,7 +88,8 @@ wxString TickReport::Text() const {
     text = LearnResultText(last_message, last_result);
     if (!last_result.Learned() && learned) {
       wxString before = MadeText(last_learned);
-      if (last_learned.kind == LearnResult::TableFull) before = "t" + before.Mid(1);  // "table full"
+      // "table full" within the line
+      if (last_learned.kind == LearnResult::TableFull) before = "t" + before.Mid(1);
       text += "; before it: " + before;
     }
   }

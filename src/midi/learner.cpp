@@ -66,18 +66,18 @@ int32_t NoteButtonMode(const MappingTable& table, int32_t channel, int32_t note)
 
 LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
                               const MappingTable& table) {
-  const bool teaches = pair.kind == LearnOutcome::Apply || pair.kind == LearnOutcome::NotProcessable;
-  if (!teaches) return pair;
-  if (pair.kind == LearnOutcome::Apply && HasRow(table, pair.channel, pair.note, pair.mode)) return pair;
+  const bool applies = pair.kind == LearnOutcome::Apply;
+  if (!applies && pair.kind != LearnOutcome::NotProcessable) return pair;
+  if (applies && HasRow(table, pair.channel, pair.note, pair.mode)) return pair;
   LearnOutcome out = pair;
   if (message.type == kControlChange) {
-    if (pair.mode == MessageMode::ChangeNote && pair.kind == LearnOutcome::Apply &&
+    if (applies && pair.mode == MessageMode::ChangeNote &&
         HasRow(table, pair.channel, pair.note, MessageMode::Fader)) {
       out.mode = MessageMode::Fader;
     }
   } else if (IsNoteType(message.type)) {
     const int32_t button = NoteButtonMode(table, pair.channel, pair.note);
-    if (pair.kind == LearnOutcome::Apply && button >= 0) out.mode = button;
+    if (applies && button >= 0) out.mode = button;
   } else if (message.type == kPolyPressure) {
     if (NoteButtonMode(table, pair.channel, pair.note) >= 0) {
       out.kind = LearnOutcome::PadPressure;

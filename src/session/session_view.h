@@ -58,6 +58,9 @@ class SessionView {
   virtual void PortsChanged(const PortList& ports, int32_t selection) = 0;
   // The file the document belongs to (empty: none).
   virtual void FileChanged(const wxString& path) = 0;
+  // What came in from the controller last and what learning made of it, in
+  // words (empty: nothing yet). At most once per timer tick.
+  virtual void LearnLineChanged(const wxString& line) = 0;
 
   // Modal: the window's event loop runs meanwhile, and with it the timer.
   virtual void ShowNotice(const Notice& notice) = 0;

@@ -23,3 +23,7 @@ wxString SlotCellText(const MappingSlot& slot, int col) {
     default: return wxString();
   }
 }
+
+wxString SlotTooltip(const MappingSlot& slot) {
+  return FormatChannelNote(slot.channel, slot.note) + ": " + DetectionModeName(slot.mode);
+}

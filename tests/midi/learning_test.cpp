@@ -1,8 +1,7 @@
-// Learning from hands, with no display: what controllers send when people
-// play them (several controls at once, chords, a fader slammed end to end, a
-// pad with pressure, a 14-bit fader), through the queue with the times the
-// MIDI library gives, into a table; one control, one row; and the status
-// line that says what came in.
+// Learning with no display: the 14-bit rule step by step, through the
+// queue with the times the MIDI library gives; one control, one row; and
+// the status line that says what came in. What people play on a controller
+// goes through the editing session's tests (tests/unit).
 #include "midi/learn_report.h"
 #include "midi/learner.h"
 #include "midi/midi_fifo.h"
@@ -10,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -49,22 +46,7 @@ using Stream = std::vector<Sent>;
 // A row's key.
 struct Key {
   int32_t channel, note, mode;
-  friend bool operator==(const Key& a, const Key& b) {
-    return std::tie(a.channel, a.note, a.mode) == std::tie(b.channel, b.note, b.mode);
-  }
-  friend bool operator<(const Key& a, const Key& b) {
-    return std::tie(a.channel, a.note, a.mode) < std::tie(b.channel, b.note, b.mode);
-  }
 };
-void PrintTo(const Key& k, std::ostream* os) {
-  *os << k.channel << "/" << k.note << " mode " << k.mode;
-}
-
-std::vector<Key> Rows(const MappingTable& table) {
-  std::vector<Key> keys;
-  for (int i = 0; i < table.UsedCount(); ++i) keys.push_back(Key{table[i].channel, table[i].note, table[i].mode});
-  return keys;
-}
 
 // Feeds the stream to a queue as the MIDI library's callback does (each
 // message with the time since the one before), then learns what came in,
@@ -91,199 +73,10 @@ std::vector<LearnOutcome> Play(const Stream& stream, Learner& learner, MappingTa
   return outcomes;
 }
 
-// The stream of a fader moved from one value to another, a message every
-// step_ms from start_ms.
-Stream Move(unsigned char status, unsigned char number, int from, int to, int step, double start_ms,
-            double step_ms) {
-  Stream s;
-  double at = start_ms;
-  for (int v = from; from <= to ? v <= to : v >= to; v += from <= to ? step : -step) {
-    s.push_back({at, {status, number, static_cast<unsigned char>(v)}});
-    at += step_ms;
-  }
-  return s;
-}
-
-// Several streams played at once: the messages in the order of their times.
-Stream Together(std::vector<Stream> parts) {
-  Stream all;
-  for (const Stream& part : parts) all.insert(all.end(), part.begin(), part.end());
-  std::stable_sort(all.begin(), all.end(), [](const Sent& a, const Sent& b) { return a.ms < b.ms; });
-  return all;
-}
-
-// ---------------------------------------------------------------------------
-// Hands on a controller: the rows that come of it
-
-struct HandsCase {
-  const char* what;
-  std::vector<Key> before;  // rows in the table when the stream begins
-  Stream stream;
-  std::vector<Key> after;
-};
-
-void PrintTo(const HandsCase& c, std::ostream* os) { *os << c.what; }
-
-class HandsTest : public ::testing::TestWithParam<HandsCase> {};
-
-TEST_P(HandsTest, EachControlGetsOneRow) {
-  const HandsCase& c = GetParam();
-  MappingTable table;
-  for (const Key& k : c.before) table.AddControl(k.channel, k.note, k.mode);
-  Learner learner;
-  Play(c.stream, learner, table);
-  std::vector<Key> expected = c.after;
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Rows(table), expected);
-}
-
 constexpr int32_t kPress = MessageMode::PressNote;
 constexpr int32_t kValue = MessageMode::ValueNote;
 constexpr int32_t kChange = MessageMode::ChangeNote;
 constexpr int32_t kFader = MessageMode::Fader;
-
-INSTANTIATE_TEST_SUITE_P(
-    People, HandsTest,
-    ::testing::Values(
-        // CC8 and CC9 pushed together: 120 messages in 238 ms.
-        HandsCase{"two faders moved together",
-                  {},
-                  Together({Move(0xB0, 8, 0, 118, 2, 0, 4), Move(0xB0, 9, 127, 9, 2, 2, 4)}),
-                  {{0, 8, kFader}, {0, 9, kFader}}},
-        HandsCase{"three pad chord",
-                  {},
-                  {{0, {0x99, 36, 90}},
-                   {1, {0x99, 40, 80}},
-                   {2, {0x99, 43, 100}},
-                   {250, {0x89, 40, 0}},
-                   {251, {0x89, 36, 0}},
-                   {253, {0x89, 43, 0}}},
-                  {{9, 36, kPress}, {9, 40, kPress}, {9, 43, kPress}}},
-        // Each pad pressed before the last is released.
-        HandsCase{"legato run",
-                  {},
-                  {{0, {0x90, 36, 100}},
-                   {120, {0x90, 38, 90}},
-                   {150, {0x80, 36, 0}},
-                   {260, {0x90, 40, 95}},
-                   {290, {0x80, 38, 0}},
-                   {420, {0x80, 40, 0}}},
-                  {{0, 36, kPress}, {0, 38, kPress}, {0, 40, kPress}}},
-        HandsCase{"legato run released by velocity 0",
-                  {},
-                  {{0, {0x90, 36, 127}},
-                   {120, {0x90, 38, 127}},
-                   {150, {0x90, 36, 0}},
-                   {260, {0x90, 40, 127}},
-                   {290, {0x90, 38, 0}},
-                   {420, {0x90, 40, 0}}},
-                  {{0, 36, kValue}, {0, 38, kValue}, {0, 40, kValue}}},
-        HandsCase{"swept fader then slammed 127 to 0 to 127",
-                  {},
-                  Together({Move(0xB1, 7, 64, 127, 9, 0, 10),
-                            {{200, {0xB1, 7, 0}}, {215, {0xB1, 7, 127}}, {230, {0xB1, 7, 0}}}}),
-                  {{1, 7, kFader}}},
-        HandsCase{"known fader slammed end to end",
-                  {{1, 7, kFader}},
-                  {{0, {0xB1, 7, 127}}, {15, {0xB1, 7, 0}}, {30, {0xB1, 7, 127}}},
-                  {{1, 7, kFader}}},
-        // Its first jump makes a button; moving it adds the fader, and the
-        // user deletes the button.
-        HandsCase{"new fader first jumping then moving",
-                  {},
-                  Together({{{0, {0xB1, 7, 0}}, {10, {0xB1, 7, 127}}}, Move(0xB1, 7, 120, 80, 10, 100, 10)}),
-                  {{1, 7, kChange}, {1, 7, kFader}}},
-        HandsCase{"pad struck again at another velocity with its pressure",
-                  {},
-                  {{0, {0x99, 36, 87}},
-                   {20, {0xA9, 36, 20}},
-                   {40, {0xA9, 36, 45}},
-                   {60, {0xA9, 36, 10}},
-                   {150, {0x99, 36, 0}},
-                   {400, {0x99, 36, 100}},
-                   {420, {0xA9, 36, 30}},
-                   {440, {0xA9, 36, 60}},
-                   {460, {0xA9, 36, 127}},
-                   {480, {0xA9, 36, 0}},
-                   {550, {0x99, 36, 0}},
-                   // Struck twice with no release between.
-                   {800, {0x99, 36, 64}},
-                   {900, {0x99, 36, 110}},
-                   {1000, {0x99, 36, 0}}},
-                  {{9, 36, kValue}}},
-        HandsCase{"pad released by note-off then by velocity 0",
-                  {},
-                  {{0, {0x99, 36, 87}}, {150, {0x89, 36, 0}}, {400, {0x99, 36, 87}}, {550, {0x99, 36, 0}}},
-                  {{9, 36, kPress}}},
-        HandsCase{"pressure on a known pad",
-                  {{9, 36, kPress}},
-                  {{0, {0xA9, 36, 20}}, {20, {0xA9, 36, 40}}, {40, {0xA9, 36, 0}}, {60, {0xA9, 36, 127}}},
-                  {{9, 36, kPress}}},
-        // Coarse CC7 then fine CC39 within a millisecond, and the fine value
-        // alone when the coarse one stays.
-        HandsCase{"14-bit fader",
-                  {},
-                  {{0, {0xB1, 7, 10}},
-                   {0.3, {0xB1, 39, 5}},
-                   {10, {0xB1, 7, 11}},
-                   {10.3, {0xB1, 39, 90}},
-                   {20, {0xB1, 39, 20}},
-                   {30, {0xB1, 39, 70}},
-                   {40, {0xB1, 7, 12}},
-                   {40.2, {0xB1, 39, 0}},
-                   {50, {0xB1, 39, 127}}},
-                  {{1, 7, kFader}}},
-        HandsCase{"solo button on n plus 32 pressed after fader n moved",
-                  {},
-                  {{0, {0xB1, 7, 10}},
-                   {10, {0xB1, 7, 11}},
-                   {20, {0xB1, 7, 12}},
-                   {200, {0xB1, 39, 127}},
-                   {350, {0xB1, 39, 0}}},
-                  {{1, 7, kFader}, {1, 39, kChange}}},
-        HandsCase{"solo button on n plus 32 pressed before fader n moved",
-                  {},
-                  {{0, {0xB1, 39, 127}},
-                   {150, {0xB1, 39, 0}},
-                   {300, {0xB1, 7, 10}},
-                   {310, {0xB1, 7, 11}},
-                   {800, {0xB1, 39, 127}},
-                   {950, {0xB1, 39, 0}}},
-                  {{1, 7, kFader}, {1, 39, kChange}}},
-        // Eight faders 0-7 and their solo buttons 32-39, played at once.
-        HandsCase{"fader moved while its solo button is tapped",
-                  {},
-                  Together({Move(0xB0, 3, 10, 100, 3, 0, 10),
-                            {{55, {0xB0, 35, 127}}, {145, {0xB0, 35, 0}}, {215, {0xB0, 35, 127}}}}),
-                  {{0, 3, kFader}, {0, 35, kChange}}},
-        HandsCase{"coarse and fine on two channels stay apart",
-                  {},
-                  {{0, {0xB1, 7, 10}}, {0.3, {0xB2, 39, 5}}, {10, {0xB1, 7, 11}}, {10.3, {0xB2, 39, 90}}},
-                  {{1, 7, kFader}, {2, 39, kFader}}},
-        HandsCase{"clock and program change inside a press",
-                  {},
-                  {{0, {0x90, 36, 127}},
-                   {5, {0xF8}},
-                   {10, {0xC0, 3}},
-                   {20, {0xFE}},
-                   {30, {0xF1, 0x12}},
-                   {40, {0xD0, 64}},
-                   {100, {0x80, 36, 0}}},
-                  {{0, 36, kPress}}},
-        HandsCase{"two messages differing in channel",
-                  {},
-                  {{0, {0x90, 36, 127}}, {100, {0x81, 36, 0}}},
-                  {}},
-        HandsCase{"pitch bend wheel moved once", {}, {{0, {0xE3, 0, 64}}}, {}},
-        HandsCase{"pitch bend wheel moved",
-                  {},
-                  {{0, {0xE3, 0, 64}}, {10, {0xE3, 0, 70}}},
-                  {{3, 0, kFader}}},
-        HandsCase{"pitch bend values sharing no first byte",
-                  {},
-                  {{0, {0xE3, 0, 64}}, {10, {0xE3, 12, 70}}, {20, {0xE3, 0, 80}}},
-                  {}}),
-    CaseName<HandsCase>);
 
 // ---------------------------------------------------------------------------
 // The 14-bit rule step by step
