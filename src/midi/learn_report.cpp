@@ -2,6 +2,8 @@
 
 #include "model/mapping_table.h"
 
+#include <string>
+
 namespace {
 
 wxString RowName(int32_t channel, int32_t note, int32_t mode) {
@@ -94,8 +96,7 @@ wxString TickReport::Text() const {
     }
   }
   if (dropped > 0) {
-    const wxString lost = wxString::Format("%llu %s lost", static_cast<unsigned long long>(dropped),
-                                           dropped == 1 ? "message" : "messages");
+    const wxString lost = std::to_string(dropped) + (dropped == 1 ? " message lost" : " messages lost");
     text = text.empty() ? lost : text + " (" + lost + ")";
   }
   return text;
