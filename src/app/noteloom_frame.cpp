@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "ui/about_box.h"
 #include "ui/detail_pane.h"
+#include "ui/history_view.h"
 #include "ui/mapping_grid.h"
 #include "ui/prompts.h"
 
@@ -32,10 +33,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
 
 // ---- Events: each goes to the session -------------------------------------------
 
-void noteloomFrame::OnActivate(wxActivateEvent& event) {
-  session.Activate();
-  event.Skip();
-}
+void noteloomFrame::OnActivate(wxActivateEvent& event) { session.Activate(); event.Skip(); }
 
 void noteloomFrame::OnClose(wxCloseEvent& event) {
   // Unsaved rows are asked about, unless the close cannot be refused (the
@@ -44,50 +42,22 @@ void noteloomFrame::OnClose(wxCloseEvent& event) {
   Destroy();
 }
 
-void noteloomFrame::OnExit(wxCommandEvent& event) {
-  Close(false);
-  event.Skip();
-}
-
-void noteloomFrame::OnNew(wxCommandEvent& event) {
-  session.New();
-  event.Skip();
-}
-
-void noteloomFrame::OnLoad(wxCommandEvent& event) {
-  session.Open();
-  event.Skip();
-}
-
-void noteloomFrame::OnSave(wxCommandEvent& event) {
-  session.Save();
-  event.Skip();
-}
-
-void noteloomFrame::OnSaveAs(wxCommandEvent& event) {
-  session.SaveFileAs();
-  event.Skip();
-}
-
-void noteloomFrame::OnAbout(wxCommandEvent& event) {
-  ShowAboutBox();
-  event.Skip();
-}
-
-void noteloomFrame::OnRefreshMidi(wxCommandEvent& event) {
-  session.RefreshMidi();
-  event.Skip();
-}
+void noteloomFrame::OnExit(wxCommandEvent& event) { Close(false); event.Skip(); }
+void noteloomFrame::OnNew(wxCommandEvent& event) { session.New(); event.Skip(); }
+void noteloomFrame::OnLoad(wxCommandEvent& event) { session.Open(); event.Skip(); }
+void noteloomFrame::OnSave(wxCommandEvent& event) { session.Save(); event.Skip(); }
+void noteloomFrame::OnSaveAs(wxCommandEvent& event) { session.SaveFileAs(); event.Skip(); }
+void noteloomFrame::OnAbout(wxCommandEvent& event) { ShowAboutBox(); event.Skip(); }
+void noteloomFrame::OnRefreshMidi(wxCommandEvent& event) { session.RefreshMidi(); event.Skip(); }
 
 void noteloomFrame::OnPortChoice(wxCommandEvent& event) {
   session.ChoosePort(port_choice->GetSelection());
   event.Skip();
 }
 
-void noteloomFrame::OnTimer(wxTimerEvent& event) {
-  session.Tick();
-  event.Skip();
-}
+void noteloomFrame::OnTimer(wxTimerEvent& event) { session.Tick(); event.Skip(); }
+void noteloomFrame::OnUndo(wxCommandEvent& event) { session.Undo(); event.Skip(); }
+void noteloomFrame::OnRedo(wxCommandEvent& event) { session.Redo(); event.Skip(); }
 
 void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
   session.SimulateKey();
@@ -222,7 +192,13 @@ void noteloomFrame::PortsChanged(const PortList& ports, int32_t selection) {
   Layout();
 }
 
-void noteloomFrame::FileChanged(const wxString& path) { status_bar->SetStatusText(path, 0); }
+void noteloomFrame::FileChanged(const wxString&) { HistoryChanged(); }
+
+void noteloomFrame::HistoryChanged() {
+  ShowHistoryInMenu(*undo_item, *redo_item, session.History());
+  const MappingDocument& document = session.Document();
+  status_bar->SetStatusText(FileStatusText(document.Path(), document.IsModified()), 0);
+}
 
 void noteloomFrame::LearnLineChanged(const wxString& line) { status_bar->SetStatusText(line, 1); }
 

@@ -43,6 +43,8 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnSetActionClick(wxCommandEvent& event) override;
   void OnDetectModeChanged(wxCommandEvent& event) override;
   void OnTimer(wxTimerEvent& event) override;
+  void OnUndo(wxCommandEvent& event) override;
+  void OnRedo(wxCommandEvent& event) override;
 
  private:
   friend struct GuiTestAccess;
@@ -56,6 +58,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   void SelectionChanged(int index) override;
   void PortsChanged(const PortList& ports, int32_t selection) override;
   void FileChanged(const wxString& path) override;
+  void HistoryChanged() override;
   void LearnLineChanged(const wxString& line) override;
   void ShowNotice(const Notice& notice) override;
   Answer Ask(const Question& question) override;

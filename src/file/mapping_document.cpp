@@ -9,7 +9,13 @@ int MappingDocument::AddControl(int32_t channel, int32_t note, int32_t mode) {
 }
 
 bool MappingDocument::RemoveRow(int index) {
-  if (!table_.RemoveSlot(index)) return false;
+  if (!table_.EraseSlot(index)) return false;
+  modified_ = true;
+  return true;
+}
+
+bool MappingDocument::InsertRow(int index, const MappingSlot& row) {
+  if (!table_.InsertSlot(index, row)) return false;
   modified_ = true;
   return true;
 }

@@ -49,8 +49,13 @@ class MappingDocument {
   // A learned or hand-entered control as a new row (MappingTable::AddControl):
   // its index after sorting, -1 when the table is full.
   int AddControl(int32_t channel, int32_t note, int32_t mode);
-  // Removes the row at index; false when there is none.
+  // Removes the row at index, the rows after it moving up; false when
+  // there is none.
   bool RemoveRow(int index);
+  // Puts row at index (0 to the used count), the rows from there on moving
+  // down, as it is: the order is not restored. False when the table is full
+  // or index is out of that range.
+  bool InsertRow(int index, const MappingSlot& row);
   // Puts row in place of the used row at index, as it is: its key must be
   // the old one, since the order is not restored. False when index holds
   // no row.
@@ -69,6 +74,9 @@ class MappingDocument {
   // Whether the rows changed since the table was last emptied, loaded or
   // saved.
   bool IsModified() const { return modified_; }
+  // For the history of edits, which knows when undoing has brought the
+  // rows back to the state last emptied, loaded or saved.
+  void SetModified(bool modified) { modified_ = modified; }
   // Whether setting the document aside (New, Load, closing) would lose
   // changes, so the user must be asked first.
   bool NeedsAskingBeforeSettingAside() const { return IsModified(); }

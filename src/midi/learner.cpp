@@ -89,6 +89,17 @@ LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& messa
 
 void Learner::Reset() { *this = Learner{}; }
 
+void Learner::Forget(int32_t channel, int32_t note) {
+  if (channel < 0 || channel > 15 || note < 0 || note > 255) return;
+  notes[channel][note] = Last{};
+  pressures[channel][note] = Last{};
+  changes[channel][note] = Last{};
+  for (auto& of_type : by_type) {
+    if (of_type[channel].note == note) of_type[channel] = LastOfType{};
+  }
+  if (last_message.channel == channel && last_message.note == note) last_message = MidiMessage{};
+}
+
 bool Learner::IsFineValue(const MidiMessage& message, double time, const MappingTable& table) {
   const int32_t fine = message.note - 32;
   const uint32_t bit = uint32_t{1} << fine;

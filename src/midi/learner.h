@@ -50,6 +50,9 @@ class Learner {
   // Forgets every control: the next message of each only gets remembered.
   void Reset();
   // The last message learned from, all zero after a reset.
+  // Forgets what was heard of the controls on channel and note, of every
+  // kind: the next message of each only gets remembered.
+  void Forget(int32_t channel, int32_t note);
   const MidiMessage& LastMessage() const { return last_message; }
 
  private:

@@ -82,9 +82,7 @@ bool MappingTable::RemoveSlot(int index) {
 }
 
 int MappingTable::AddControl(int32_t channel, int32_t note, int32_t mode) {
-  const int free = FirstFreeSlot();
-  if (free < 0) return -1;
-  MappingSlot& slot = slots_[free];
+  MappingSlot slot;
   slot.channel = channel;
   slot.note = note;
   slot.mode = mode;
@@ -95,9 +93,32 @@ int MappingTable::AddControl(int32_t channel, int32_t note, int32_t mode) {
     slot.kind = ControlKind::Button;
     slot.action = kDefaultButtonAction;
   }
-  slot.in_use = true;
-  SortTable();
-  return FindSlot(channel, note, mode);
+  // After every row whose key does not sort after the new one. The rows
+  // are in order, so this is where sorting would put it; shifting the rest
+  // instead of sorting leaves equal keys of a loaded file as they were.
+  const int used = UsedCount();
+  int index = 0;
+  while (index < used && !KeyLess(slot, slots_[index])) ++index;
+  return InsertSlot(index, slot) ? index : -1;
+}
+
+bool MappingTable::InsertSlot(int index, const MappingSlot& slot) {
+  const int used = UsedCount();
+  if (used >= kCapacity || index < 0 || index > used) return false;
+  // The free slot at the end moves up to index.
+  for (int i = used; i > index; --i) SwapSlots(slots_[i], slots_[i - 1]);
+  slots_[index] = slot;
+  slots_[index].in_use = true;
+  return true;
+}
+
+bool MappingTable::EraseSlot(int index) {
+  const int used = UsedCount();
+  if (index < 0 || index >= used) return false;
+  ResetSlot(slots_[index]);
+  // The freed slot moves down to the end of the used rows.
+  for (int i = index; i + 1 < used; ++i) SwapSlots(slots_[i], slots_[i + 1]);
+  return true;
 }
 
 void MappingTable::Clear() {

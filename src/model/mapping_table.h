@@ -68,11 +68,19 @@ class MappingTable {
   void Clear();
   // Number of used slots (they stand contiguously from slot 0).
   int UsedCount() const;
-  // Adds a learned or hand-entered control to the first free slot: a fader
+  // Adds a learned or hand-entered control whose key no row holds: a fader
   // for mode Fader (action "FADER_MASTER"), else a button ("BUTTON_DBO"),
-  // then sorts. Returns the row's index after sorting, -1 when the table is
-  // full.
+  // in its place in the order, the rows after it moving down by one; rows
+  // whose key a loaded file holds twice keep their order. Returns the row's
+  // index, -1 when the table is full.
   int AddControl(int32_t channel, int32_t note, int32_t mode);
+  // Puts slot (made used) at index, 0 to UsedCount(), the rows from there
+  // on moving down by one, without sorting. False when the table is full or
+  // index is out of that range.
+  bool InsertSlot(int index, const MappingSlot& slot);
+  // Frees the used slot at index, the rows after it moving up by one,
+  // without sorting. False when index holds no row.
+  bool EraseSlot(int index);
 
  private:
   std::array<MappingSlot, kCapacity> slots_;

@@ -83,9 +83,11 @@ LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time)
   const LearnOutcome outcome = learner_.LearnMessage(message, time, Table());
   LearnResult result{LearnResult::Remembered, outcome.channel, outcome.note, outcome.mode};
   switch (outcome.kind) {
-    case LearnOutcome::Apply:
+    case LearnOutcome::Apply: {
+      FlagGuard learned(applying_learned_);
       result.kind = Apply(outcome.channel, outcome.note, outcome.mode);
       break;
+    }
     case LearnOutcome::NotProcessable:
       EventLog::Error(NotProcessableText(message));
       result.kind = LearnResult::CannotBeMapped;
@@ -131,15 +133,26 @@ bool EditorSession::ValidateControl(int32_t channel, int32_t note, int32_t mode)
 }
 
 void EditorSession::AddSlot(int32_t channel, int32_t note, int32_t mode) {
+  const int32_t selected_before = selected_row_;
   const int index = document_.AddControl(channel, note, mode);
   if (index < 0) return;  // table full
   // The rows from index on moved down by one; so did the selected one.
   if (selected_row_ >= index) ++selected_row_;
+  EditStep step;
+  step.kind = EditStep::Add;
+  step.index = index;
+  step.row = Table()[index];
+  step.selected_before = selected_before;
+  step.selected_after = index;
+  step.learned = applying_learned_;
   view_.RowInserted(index);
+  Record(step);
   SelectControl(index, channel, note, mode);
 }
 
 void EditorSession::SelectControl(int index, int32_t channel, int32_t note, int32_t mode) {
+  // The selection stays on the row the open chooser edits.
+  if (choosing_action_) return;
   if (learning_) {
     touched_ = TouchedControl{true, channel, note, mode};
     return;
@@ -164,10 +177,18 @@ void EditorSession::SelectSlot(int index) {
 
 void EditorSession::DeleteSelectedRow() {
   const int row = selected_row_;
+  if (row < 0 || row >= MappingTable::kCapacity) return;
+  EditStep step;
+  step.kind = EditStep::Delete;
+  step.index = row;
+  step.row = Table()[row];
+  step.selected_before = row;
   if (!document_.RemoveRow(row)) return;
   view_.RowRemoved(row);
   const int used = Table().UsedCount();
   selected_row_ = used == 0 ? -1 : (row < used ? row : row - 1);
+  step.selected_after = selected_row_;
+  Record(step);
   view_.SelectionChanged(selected_row_);
 }
 
@@ -177,18 +198,93 @@ void EditorSession::SetActionOfSelectedRow() {
   // and re-sort the table.
   const EditedRow edited = RememberEditedRow(Table()[selected_row_]);
   ActionChoice choice;
-  if (!view_.AskAction(Table()[selected_row_], choice)) return;
+  {
+    FlagGuard choosing(choosing_action_);
+    if (!view_.AskAction(Table()[selected_row_], choice)) return;
+  }
   const int row = FindEditedRow(Table(), edited);
   if (row < 0) return;
   MappingSlot changed = Table()[row];
   if (ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index)) {
+    EditStep step;
+    step.kind = EditStep::SetAction;
+    step.index = row;
+    step.before = Table()[row];
+    step.row = changed;
+    step.selected_before = selected_row_;
+    step.selected_after = selected_row_;
     document_.ReplaceRow(row, changed);
+    Record(step);
   }
   view_.RowChanged(row);
 }
 
+// ---- Undo and Redo ------------------------------------------------------------------
+
+void EditorSession::Record(const EditStep& step) {
+  history_.Push(step);
+  HistoryMoved();
+}
+
+void EditorSession::HistoryMoved() {
+  document_.SetModified(!history_.AtSaved());
+  view_.HistoryChanged();
+}
+
+void EditorSession::Undo() {
+  if (!history_.CanUndo()) return;
+  const EditStep& step = history_.Undo();
+  switch (step.kind) {
+    case EditStep::Add:
+      document_.RemoveRow(step.index);
+      view_.RowRemoved(step.index);
+      break;
+    case EditStep::Delete:
+      document_.InsertRow(step.index, step.row);
+      view_.RowInserted(step.index);
+      break;
+    case EditStep::SetAction:
+      document_.ReplaceRow(step.index, step.before);
+      view_.RowChanged(step.index);
+      break;
+  }
+  StepDone(step, step.selected_before);
+}
+
+void EditorSession::Redo() {
+  if (!history_.CanRedo()) return;
+  const EditStep& step = history_.Redo();
+  switch (step.kind) {
+    case EditStep::Add:
+      document_.InsertRow(step.index, step.row);
+      view_.RowInserted(step.index);
+      break;
+    case EditStep::Delete:
+      document_.RemoveRow(step.index);
+      view_.RowRemoved(step.index);
+      break;
+    case EditStep::SetAction:
+      document_.ReplaceRow(step.index, step.row);
+      view_.RowChanged(step.index);
+      break;
+  }
+  StepDone(step, step.selected_after);
+}
+
+void EditorSession::StepDone(const EditStep& step, int32_t selected) {
+  // Its next jitter message would learn the control again, and wipe out
+  // the steps that could be done again.
+  if (step.learned) learner_.Forget(step.row.channel, step.row.note);
+  const bool row_there =
+      selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use;
+  selected_row_ = row_there ? selected : -1;
+  HistoryMoved();
+  view_.SelectionChanged(selected_row_);
+}
+
 void EditorSession::TakeRows(const MappingTable& rows, bool changed) {
   document_.TakeRows(rows, changed);
+  history_.Clear(!changed);
   RowsReplaced();
 }
 
@@ -200,12 +296,14 @@ void EditorSession::RowsReplaced() {
   fifo_.Clear();
   view_.TableReset();
   view_.SelectionChanged(-1);
+  view_.HistoryChanged();
   // What was heard belonged to the rows set aside.
   view_.LearnLineChanged(wxString());
 }
 
 void EditorSession::ResetTable() {
   document_.New();
+  history_.Clear();
   view_.FileChanged(document_.Path());
   RowsReplaced();
 }
@@ -229,6 +327,7 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
         Notice{Notice::Error, kLoadErrorCaption, kLoadErrorText, LoadFailureReason(load.parse)});
     return false;
   }
+  history_.Clear();
   view_.FileChanged(document_.Path());
   RowsReplaced();
   if (load.stats.dropped > 0) {
@@ -271,7 +370,9 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
         Notice{Notice::Error, kSaveErrorCaption, kSaveErrorText, SaveFailureReason(save)});
     return false;
   }
+  history_.MarkSaved();
   view_.FileChanged(document_.Path());
+  view_.HistoryChanged();
   return true;
 }
 

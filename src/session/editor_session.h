@@ -15,6 +15,7 @@
 #include "midi/midi_fifo.h"
 #include "model/action_catalogue.h"
 #include "model/mapping_table.h"
+#include "session/edit_history.h"
 #include "session/port_follower.h"
 #include "session/session_view.h"
 
@@ -86,6 +87,14 @@ class EditorSession {
   // shows them with nothing selected.
   void TakeRows(const MappingTable& rows, bool changed = false);
 
+  // ---- Undo and Redo ----
+  const EditHistory& History() const { return history_; }
+  // Takes the last edit back, or does the last one taken back again; the
+  // row goes back by index and the selection with it. Nothing when there
+  // is nothing to take back or to do again.
+  void Undo();
+  void Redo();
+
   // ---- The document ----
   // Empties the document, the selection and the learning memory.
   void ResetTable();
@@ -129,17 +138,32 @@ class EditorSession {
   // tick learns a batch of messages, only the last one, once it is done.
   void SelectControl(int index, int32_t channel, int32_t note, int32_t mode);
   void ShowPorts();
+  // A step just applied to the document: into the history, and the changed
+  // flag follows it.
+  void Record(const EditStep& step);
+  // After the history moved: the changed flag, and the window told.
+  void HistoryMoved();
+  // A step taken back or done again: the selection it leaves, and the
+  // learning of a learned row forgotten.
+  void StepDone(const EditStep& step, int32_t selected);
 
   SessionView& view_;
   ActionCatalogue catalogue_;
   MappingDocument document_;
   Learner learner_;  // holds the last message of each control
+  EditHistory history_;
+  // Set while a message from the controller is applied: a row it adds is a
+  // learned one.
+  bool applying_learned_ = false;
   int32_t selected_row_ = -1;
   uint64_t dropped_messages_ = 0;
   int32_t ticks_since_port_check_ = 0;
   // Set while a tick learns: a tick that comes in the meantime (an error
   // box runs its own event loop) must not start learning again.
   bool learning_ = false;
+  // Set while the action chooser is open: rows learned meanwhile are added,
+  // but the selection stays on the row being edited.
+  bool choosing_action_ = false;
   // The control to select once the messages of a tick are learned.
   struct TouchedControl {
     bool pending = false;

@@ -58,6 +58,9 @@ class SessionView {
   virtual void PortsChanged(const PortList& ports, int32_t selection) = 0;
   // The file the document belongs to (empty: none).
   virtual void FileChanged(const wxString& path) = 0;
+  // What Undo and Redo would do, or whether the rows are changed, is no
+  // longer what it was: after every edit, undo, redo, save, load and New.
+  virtual void HistoryChanged() = 0;
   // What came in from the controller last and what learning made of it, in
   // words (empty: nothing yet). At most once per timer tick.
   virtual void LearnLineChanged(const wxString& line) = 0;

@@ -35,7 +35,17 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   add_item("About");
   add_item("Exit\tCtrl+Q");
   menu_bar->Append(main_menu, "Main");
+  // Edit: Undo and Redo; the labels say what they would take back or do
+  // again. Ctrl+Shift+Z does Redo too.
+  edit_menu = new wxMenu();
+  undo_item = edit_menu->Append(wxID_ANY, "Undo\tCtrl+Z");
+  redo_item = edit_menu->Append(wxID_ANY, "Redo\tCtrl+Y");
+  undo_item->Enable(false);
+  redo_item->Enable(false);
+  menu_bar->Append(edit_menu, "Edit");
   SetMenuBar(menu_bar);
+  wxAcceleratorEntry redo_keys[] = {{wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', redo_item->GetId()}};
+  SetAcceleratorTable(wxAcceleratorTable(1, redo_keys));
 
   auto* root_sizer = new wxBoxSizer(wxVERTICAL);
 
@@ -213,6 +223,8 @@ void MainFrame::ConnectEvents() {
   main_menu->Bind(wxEVT_MENU, &MainFrame::OnSimulateKey, this, MenuItemId(main_menu, "Simulate Key"));
   main_menu->Bind(wxEVT_MENU, &MainFrame::OnAbout, this, MenuItemId(main_menu, "About"));
   main_menu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, MenuItemId(main_menu, "Exit"));
+  Bind(wxEVT_MENU, &MainFrame::OnUndo, this, undo_item->GetId());
+  Bind(wxEVT_MENU, &MainFrame::OnRedo, this, redo_item->GetId());
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Bind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
@@ -230,6 +242,8 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
   Unbind(wxEVT_ACTIVATE_APP, &MainFrame::OnActivate, this);
   Unbind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+  Unbind(wxEVT_MENU, &MainFrame::OnUndo, this, undo_item->GetId());
+  Unbind(wxEVT_MENU, &MainFrame::OnRedo, this, redo_item->GetId());
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Unbind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);

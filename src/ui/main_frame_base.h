@@ -27,6 +27,9 @@ class MainFrame : public wxFrame {
  protected:
   wxMenuBar* menu_bar;
   wxMenu* main_menu;
+  wxMenu* edit_menu;
+  wxMenuItem* undo_item;
+  wxMenuItem* redo_item;
   wxChoice* port_choice;
   wxPanel* top_spacer;
   wxGrid* grid;
@@ -69,6 +72,8 @@ class MainFrame : public wxFrame {
   virtual void OnSetActionClick(wxCommandEvent& event) { event.Skip(); }
   virtual void OnDetectModeChanged(wxCommandEvent& event) { event.Skip(); }
   virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
+  virtual void OnUndo(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnRedo(wxCommandEvent& event) { event.Skip(); }
 
  private:
   // Event connections to the frame and its controls (the menu items go

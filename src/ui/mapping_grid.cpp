@@ -4,6 +4,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/generic/gridctrl.h>
+#include <wx/settings.h>
 #include <wx/tooltip.h>
 
 #include <algorithm>
@@ -73,6 +74,27 @@ class MeasuringRenderer : public wxGridCellStringRenderer {
   }
 
   wxGridCellRenderer* Clone() const override { return new MeasuringRenderer; }
+
+  // The selected row in colours of its own: the toolkit paints it in the
+  // theme's button-shadow grey with white text whenever the grid lacks the
+  // keyboard (about 1.7:1), and in a blue that white reads on at only 3.8:1
+  // under the default theme when it has it.
+  void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+            bool selected) override {
+    if (!selected) {
+      wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, false);
+      return;
+    }
+    const wxWindow* focus = wxWindow::FindFocus();
+    const bool focused = focus && (focus == &grid || focus->GetParent() == &grid);
+    const wxColour theme = focused ? grid.GetSelectionBackground()
+                                   : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    const SelectionColours colours = ReadableSelection(theme.Red(), theme.Green(), theme.Blue());
+    const wxGridCellAttrPtr own(attr.Clone());
+    own->SetBackgroundColour(wxColour(colours.red, colours.green, colours.blue));
+    own->SetTextColour(wxColour(colours.text_red, colours.text_green, colours.text_blue));
+    wxGridCellStringRenderer::Draw(grid, *own, dc, rect, row, col, false);
+  }
 
   // The remembered sizes hold for this font.
   void UseFont(const wxFont& font) {

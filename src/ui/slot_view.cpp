@@ -1,5 +1,7 @@
 #include "ui/slot_view.h"
 
+#include "ui/contrast.h"
+
 KindStyle SlotKindStyle(int32_t kind) {
   switch (kind) {
     case ControlKind::Button: return {"BUTTON", 255, 255, 255, 0, 0, 0};
@@ -26,4 +28,13 @@ wxString SlotCellText(const MappingSlot& slot, int col) {
 
 wxString SlotTooltip(const MappingSlot& slot) {
   return FormatChannelNote(slot.channel, slot.note) + ": " + DetectionModeName(slot.mode);
+}
+
+SelectionColours ReadableSelection(unsigned char red, unsigned char green, unsigned char blue) {
+  // One of the two always reads at sqrt(21), about 4.58:1, or better.
+  const double luminance = RelativeLuminance(red, green, blue);
+  if (ContrastRatio(luminance, 0.0) >= ContrastRatio(luminance, 1.0)) {
+    return {red, green, blue, 0, 0, 0};
+  }
+  return {red, green, blue, 255, 255, 255};
 }

@@ -37,3 +37,13 @@ wxString SlotCellText(const MappingSlot& slot, int col);
 // "1/07: fader" or "9/36: press/release", so that two rows of one number
 // can be told apart.
 wxString SlotTooltip(const MappingSlot& slot);
+
+// The colours of the selected row's cells, from the colour the desktop
+// theme gives a selection (with or without the keyboard in the grid): its
+// background, and black or white text, whichever reads better on it (at
+// 4.58:1 or more on any colour).
+struct SelectionColours {
+  unsigned char red, green, blue;            // background
+  unsigned char text_red, text_green, text_blue;
+};
+SelectionColours ReadableSelection(unsigned char red, unsigned char green, unsigned char blue);

@@ -225,7 +225,7 @@ TEST_F(FileTest, WritingIntoAMissingFolderShowsOneErrorBoxAndKeepsTheEarlierFile
   EXPECT_FALSE(wxFileExists(target + ".vtmidi"));
   EXPECT_FALSE(wxDirExists(dir.File("missing")));
   EXPECT_EQ(A::CurrentFile(*frame), earlier);
-  EXPECT_EQ(Status(), earlier);
+  EXPECT_EQ(Status(), earlier + " (changed)");
   EXPECT_TRUE(A::IsModified(*frame));
 
   Menu("Save");  // any dialog here fails the test

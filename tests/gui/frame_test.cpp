@@ -56,7 +56,7 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   EXPECT_GE(frame->GetSize().y, 350);
 
   wxMenuBar* bar = frame->GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 1u);
+  ASSERT_EQ(bar->GetMenuCount(), 2u);  // "Main", then "Edit"
   EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
   wxMenu* menu = A::Menu(*frame);
   ASSERT_EQ(menu->GetMenuItemCount(), 10u);

@@ -32,6 +32,8 @@ struct GuiTestAccess {
   static wxGrid* Grid(noteloomFrame& f) { return f.grid; }
   static wxStatusBar* StatusBar(noteloomFrame& f) { return f.status_bar; }
   static wxMenu* Menu(noteloomFrame& f) { return f.main_menu; }
+  static wxMenuItem* UndoItem(noteloomFrame& f) { return f.undo_item; }
+  static wxMenuItem* RedoItem(noteloomFrame& f) { return f.redo_item; }
   static wxChoice* PortChoice(noteloomFrame& f) { return f.port_choice; }
   static wxStaticText* ChannelValue(noteloomFrame& f) { return f.channel_value; }
   static wxStaticText* NoteValue(noteloomFrame& f) { return f.note_value; }

@@ -432,3 +432,132 @@ TEST_F(KeysTest, SimulateKeyKeepsWhatWasTypedOnAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Undo and Redo ------------------------------------------------------------
+
+// A chooser in which the user picks an entry by its text and confirms.
+ExpectDialog<DialogActions> ChooserPicks(const wxString& pick) {
+  return ExpectDialog<DialogActions>([pick](DialogActions* d) {
+    d->InitDialog();
+    wxListBox* list = A::ActionList(*d);
+    const int index = list->FindString(pick, /*caseSensitive=*/true);
+    EXPECT_NE(index, wxNOT_FOUND) << pick;
+    list->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(index);
+    list->GetEventHandler()->ProcessEvent(event);
+    return wxID_OK;
+  });
+}
+
+class UndoTest : public KeysTest {
+ protected:
+  wxString UndoLabel() { return A::UndoItem(*frame)->GetItemLabelText(); }
+  wxString RedoLabel() { return A::RedoItem(*frame)->GetItemLabelText(); }
+};
+
+// A row deleted by a click comes back with its action on Ctrl+Z and goes
+// again on Ctrl+Y; back as loaded, Ctrl+S writes every row as loaded.
+TEST_F(UndoTest, CtrlZBringsADeletedRowBackAndCtrlYDeletesItAgain) {
+  LoadThreeRows();
+  // The file as the editor writes the rows loaded.
+  const wxString as_loaded = dir.File("as-loaded.vtmidi");
+  ASSERT_TRUE(::SaveMappingFile(A::Session(*frame).Table(), as_loaded).ok);
+  ClickCell(1);
+  ClickOn(A::DeleteButton(*frame));
+  Pump(kPauseMs);
+  ASSERT_EQ(Actions(), (Names{"BUTTON_GO 1", "FADER_PLAYBACK_3"}));
+  EXPECT_EQ(Status(), path + " (changed)");
+  Key('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1", "BUTTON_FLASH 2", "FADER_PLAYBACK_3"}));
+  EXPECT_EQ(A::Session(*frame).SelectedRow(), 1);
+  EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), "BUTTON_FLASH 2");
+  EXPECT_EQ(Status(), path);
+  Key('y', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1", "FADER_PLAYBACK_3"}));
+  Key('z', wxMOD_CONTROL | wxMOD_SHIFT);  // nothing more to do again
+  Key('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(Rows(), 3);
+  Key('z', wxMOD_CONTROL | wxMOD_SHIFT);
+  Pump(kPauseMs);
+  EXPECT_EQ(Rows(), 2);
+  Key('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  Key('s', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(ReadAll(path), ReadAll(as_loaded));
+}
+
+TEST_F(UndoTest, UndoingSetActionRestoresTheOldAction) {
+  LoadThreeRows();
+  ClickCell(0);
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserPicks("BUTTON_PAUSE 7"));
+  ASSERT_EQ(Actions()[0], "BUTTON_PAUSE 7");
+  EXPECT_EQ(UndoLabel(), "Undo SetAction 0/36");
+  Key('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions()[0], "BUTTON_GO 1");
+  EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), "BUTTON_GO 1");
+  EXPECT_EQ(RedoLabel(), "Redo SetAction 0/36");
+}
+
+// Undoing every step after a load leaves nothing to save: the window
+// closes without a question (any box here fails the test).
+TEST_F(UndoTest, UndoingEveryStepAfterALoadClosesWithoutAQuestion) {
+  LoadThreeRows();
+  A::ApplyControl(*frame, 2, 40, MessageMode::PressNote);
+  ClickCell(0);
+  Key(WXK_DELETE);
+  Pump(kPauseMs);
+  for (int i = 0; i < 2; ++i) Key('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1", "BUTTON_FLASH 2", "FADER_PLAYBACK_3"}));
+  EXPECT_TRUE(frame->Close(false));
+  Pump();
+  EXPECT_EQ(wxTopLevelWindows.Find(frame), nullptr);
+}
+
+// The Edit menu says what Undo and Redo would do, and is off when there is
+// nothing to take back or to do again.
+TEST_F(UndoTest, MenuLabelsAndStateFollowTheHistory) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 2u);
+  EXPECT_EQ(bar->GetMenuLabelText(1), "Edit");
+  EXPECT_EQ(UndoLabel(), "Undo");
+  EXPECT_EQ(RedoLabel(), "Redo");
+  EXPECT_FALSE(A::UndoItem(*frame)->IsEnabled());
+  EXPECT_FALSE(A::RedoItem(*frame)->IsEnabled());
+  A::ApplyControl(*frame, 9, 36, MessageMode::PressNote);
+  EXPECT_EQ(UndoLabel(), "Undo Add 9/36");
+  EXPECT_TRUE(A::UndoItem(*frame)->IsEnabled());
+  EXPECT_EQ(Status(), "(changed)");
+  frame->ProcessCommand(A::UndoItem(*frame)->GetId());
+  EXPECT_EQ(UndoLabel(), "Undo");
+  EXPECT_FALSE(A::UndoItem(*frame)->IsEnabled());
+  EXPECT_EQ(RedoLabel(), "Redo Add 9/36");
+  EXPECT_TRUE(A::RedoItem(*frame)->IsEnabled());
+  EXPECT_EQ(Status(), "");
+  // The keys stay with the items.
+  wxAcceleratorEntry* undo_keys = A::UndoItem(*frame)->GetAccel();
+  wxAcceleratorEntry* redo_keys = A::RedoItem(*frame)->GetAccel();
+  ASSERT_NE(undo_keys, nullptr);
+  ASSERT_NE(redo_keys, nullptr);
+  EXPECT_EQ(undo_keys->GetKeyCode(), 'Z');
+  EXPECT_EQ(redo_keys->GetKeyCode(), 'Y');
+  EXPECT_EQ(redo_keys->GetFlags(), wxACCEL_CTRL);
+  delete undo_keys;
+  delete redo_keys;
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // The rules behind the windows, without a display.
-#include "contrast.h"
+#include "ui/contrast.h"
 #include "model/action_catalogue.h"
 #include "ui/action_choice.h"
 #include "ui/key_entry.h"
@@ -310,6 +310,37 @@ TEST(TypeToFind, PrintableCharactersAreSearchKeys) {
   }
   for (int key : {0, 8 /* backspace */, 9 /* tab */, 13 /* enter */, 27 /* escape */, 0x7F, 0x85}) {
     EXPECT_FALSE(TypeToFind::IsSearchKey(key)) << key;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The selected row reads at 4.5:1 or better on whatever colour the theme
+// gives a selection, with or without the keyboard in the grid.
+TEST(SelectionColours, ReadOnEveryThemesSelection) {
+  struct Case {
+    const char* theme;
+    unsigned char red, green, blue;
+    bool white_text;
+  };
+  for (const Case& c : {Case{"default, focused", 0x35, 0x84, 0xE4, false},
+                        Case{"default, unfocused", 0xCD, 0xC7, 0xC2, false},
+                        Case{"dark, focused", 0x15, 0x53, 0x9E, true},
+                        Case{"dark, unfocused", 0x1B, 0x1B, 0x1B, true},
+                        Case{"high contrast", 0x00, 0x00, 0x00, true},
+                        Case{"high contrast, light", 0xFF, 0xFF, 0xFF, false},
+                        // Where black and white read about equally.
+                        Case{"blue between", 0x28, 0x76, 0xD0, false},
+                        Case{"blue a shade darker", 0x1E, 0x6F, 0xD0, true}}) {
+    const SelectionColours s = ReadableSelection(c.red, c.green, c.blue);
+    EXPECT_TRUE(s.red == c.red && s.green == c.green && s.blue == c.blue) << c.theme;
+    const double contrast =
+        ContrastRatio(RelativeLuminance(s.red, s.green, s.blue),
+                      RelativeLuminance(s.text_red, s.text_green, s.text_blue));
+    EXPECT_GE(contrast, kReadableContrast) << c.theme;
+    EXPECT_EQ(s.text_red == 255, c.white_text) << c.theme;
   }
 }
 

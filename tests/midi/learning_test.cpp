@@ -151,6 +151,29 @@ TEST(FineValueTest, ResetForgetsWhichControlsAreFine) {
   EXPECT_EQ(outcome.mode, kChange);
 }
 
+// A row taken back forgets its control, of every kind, and nothing else:
+// the next message of each is only remembered.
+TEST(LearnerTest, ForgetTouchesOnlyTheControlsOfThatChannelAndNumber) {
+  MappingTable table;
+  Learner learner;
+  double t = 0.0;
+  auto learn = [&](int32_t type, int32_t channel, int32_t note, int32_t value) {
+    return learner.LearnMessage(MidiMessage{type, channel, note, value}, t += 0.05, table).kind;
+  };
+  learn(kControlChange, 0, 7, 60);
+  learn(kNoteOn, 0, 7, 127);
+  learn(kPitchBend, 0, 7, 10);
+  learn(kControlChange, 0, 8, 60);
+  learn(kControlChange, 1, 7, 60);
+  learner.Forget(0, 7);
+  EXPECT_EQ(learn(kControlChange, 0, 7, 61), K::Nothing);
+  EXPECT_EQ(learn(kNoteOff, 0, 7, 0), K::Nothing);
+  EXPECT_EQ(learn(kPitchBend, 0, 7, 20), K::Nothing);
+  EXPECT_EQ(learn(kControlChange, 0, 8, 61), K::Apply);
+  EXPECT_EQ(learn(kControlChange, 1, 7, 61), K::Apply);
+  EXPECT_EQ(learn(kControlChange, 0, 7, 62), K::Apply);
+}
+
 // ---------------------------------------------------------------------------
 // One control, one row: a pair beside the table
 

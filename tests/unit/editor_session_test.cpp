@@ -4,6 +4,7 @@
 // answers what it is asked. The view may run a tick while a box or a prompt
 // is open, as the window's nested event loops do.
 #include "session/editor_session.h"
+#include "session/edit_history.h"
 #include "session/texts.h"
 #include "session_fakes.h"
 
@@ -14,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -217,7 +219,8 @@ TEST_F(SessionTest, DeleteWithoutSelectionDoesNothing) {
 // ---- Set action -----------------------------------------------------------------
 
 // The chooser is open while a controller teaches a row that sorts before
-// the edited one: the choice goes to the edited row where it is now.
+// the edited one: the choice goes to the edited row where it is now, and
+// the selection stays on it.
 TEST_F(SessionTest, SetActionGoesToTheEditedRowAfterLearningMovedIt) {
   session.TakeRows(Rows({Row(0, 50, 0, "BUTTON_DBO")}));
   session.SelectSlot(0);
@@ -231,7 +234,8 @@ TEST_F(SessionTest, SetActionGoesToTheEditedRowAfterLearningMovedIt) {
     session.Tick();
   };
   session.SetActionOfSelectedRow();
-  EXPECT_EQ(view.Take(), (Calls{"choose action BUTTON_DBO", "insert 0", "select 0", "change 1"}));
+  EXPECT_EQ(view.Take(), (Calls{"choose action BUTTON_DBO", "insert 0", "change 1"}));
+  EXPECT_EQ(session.SelectedRow(), 1);
   EXPECT_EQ(session.Table()[1].note, 50);
   EXPECT_EQ(session.Table()[1].action, "BUTTON_GO 3");
   EXPECT_EQ(session.Table()[0].action, "BUTTON_DBO");
@@ -430,6 +434,246 @@ TEST_F(SessionTest, RefreshMidiStartsAfreshAndOpensThePreselectedPort) {
   EXPECT_EQ(view.Take(), Calls{"ports Pad A Pad B / 0"});
   EXPECT_EQ(midi->OpenName(), "Pad A");
   EXPECT_EQ(midi->opened, 2);
+}
+
+// ---- Undo and Redo -----------------------------------------------------------------
+
+// Each kind of step taken back and done again: the row goes back by index,
+// with the selection it had, and the window is told of the one row.
+TEST_F(SessionFileTest, UndoAndRedoPutRowsAndSelectionBack) {
+  session.TakeRows(Rows({Row(0, 10, 0, "BUTTON_GO 1"), Row(0, 50, 0, "BUTTON_GO 2")}));
+  session.SelectSlot(1);
+  Send(0x90, 36, 127);
+  Send(0x80, 36, 0);
+  session.Tick();  // 0/36 learned between them
+  session.SelectSlot(0);
+  session.DeleteSelectedRow();  // 0/10 goes
+  view.choices.push_back(ActionChoice{ControlKind::Button, 5});
+  session.SetActionOfSelectedRow();  // 0/36 gets another action
+  const wxString chosen = session.Table()[0].action;
+  ASSERT_NE(chosen, "BUTTON_DBO");
+  view.Take();
+
+  ASSERT_NE(session.History().NextUndo(), nullptr);
+  EXPECT_EQ(StepLabel(*session.History().NextUndo()), "SetAction 0/36");
+  session.Undo();
+  EXPECT_EQ(view.Take(), (Calls{"change 0", "select 0"}));
+  EXPECT_EQ(session.Table()[0].action, "BUTTON_DBO");
+  session.Undo();
+  EXPECT_EQ(view.Take(), (Calls{"insert 0", "select 0"}));
+  EXPECT_EQ(session.Table()[0].action, "BUTTON_GO 1");
+  session.Undo();
+  EXPECT_EQ(view.Take(), (Calls{"remove 1", "select 1"}));  // 0/50 was selected before
+  EXPECT_EQ(session.Table().UsedCount(), 2);
+  EXPECT_FALSE(session.Document().IsModified());  // as the rows were taken in
+  EXPECT_FALSE(session.History().CanUndo());
+  session.Undo();  // nothing left: nothing happens
+  EXPECT_EQ(view.Take(), Calls{});
+
+  session.Redo();
+  EXPECT_EQ(view.Take(), (Calls{"insert 1", "select 1"}));
+  session.Redo();
+  EXPECT_EQ(view.Take(), (Calls{"remove 0", "select 0"}));
+  session.Redo();
+  EXPECT_EQ(view.Take(), (Calls{"change 0", "select 0"}));
+  EXPECT_EQ(session.Table()[0].action, chosen);
+  EXPECT_TRUE(session.Document().IsModified());
+  EXPECT_FALSE(session.History().CanRedo());
+}
+
+// A learned row taken back is forgotten by the learning too: the fader's
+// next jitter message is only remembered, so the row does not come back
+// and the step can still be done again.
+TEST_F(SessionTest, UndoingALearnedRowForgetsTheControl) {
+  Send(0xB0, 7, 60);
+  Send(0xB0, 7, 61);
+  session.Tick();
+  ASSERT_EQ(session.Table().UsedCount(), 1);
+  session.Undo();
+  ASSERT_EQ(session.Table().UsedCount(), 0);
+  Send(0xB0, 7, 62);
+  session.Tick();
+  EXPECT_EQ(session.Table().UsedCount(), 0);
+  EXPECT_TRUE(session.History().CanRedo());
+  session.Redo();
+  Send(0xB0, 7, 63);
+  session.Tick();
+  EXPECT_EQ(session.Table().UsedCount(), 1);
+  EXPECT_TRUE(session.History().CanUndo());
+}
+
+// The changed flag follows the history: back at the state last saved or
+// loaded, nothing is asked before the document is set aside.
+TEST_F(SessionFileTest, ChangedFlagFollowsTheHistory) {
+  session.ApplyControl(0, 36, 0);
+  session.ApplyControl(0, 37, 0);
+  view.paths.push_back(File("show"));
+  ASSERT_TRUE(session.SaveFileAs());
+  session.ApplyControl(0, 38, 0);
+  EXPECT_TRUE(session.Document().IsModified());
+  session.Undo();
+  EXPECT_FALSE(session.Document().IsModified());
+  session.Undo();  // before the save: changed against the file
+  EXPECT_TRUE(session.Document().IsModified());
+  session.Redo();
+  view.Take();
+  session.New();  // unchanged: nothing asked
+  EXPECT_EQ(view.Take(), (Calls{"file ", "reset", "select -1"}));
+  EXPECT_FALSE(session.History().CanUndo());
+
+  // A load starts a new history; a failed one keeps the old.
+  session.ApplyControl(1, 1, 0);
+  EXPECT_FALSE(session.LoadMappingFile(File("missing.vtmidi")));
+  EXPECT_TRUE(session.History().CanUndo());
+  view.answers.push_back(Answer::No);
+  ASSERT_TRUE(session.LoadMappingFile(File("show.vtmidi")));
+  EXPECT_FALSE(session.History().CanUndo());
+  EXPECT_FALSE(session.Document().IsModified());
+  session.SelectSlot(0);
+  session.DeleteSelectedRow();
+  session.Undo();
+  EXPECT_FALSE(session.Document().IsModified());
+}
+
+// Many edits at random, from a fixed seed: after every step the view shows
+// exactly what the table holds; undoing everything returns the table to its
+// state at the last load or New; a save read back gives the same table.
+class MirrorView : public RecordingView {
+ public:
+  const MappingTable* table = nullptr;
+  std::vector<MappingSlot> rows;
+
+  void TableReset() override {
+    rows.clear();
+    for (int i = 0; i < table->UsedCount(); ++i) rows.push_back((*table)[i]);
+  }
+  void RowInserted(int index) override { rows.insert(rows.begin() + index, (*table)[index]); }
+  void RowRemoved(int index) override { rows.erase(rows.begin() + index); }
+  void RowChanged(int index) override { rows[index] = (*table)[index]; }
+  void SelectionChanged(int index) override { selected = index; }
+  int selected = -1;
+};
+
+std::string Describe(const MappingSlot& s) {
+  return std::to_string(s.channel) + "/" + std::to_string(s.note) + "/" +
+         std::to_string(s.mode) + " " + std::to_string(s.kind) + " " +
+         std::to_string(s.playback_number) + " " + s.action.ToStdString();
+}
+
+std::vector<std::string> Describe(const MappingTable& table) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < table.UsedCount(); ++i) rows.push_back(Describe(table[i]));
+  return rows;
+}
+
+std::vector<std::string> Describe(const std::vector<MappingSlot>& slots) {
+  std::vector<std::string> rows;
+  for (const MappingSlot& s : slots) rows.push_back(Describe(s));
+  return rows;
+}
+
+TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
+  const unsigned seed = 20261216;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+
+  char pattern[] = "/tmp/noteloom-history-XXXXXX";
+  const wxString dir = ::mkdtemp(pattern);
+  const wxString path = dir + "/random.vtmidi";
+  MirrorView view;
+  FakeMidi* midi = nullptr;
+  EditorSession session{view, [&midi](MidiFifo& fifo) {
+                          auto made = std::make_unique<FakeMidi>(fifo);
+                          midi = made.get();
+                          return made;
+                        }};
+  view.table = &session.Table();
+  session.ResetTable();
+  const auto send = [&session](unsigned char status, unsigned char data1, unsigned char data2) {
+    const unsigned char bytes[] = {status, data1, data2};
+    session.Fifo().ReceiveMidiMessage(bytes, 3);
+  };
+
+  std::vector<std::string> start = Describe(session.Table());  // at the last load or New
+  std::vector<std::string> saved;                               // in the file
+  bool saved_since_start = false;
+  bool saved_with_nothing_to_undo = false;  // so the saved state is the start
+  int steps = 0;
+  for (; steps < 12000; ++steps) {
+    const int used = session.Table().UsedCount();
+    switch (pick(20)) {
+      case 0: case 1: case 2: case 3: {  // a button pressed and released
+        const unsigned char note = static_cast<unsigned char>(pick(40));
+        const unsigned char channel = static_cast<unsigned char>(pick(2));
+        send(0x90 | channel, note, 127);
+        send(0x80 | channel, note, 0);
+        session.Tick();
+        break;
+      }
+      case 4: {  // a fader moved
+        const unsigned char cc = static_cast<unsigned char>(pick(20));
+        send(0xB0, cc, static_cast<unsigned char>(pick(100)));
+        send(0xB0, cc, static_cast<unsigned char>(100 + pick(20)));
+        session.Tick();
+        break;
+      }
+      case 5:  // "Simulate Key"
+        view.controls.push_back({pick(2), pick(40), pick(3) == 0 ? MessageMode::Fader : pick(3)});
+        session.SimulateKey();
+        break;
+      case 6: case 7:  // "SetAction"
+        if (used == 0) break;
+        session.SelectSlot(pick(used));
+        if (session.Table()[session.SelectedRow()].kind == ControlKind::Fader) {
+          view.choices.push_back(ActionChoice{ControlKind::Fader, pick(8)});
+        } else {
+          view.choices.push_back(ActionChoice{ControlKind::Button, pick(353)});
+        }
+        session.SetActionOfSelectedRow();
+        break;
+      case 8: case 9:  // "Delete"
+        if (used == 0) break;
+        session.SelectSlot(pick(used));
+        session.DeleteSelectedRow();
+        break;
+      case 10: case 11: case 12: case 13:
+        session.Undo();
+        break;
+      case 14: case 15: case 16:
+        session.Redo();
+        break;
+      case 17: case 18:  // "Save as" onto the same file
+        view.paths.push_back(path);
+        view.answers.push_back(Answer::Yes);
+        ASSERT_TRUE(session.SaveFileAs());
+        view.answers.clear();
+        saved = Describe(session.Table());
+        saved_since_start = true;
+        saved_with_nothing_to_undo = !session.History().CanUndo();
+        break;
+      case 19:  // the file read back
+        if (saved.empty() && !saved_since_start) break;
+        view.answers.push_back(Answer::No);
+        ASSERT_TRUE(session.LoadMappingFile(path));
+        view.answers.clear();
+        ASSERT_EQ(Describe(session.Table()), saved) << "step " << steps;
+        start = saved;
+        saved_since_start = false;
+        break;
+    }
+    view.Take();
+    ASSERT_EQ(Describe(view.rows), Describe(session.Table())) << "step " << steps;
+    ASSERT_EQ(view.selected, session.SelectedRow()) << "step " << steps;
+    if (!session.Document().IsModified()) {
+      ASSERT_EQ(Describe(session.Table()), saved_since_start ? saved : start) << "step " << steps;
+    }
+  }
+  while (session.History().CanUndo()) session.Undo();
+  EXPECT_EQ(Describe(session.Table()), start);
+  EXPECT_EQ(session.Document().IsModified(), saved_since_start && !saved_with_nothing_to_undo);
+  EXPECT_EQ(steps, 12000);
+  wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 }
 
 }  // namespace

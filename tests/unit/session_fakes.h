@@ -46,6 +46,9 @@ class RecordingView : public SessionView {
   void FileChanged(const wxString& path) override {
     calls.push_back("file " + wxFileName(path).GetFullName().ToStdString());
   }
+  // Counted, not recorded: it follows every edit.
+  void HistoryChanged() override { ++history_changes; }
+  int history_changes = 0;
   // Kept apart from the calls: the line of what came in.
   std::vector<std::string> lines;
   void LearnLineChanged(const wxString& line) override { lines.push_back(line.ToStdString()); }

@@ -1,0 +1,28 @@
+#include "ui/history_view.h"
+
+#include <wx/accel.h>
+
+namespace {
+
+void ShowStep(wxMenuItem& item, const char* verb, const EditStep* step) {
+  const wxString label = step ? wxString(verb) + " " + StepLabel(*step) : wxString(verb);
+  wxString accel;
+  if (wxAcceleratorEntry* entry = item.GetAccel()) {
+    accel = "\t" + entry->ToRawString();
+    delete entry;
+  }
+  if (item.GetItemLabel() != label + accel) item.SetItemLabel(label + accel);
+  item.Enable(step != nullptr);
+}
+
+}  // namespace
+
+void ShowHistoryInMenu(wxMenuItem& undo, wxMenuItem& redo, const EditHistory& history) {
+  ShowStep(undo, "Undo", history.NextUndo());
+  ShowStep(redo, "Redo", history.NextRedo());
+}
+
+wxString FileStatusText(const wxString& path, bool changed) {
+  if (!changed) return path;
+  return path.empty() ? wxString("(changed)") : path + " (changed)";
+}

@@ -1,0 +1,17 @@
+// How the main window shows the history of edits: what "Undo" and "Redo"
+// would do, in their menu items, and the changed mark beside the file in
+// the status bar.
+#pragma once
+
+#include "session/edit_history.h"
+
+#include <wx/menuitem.h>
+#include <wx/string.h>
+
+// "Undo Add 9/36", "Redo SetAction 1/07", or "Undo" and "Redo", disabled,
+// when there is nothing to take back or do again. The keys stay.
+void ShowHistoryInMenu(wxMenuItem& undo, wxMenuItem& redo, const EditHistory& history);
+
+// The status bar's file field: the file, marked when the rows are changed
+// ("show.vtmidi (changed)").
+wxString FileStatusText(const wxString& path, bool changed);
