@@ -16,9 +16,10 @@
 // own work from the tick that took the release to the row selected.
 //
 // Two more figures are about a tick's own cost. One tick that learns a full
-// queue of fader messages (256), in microseconds, beside the same number of
-// bare calls of the learning rule: what the window adds around it (the
-// table, the grid, the selection). And the longest tick while a flood of
+// queue of fader messages (256), of one fader and of eight moved together,
+// in microseconds, beside the same number of bare calls of the learning
+// rule: what the window adds around it (the table, the grid, the
+// selection). And the longest tick while a flood of
 // 59,000 messages goes through the server as fast as it takes them: a tick
 // learns only what had come in when it began, so no flood can hold the
 // window for long.
@@ -181,8 +182,9 @@ std::map<std::string, double> means;
 double flood_longest_tick_ms = -1;
 long flood_ticks = 0;
 double flood_dropped = 0;
-double tick_full_queue_us = -1;
-double bare_full_queue_us = -1;
+// By the number of faders whose messages fill the queue.
+std::map<int, double> tick_full_queue_us;
+std::map<int, double> bare_full_queue_us;
 
 // Sums of the iterations of one benchmark run.
 struct Sums {
@@ -297,14 +299,18 @@ void BM_KnownRowReleaseAtARandomMoment(benchmark::State& state) {
   Report(state, "known row, release at a random moment", sums);
 }
 
-// A full queue of fader messages, learned in one tick. The fader is in the
-// table already, as it is after its first move: each message selects it
-// again, and the selection is shown once at the end of the tick.
-std::array<unsigned char, 3> FaderMessage(uint32_t i) {
-  return {0xB3, 9, static_cast<unsigned char>(1 + i % 126)};
+// A full queue of fader messages, learned in one tick: one fader, or eight
+// moved together with their messages interleaved (CC 9 to 16 on channel 3,
+// a millisecond apart). The faders are in the table already, as they are
+// after their first move: each message selects its fader again, and the
+// selection is shown once at the end of the tick.
+std::array<unsigned char, 3> FaderMessage(uint32_t i, int faders) {
+  const auto f = static_cast<uint32_t>(faders);
+  return {0xB3, static_cast<unsigned char>(9 + i % f), static_cast<unsigned char>(1 + (i / f) % 126)};
 }
 
 void BM_TickLearningAFullQueue(benchmark::State& state) {
+  const int faders = static_cast<int>(state.range(0));
   noteloomFrame& f = *setup->frame;
   MidiTestAccess::New(f);
   MidiFifo& fifo = MidiTestAccess::Fifo(f);
@@ -313,8 +319,8 @@ void BM_TickLearningAFullQueue(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     for (uint32_t k = 0; k < MidiFifo::kCapacity; ++k) {
-      const auto bytes = FaderMessage(next++);
-      fifo.ReceiveMidiMessage(bytes.data(), bytes.size());
+      const auto bytes = FaderMessage(next++, faders);
+      fifo.ReceiveMidiMessage(bytes.data(), bytes.size(), 0.001);
     }
     const auto start = Clock::now();
     MidiTestAccess::LearnPendingMessages(f);
@@ -323,27 +329,34 @@ void BM_TickLearningAFullQueue(benchmark::State& state) {
     total_us += us;
     state.ResumeTiming();
   }
-  if (MidiTestAccess::Table(f).UsedCount() != 1) state.SkipWithError("the fader was not learned");
-  tick_full_queue_us = total_us / static_cast<double>(state.iterations());
+  if (MidiTestAccess::Table(f).UsedCount() != faders) state.SkipWithError("the faders were not learned");
+  tick_full_queue_us[faders] = total_us / static_cast<double>(state.iterations());
 }
 
-// The floor: the learning rule alone over the same messages.
+// The floor: the learning rule alone over the same messages, the faders in
+// the table.
 void BM_BareLearnerOverAFullQueue(benchmark::State& state) {
+  const int faders = static_cast<int>(state.range(0));
   Learner learner;
+  MappingTable table;
+  for (int k = 0; k < faders; ++k) table.AddControl(3, 9 + k, MessageMode::Fader);
   std::array<MidiMessage, MidiFifo::kCapacity> messages;
   for (uint32_t k = 0; k < MidiFifo::kCapacity; ++k) {
-    const auto b = FaderMessage(k);
+    const auto b = FaderMessage(k, faders);
     messages[k] = MidiMessage{b[0] >> 4, b[0] & 0x0F, b[1], b[2]};
   }
   double total_us = 0;
+  double time = 0.0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    for (const MidiMessage& m : messages) benchmark::DoNotOptimize(learner.LearnMessage(m));
+    for (const MidiMessage& m : messages) {
+      benchmark::DoNotOptimize(learner.LearnMessage(m, time += 0.001, table));
+    }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     state.SetIterationTime(us / 1e6);
     total_us += us;
   }
-  bare_full_queue_us = total_us / static_cast<double>(state.iterations());
+  bare_full_queue_us[faders] = total_us / static_cast<double>(state.iterations());
 }
 
 // 59,000 fader messages through the server, paced only by what the server
@@ -396,10 +409,14 @@ BENCHMARK(BM_KnownRowReleaseAtARandomMoment)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK(BM_TickLearningAFullQueue)
+    ->Arg(1)
+    ->Arg(8)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(200);
 BENCHMARK(BM_BareLearnerOverAFullQueue)
+    ->Arg(1)
+    ->Arg(8)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
@@ -466,11 +483,13 @@ int main(int argc, char** argv) {
           std::printf("  %s: %.2fx (mean %.1f ms)\n", name.c_str(), mean / floor->second, mean);
         }
       }
-      if (tick_full_queue_us > 0 && bare_full_queue_us > 0) {
-        std::printf("tick learning a full queue (%u fader messages): %.2fx (window %.1f us / bare "
-                    "learner %.2f us)\n",
-                    MidiFifo::kCapacity, tick_full_queue_us / bare_full_queue_us,
-                    tick_full_queue_us, bare_full_queue_us);
+      for (const auto& [faders, window_us] : tick_full_queue_us) {
+        const auto bare = bare_full_queue_us.find(faders);
+        if (bare == bare_full_queue_us.end() || window_us <= 0 || bare->second <= 0) continue;
+        std::printf("tick learning a full queue (%u messages of %d %s): %.2fx (window %.1f us / "
+                    "bare learner %.2f us)\n",
+                    MidiFifo::kCapacity, faders, faders == 1 ? "fader" : "faders moved together",
+                    window_us / bare->second, window_us, bare->second);
       }
       if (flood_longest_tick_ms >= 0) {
         std::printf("longest tick during a 59,000-message flood: %.2f ms (%ld ticks, %.0f "

@@ -24,6 +24,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   EventLog::SetFile(platform::DefaultLogPath());
   // The grid reads the session's table, and scrolls vertically only.
   ShowMappingTable(*grid, session.Table());
+  ShowRowTooltips(*grid, session.Table());
   grid->SetWindowStyle(grid->GetWindowStyle() & ~wxHSCROLL);
   grid->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
   SetIcon(NoteloomIcon());
@@ -198,6 +199,8 @@ void noteloomFrame::HistoryChanged() {
   const MappingDocument& document = session.Document();
   status_bar->SetStatusText(FileStatusText(document.Path(), document.IsModified()), 0);
 }
+
+void noteloomFrame::LearnLineChanged(const wxString& line) { status_bar->SetStatusText(line, 1); }
 
 // ---- What the session asks ------------------------------------------------------
 

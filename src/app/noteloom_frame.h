@@ -59,6 +59,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   void PortsChanged(const PortList& ports, int32_t selection) override;
   void FileChanged(const wxString& path) override;
   void HistoryChanged() override;
+  void LearnLineChanged(const wxString& line) override;
   void ShowNotice(const Notice& notice) override;
   Answer Ask(const Question& question) override;
   bool AskFileToOpen(wxString& path) override;
@@ -72,7 +73,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   bool SaveFileAs() { return session.SaveFileAs(); }
   bool SaveToCurrentFile() { return session.SaveToCurrentFile(); }
   bool SaveMappingFile(const SavePlan& plan) { return session.SaveMappingFile(plan); }
-  void LearnMessage(const MidiMessage& message) { session.LearnMessage(message); }
+  void LearnMessage(const MidiMessage& message, double t) { session.LearnMessage(message, t); }
   void ApplyControl(int32_t channel, int32_t note, int32_t mode) {
     session.ApplyControl(channel, note, mode);
   }

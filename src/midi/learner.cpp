@@ -1,12 +1,14 @@
 #include "midi/learner.h"
 
-#include "model/mapping_table.h"
-
 namespace {
 
-bool IsNoteType(int32_t type) { return type == 8 || type == 9; }
-bool IsSwitchValue(int32_t value) { return value == 0 || value == 127; }
+constexpr int32_t kNoteOff = 8;
+constexpr int32_t kNoteOn = 9;
+constexpr int32_t kPolyPressure = 10;
 constexpr int32_t kControlChange = 11;
+
+bool IsNoteType(int32_t type) { return type == kNoteOff || type == kNoteOn; }
+bool IsSwitchValue(int32_t value) { return value == 0 || value == 127; }
 // One value 0 and the other a velocity between 1 and 126 (127 makes a plain
 // switching pair).
 bool IsVelocityRelease(int32_t a, int32_t b) {
@@ -14,46 +16,158 @@ bool IsVelocityRelease(int32_t a, int32_t b) {
   return (a == 0 && velocity(b)) || (b == 0 && velocity(a));
 }
 
-LearnOutcome Decide(const MidiMessage& last, const MidiMessage& cur) {
+LearnOutcome Applied(const MidiMessage& cur, int32_t mode) {
   LearnOutcome out;
-  if (last.type == 0 || last.channel != cur.channel || last.note != cur.note) return out;
-
+  out.kind = LearnOutcome::Apply;
   out.channel = cur.channel;
   out.note = cur.note;
-  if (last.type != cur.type && IsNoteType(last.type) && IsNoteType(cur.type)) {
-    out.kind = LearnOutcome::Apply;
-    out.mode = MessageMode::PressNote;
-    return out;
+  out.mode = mode;
+  return out;
+}
+
+// Two messages of one control: the previous one, when there is one, and cur.
+LearnOutcome Decide(bool has_last, int32_t last_type, int32_t last_value, const MidiMessage& cur) {
+  if (!has_last) return LearnOutcome{};
+  if (last_type != cur.type && IsNoteType(last_type) && IsNoteType(cur.type)) {
+    // A note-off and a note-on: the values are not looked at.
+    return Applied(cur, MessageMode::PressNote);
   }
-  if (last.value == cur.value) return LearnOutcome{};
-  if (IsNoteType(last.type) && IsNoteType(cur.type) && IsVelocityRelease(last.value, cur.value)) {
+  if (last_value == cur.value) return LearnOutcome{};
+  if (IsNoteType(cur.type) && IsVelocityRelease(last_value, cur.value)) {
     // A velocity-sensitive pad: struck at some velocity, released by the
     // same note at velocity 0. The same control as a 127/0 button.
-    out.kind = LearnOutcome::Apply;
-    out.mode = MessageMode::ValueNote;
-    return out;
+    return Applied(cur, MessageMode::ValueNote);
   }
-  if (!IsSwitchValue(last.value) || !IsSwitchValue(cur.value)) {
-    out.kind = LearnOutcome::Apply;
-    out.mode = MessageMode::Fader;
-    return out;
+  if (!IsSwitchValue(last_value) || !IsSwitchValue(cur.value)) {
+    return Applied(cur, MessageMode::Fader);
   }
-  if (IsNoteType(cur.type)) {
-    out.kind = LearnOutcome::Apply;
-    out.mode = MessageMode::ValueNote;
-  } else if (cur.type == kControlChange) {
-    out.kind = LearnOutcome::Apply;
-    out.mode = MessageMode::ChangeNote;
-  } else {
-    out.kind = LearnOutcome::NotProcessable;
-  }
+  if (IsNoteType(cur.type)) return Applied(cur, MessageMode::ValueNote);
+  if (cur.type == kControlChange) return Applied(cur, MessageMode::ChangeNote);
+  LearnOutcome out;
+  out.kind = LearnOutcome::NotProcessable;
+  out.channel = cur.channel;
+  out.note = cur.note;
   return out;
+}
+
+bool HasRow(const MappingTable& table, int32_t channel, int32_t note, int32_t mode) {
+  return table.FindSlot(channel, note, mode) >= 0;
+}
+
+// The mode of the note's press/release or note-value button, -1 when it
+// has none.
+int32_t NoteButtonMode(const MappingTable& table, int32_t channel, int32_t note) {
+  if (HasRow(table, channel, note, MessageMode::PressNote)) return MessageMode::PressNote;
+  if (HasRow(table, channel, note, MessageMode::ValueNote)) return MessageMode::ValueNote;
+  return -1;
 }
 
 }  // namespace
 
-LearnOutcome Learner::LearnMessage(const MidiMessage& message) {
-  const LearnOutcome outcome = Decide(last_message, message);
+LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
+                              const MappingTable& table) {
+  const bool applies = pair.kind == LearnOutcome::Apply;
+  if (!applies && pair.kind != LearnOutcome::NotProcessable) return pair;
+  if (applies && HasRow(table, pair.channel, pair.note, pair.mode)) return pair;
+  LearnOutcome out = pair;
+  if (message.type == kControlChange) {
+    if (applies && pair.mode == MessageMode::ChangeNote &&
+        HasRow(table, pair.channel, pair.note, MessageMode::Fader)) {
+      out.mode = MessageMode::Fader;
+    }
+  } else if (IsNoteType(message.type)) {
+    const int32_t button = NoteButtonMode(table, pair.channel, pair.note);
+    if (applies && button >= 0) out.mode = button;
+  } else if (message.type == kPolyPressure) {
+    if (NoteButtonMode(table, pair.channel, pair.note) >= 0) {
+      out.kind = LearnOutcome::PadPressure;
+      out.mode = 0;
+    }
+  }
+  return out;
+}
+
+void Learner::Reset() { *this = Learner{}; }
+
+void Learner::Forget(int32_t channel, int32_t note) {
+  if (channel < 0 || channel > 15 || note < 0 || note > 255) return;
+  notes[channel][note] = Last{};
+  pressures[channel][note] = Last{};
+  changes[channel][note] = Last{};
+  for (auto& of_type : by_type) {
+    if (of_type[channel].note == note) of_type[channel] = LastOfType{};
+  }
+  if (last_message.channel == channel && last_message.note == note) last_message = MidiMessage{};
+}
+
+bool Learner::IsFineValue(const MidiMessage& message, double time, const MappingTable& table) {
+  const int32_t fine = message.note - 32;
+  const uint32_t bit = uint32_t{1} << fine;
+  uint32_t& known = fine_controls[message.channel];
+  if ((known & bit) != 0) return true;
+  if ((coarse_seen[message.channel] & bit) == 0) return false;
+  const double since = time - coarse_time[message.channel][fine];
+  if (since < 0.0 || since > kFineValueSeconds) return false;
+  // A button of its own on this number, already in the table, stays one:
+  // it was pressed just after its neighbour fader moved, by chance.
+  if (HasRow(table, message.channel, message.note, MessageMode::ChangeNote) ||
+      HasRow(table, message.channel, message.note, MessageMode::ChangeMode)) {
+    return false;
+  }
+  known |= bit;
+  return true;
+}
+
+LearnOutcome Learner::LearnMessage(const MidiMessage& message, double time,
+                                   const MappingTable& table) {
   last_message = message;
-  return outcome;
+  const MidiMessage& m = message;
+  // Nothing from the wire lies outside these; anything else is no control.
+  if (m.type < 0 || m.type > 15 || m.channel < 0 || m.channel > 15 || m.note < 0 || m.note > 255 ||
+      m.value < 0 || m.value > 255) {
+    return LearnOutcome{};
+  }
+  const auto remember = [&](Last& last) {
+    const Last previous = last;
+    last = Last{static_cast<uint8_t>(m.type), static_cast<uint8_t>(m.value)};
+    return Decide(previous.type != 0, previous.type, previous.value, m);
+  };
+
+  if (IsNoteType(m.type)) {
+    return OneRowPerControl(remember(notes[m.channel][m.note]), m, table);
+  }
+  if (m.type == kPolyPressure) {
+    const LearnOutcome pair = remember(pressures[m.channel][m.note]);
+    const Last& note = notes[m.channel][m.note];
+    if (note.type == kNoteOn && note.value != 0) {
+      // Pressure comes only while a note is held: the pad's own.
+      LearnOutcome out;
+      out.kind = LearnOutcome::PadPressure;
+      out.channel = m.channel;
+      out.note = m.note;
+      return out;
+    }
+    return OneRowPerControl(pair, m, table);
+  }
+  if (m.type == kControlChange) {
+    if (m.note >= 32 && m.note < 64 && IsFineValue(m, time, table)) {
+      LearnOutcome out;
+      out.kind = LearnOutcome::FineValue;
+      out.channel = m.channel;
+      out.note = m.note - 32;
+      return out;
+    }
+    if (m.note < 32) {
+      coarse_time[m.channel][m.note] = time;
+      coarse_seen[m.channel] |= uint32_t{1} << m.note;
+    }
+    return OneRowPerControl(remember(changes[m.channel][m.note]), m, table);
+  }
+  // Pitch bend, system messages and the rest: the message before of the
+  // same type on the same channel, with the same first data byte.
+  LastOfType& last = by_type[m.type][m.channel];
+  const LastOfType previous = last;
+  last = LastOfType{true, m.note, m.value};
+  if (previous.note != m.note) return LearnOutcome{};
+  return OneRowPerControl(Decide(previous.present, m.type, previous.value, m), m, table);
 }

@@ -4,10 +4,15 @@
 
 #include <utility>
 
-void MidiReceiveCallback(double /*time_stamp*/, std::vector<unsigned char>* message,
+void MidiReceiveCallback(double time_stamp, std::vector<unsigned char>* message,
                          void* user_data) noexcept {
-  if (message == nullptr || user_data == nullptr) return;
-  static_cast<MidiFifo*>(user_data)->ReceiveMidiMessage(message->data(), message->size());
+  if (user_data == nullptr) return;
+  auto* fifo = static_cast<MidiFifo*>(user_data);
+  if (message == nullptr) {
+    fifo->ReceiveMidiMessage(nullptr, 0, time_stamp);
+    return;
+  }
+  fifo->ReceiveMidiMessage(message->data(), message->size(), time_stamp);
 }
 
 wxString FromLibraryText(const std::string& text) {

@@ -15,7 +15,8 @@
 #include <vector>
 
 // The receive callback handed to RtMidi. Runs on the library's input thread;
-// user_data is the MidiFifo. Constant work: no lock, no allocation, no
+// user_data is the MidiFifo. time_stamp is the library's time since the
+// message before, in seconds. Constant work: no lock, no allocation, no
 // logging.
 void MidiReceiveCallback(double time_stamp, std::vector<unsigned char>* message,
                          void* user_data) noexcept;

@@ -136,3 +136,22 @@ wxString FormatNoteName(int32_t note) {
   if (index < 0) index += 12;  // out-of-range notes from files stay printable
   return wxString::Format("%d/%s", note / 12 - 1, kNames[index]);
 }
+
+wxString DetectionModeName(int32_t mode) {
+  switch (mode) {
+    case MessageMode::PressNote:
+      return "press/release";
+    case MessageMode::ValueNote:
+      return "note value";
+    case MessageMode::ChangeNote:
+      return "change note";
+    case MessageMode::ChangeMode:
+      return "change mode";
+    case MessageMode::Fader:
+      return "fader";
+    case MessageMode::Encoder:
+      return "encoder";
+    default:
+      return wxString::Format("mode %d", mode);
+  }
+}

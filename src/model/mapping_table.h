@@ -90,3 +90,7 @@ class MappingTable {
 wxString FormatChannelNote(int32_t channel, int32_t note);
 // "%d/%s" of octave (note / 12 - 1) and note name: 60 -> 4/C, 0 -> -1/C.
 wxString FormatNoteName(int32_t note);
+// How a row's control signals a change, in a few words: "press/release",
+// "note value", "change note", "change mode", "fader", "encoder"; "mode N"
+// for a number no mode has (files may carry any).
+wxString DetectionModeName(int32_t mode);

@@ -46,7 +46,10 @@ void EditorSession::Tick() {
 void EditorSession::LearnPendingMessages() {
   if (learning_) return;
   FlagGuard guard(learning_);
-  dropped_messages_ += fifo_.TakeDropped();
+  TickReport report;
+  const uint64_t dropped = fifo_.TakeDropped();
+  dropped_messages_ += dropped;
+  report.Dropped(dropped);
   // Another port since the last tick: its first message is compared with
   // nothing.
   if (fifo_.TakeNewGeneration()) learner_.Reset();
@@ -54,42 +57,72 @@ void EditorSession::LearnPendingMessages() {
   // wait for the next tick, so a flood cannot hold the window.
   uint32_t count = fifo_.Count();
   MidiMessage message;
-  while (count > 0 && fifo_.Pop(message)) {
+  double time = 0.0;
+  bool learned_any = false;
+  while (count > 0 && fifo_.Pop(message, time)) {
     --count;
-    LearnMessage(message);
+    learned_any = true;
+    report.Heard(message, LearnMessage(message, time));
+  }
+  // A program change or channel pressure is told when it came after the
+  // last message learned; it never becomes a row.
+  MidiMessage two_byte;
+  uint32_t position = 0;
+  if (fifo_.TakeTwoByteMessage(two_byte, position) &&
+      (!learned_any || position >= fifo_.Position())) {
+    report.Heard(two_byte, LearnResult{LearnResult::CannotBeMapped});
   }
   if (touched_.pending) {
     touched_.pending = false;
     SelectSlot(Table().FindSlot(touched_.channel, touched_.note, touched_.mode));
   }
+  if (!report.Empty()) view_.LearnLineChanged(report.Text());
 }
 
-void EditorSession::LearnMessage(const MidiMessage& message) {
-  const LearnOutcome outcome = learner_.LearnMessage(message);
+LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time) {
+  const LearnOutcome outcome = learner_.LearnMessage(message, time, Table());
+  LearnResult result{LearnResult::Remembered, outcome.channel, outcome.note, outcome.mode};
   switch (outcome.kind) {
     case LearnOutcome::Apply: {
       FlagGuard learned(applying_learned_);
-      ApplyControl(outcome.channel, outcome.note, outcome.mode);
+      result.kind = Apply(outcome.channel, outcome.note, outcome.mode);
       break;
     }
     case LearnOutcome::NotProcessable:
       EventLog::Error(NotProcessableText(message));
+      result.kind = LearnResult::CannotBeMapped;
+      break;
+    case LearnOutcome::FineValue:
+      result.kind = LearnResult::FineValue;
+      break;
+    case LearnOutcome::PadPressure:
+      result.kind = LearnResult::PadPressure;
       break;
     case LearnOutcome::Nothing:
       break;
   }
+  return result;
 }
 
 // ---- Controls entering the table ---------------------------------------------------
 
 void EditorSession::ApplyControl(int32_t channel, int32_t note, int32_t mode) {
-  if (!ValidateControl(channel, note, mode)) return;
+  if (Apply(channel, note, mode) == LearnResult::TableFull) {
+    const LearnResult full{LearnResult::TableFull, channel, note, mode};
+    view_.LearnLineChanged(LearnResultText(MidiMessage{}, full));
+  }
+}
+
+LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, int32_t mode) {
+  if (!ValidateControl(channel, note, mode)) return LearnResult::OutOfRange;
   const int index = Table().FindSlot(channel, note, mode);
   if (index >= 0) {
     SelectControl(index, channel, note, mode);
-    return;
+    return LearnResult::Selected;
   }
+  if (Table().FirstFreeSlot() < 0) return LearnResult::TableFull;
   AddSlot(channel, note, mode);
+  return LearnResult::Added;
 }
 
 bool EditorSession::ValidateControl(int32_t channel, int32_t note, int32_t mode) {
@@ -264,6 +297,8 @@ void EditorSession::RowsReplaced() {
   view_.TableReset();
   view_.SelectionChanged(-1);
   view_.HistoryChanged();
+  // What was heard belonged to the rows set aside.
+  view_.LearnLineChanged(wxString());
 }
 
 void EditorSession::ResetTable() {

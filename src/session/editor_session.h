@@ -9,6 +9,7 @@
 #pragma once
 
 #include "file/mapping_document.h"
+#include "midi/learn_report.h"
 #include "midi/learner.h"
 #include "midi/midi_back_end.h"
 #include "midi/midi_fifo.h"
@@ -57,12 +58,15 @@ class EditorSession {
   // Learns what came in, in order; about once a second follows the ports.
   void Tick();
   // Learns the messages that had come in when it was called; the last
-  // control touched is selected once they are done.
+  // control touched is selected once they are done, and the view is told
+  // once what came in and what it made.
   void LearnPendingMessages();
-  void LearnMessage(const MidiMessage& message);
+  // One message, which came in at time (seconds, the queue's clock).
+  LearnResult LearnMessage(const MidiMessage& message, double time);
 
   // ---- Controls entering the table ----
-  // Validates, then selects the control's row or adds one.
+  // Validates, then selects the control's row or adds one. A control that
+  // finds the table full is told to the view.
   void ApplyControl(int32_t channel, int32_t note, int32_t mode);
   // Shows the error box and returns false when a value is out of range.
   bool ValidateControl(int32_t channel, int32_t note, int32_t mode);
@@ -128,6 +132,8 @@ class EditorSession {
   // The rows changed as a whole: shown again, nothing selected, nothing of
   // the old rows heard any more.
   void RowsReplaced();
+  // ApplyControl, saying what became of the control.
+  LearnResult::Kind Apply(int32_t channel, int32_t note, int32_t mode);
   // Selects the row of a control that was just learned or entered; while a
   // tick learns a batch of messages, only the last one, once it is done.
   void SelectControl(int index, int32_t channel, int32_t note, int32_t mode);
@@ -144,7 +150,7 @@ class EditorSession {
   SessionView& view_;
   ActionCatalogue catalogue_;
   MappingDocument document_;
-  Learner learner_;  // holds the last processed MIDI message
+  Learner learner_;  // holds the last message of each control
   EditHistory history_;
   // Set while a message from the controller is applied: a row it adds is a
   // learned one.

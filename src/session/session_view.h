@@ -61,6 +61,9 @@ class SessionView {
   // What Undo and Redo would do, or whether the rows are changed, is no
   // longer what it was: after every edit, undo, redo, save, load and New.
   virtual void HistoryChanged() = 0;
+  // What came in from the controller last and what learning made of it, in
+  // words (empty: nothing yet). At most once per timer tick.
+  virtual void LearnLineChanged(const wxString& line) = 0;
 
   // Modal: the window's event loop runs meanwhile, and with it the timer.
   virtual void ShowNotice(const Notice& notice) = 0;

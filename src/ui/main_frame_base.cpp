@@ -161,7 +161,11 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   timer.SetOwner(this, wxID_ANY);
   timer.Start(kTimerPeriodMs, wxTIMER_CONTINUOUS);
 
-  status_bar = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY);
+  // The document's file, and what came in from the controller last: two
+  // fields of one width.
+  status_bar = CreateStatusBar(2, wxSTB_SIZEGRIP, wxID_ANY);
+  const int widths[] = {-1, -1};
+  status_bar->SetStatusWidths(2, widths);
 
   Centre(wxBOTH);
 

@@ -5,6 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/generic/gridctrl.h>
 #include <wx/settings.h>
+#include <wx/tooltip.h>
 
 #include <algorithm>
 #include <array>
@@ -228,6 +229,23 @@ void ShowMappingTable(wxGrid& grid, const MappingTable& table) {
   grid.SetColLabelAlignment(col_label_h, col_label_v);
   grid.SetRowLabelAlignment(row_label_h, row_label_v);
   grid.SetDefaultRenderer(new MeasuringRenderer);
+}
+
+void ShowRowTooltips(wxGrid& grid, const MappingTable& table) {
+  wxWindow* cells = grid.GetGridWindow();
+  cells->Bind(wxEVT_MOTION, [&grid, &table, cells](wxMouseEvent& event) {
+    event.Skip();
+    const wxPoint at = grid.CalcUnscrolledPosition(event.GetPosition());
+    const int row = grid.YToRow(at.y);
+    const wxString tip = IsRow(table, row) ? SlotTooltip(table[row]) : wxString();
+    const wxToolTip* shown = cells->GetToolTip();
+    if (shown != nullptr && shown->GetTip() == tip) return;
+    if (tip.empty()) {
+      cells->UnsetToolTip();
+    } else {
+      cells->SetToolTip(tip);
+    }
+  });
 }
 
 void NotifyRowsInserted(wxGrid& grid, int pos, int count) {

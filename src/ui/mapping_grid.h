@@ -34,6 +34,10 @@ class MappingGridTable : public wxGridTableBase {
 // they were.
 void ShowMappingTable(wxGrid& grid, const MappingTable& table);
 
+// Each row of the grid gets the tooltip of its slot (SlotTooltip) while
+// the mouse is over it. A table of the grid cannot give tooltips itself.
+void ShowRowTooltips(wxGrid& grid, const MappingTable& table);
+
 // Tell the grid that the table changed. Only these change its rows: a grid
 // over a table of its own asserts on InsertRows, DeleteRows and AppendRows.
 // They do not move the grid's cursor (but the first row inserted into an

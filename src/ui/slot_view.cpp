@@ -26,6 +26,10 @@ wxString SlotCellText(const MappingSlot& slot, int col) {
   }
 }
 
+wxString SlotTooltip(const MappingSlot& slot) {
+  return FormatChannelNote(slot.channel, slot.note) + ": " + DetectionModeName(slot.mode);
+}
+
 SelectionColours ReadableSelection(unsigned char red, unsigned char green, unsigned char blue) {
   // One of the two always reads at sqrt(21), about 4.58:1, or better.
   const double luminance = RelativeLuminance(red, green, blue);

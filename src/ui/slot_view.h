@@ -33,6 +33,10 @@ inline constexpr int kGridColumns = 4;
 std::array<wxString, kGridColumns> SlotRowTexts(const MappingSlot& slot);
 // The text of one of them; empty for a column past the last.
 wxString SlotCellText(const MappingSlot& slot, int col);
+// The tooltip of a row: its channel/note and how it signals a change, as
+// "1/07: fader" or "9/36: press/release", so that two rows of one number
+// can be told apart.
+wxString SlotTooltip(const MappingSlot& slot);
 
 // The colours of the selected row's cells, from the colour the desktop
 // theme gives a selection (with or without the keyboard in the grid): its

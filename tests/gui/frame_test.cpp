@@ -3,6 +3,7 @@
 #include "gui_test_support.h"
 
 
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -30,7 +31,16 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   EXPECT_EQ(grid->GetColLabelValue(3), " ");
   EXPECT_FALSE(grid->IsEditable());
   EXPECT_EQ(Status(), "");
-  EXPECT_EQ(A::StatusBar(*frame)->GetFieldsCount(), 1);
+  // The document's file, and what came in from the controller: two fields
+  // of one width.
+  wxStatusBar* status = A::StatusBar(*frame);
+  ASSERT_EQ(status->GetFieldsCount(), 2);
+  EXPECT_EQ(status->GetStatusText(1), "");
+  wxRect file_field, heard_field;
+  ASSERT_TRUE(status->GetFieldRect(0, file_field));
+  ASSERT_TRUE(status->GetFieldRect(1, heard_field));
+  EXPECT_NEAR(file_field.width, heard_field.width, 2);
+  EXPECT_GT(file_field.width, 300);
   EXPECT_EQ(A::CurrentFile(*frame), "");
   EXPECT_EQ(A::SelectedRow(*frame), -1);
   EXPECT_TRUE(A::OverwriteConfirmed(*frame));
@@ -312,6 +322,51 @@ TEST_F(FrameTest, ClickingACellSelectsItsRow) {
   PumpUntil([&] { return A::SelectedRow(*frame) == 1; });
   EXPECT_EQ(A::SelectedRow(*frame), 1);
   EXPECT_FALSE(A::DetectModePanel(*frame)->IsShown());
+}
+
+// Two rows of one number tell their modes apart by their tooltips, also
+// when the grid is scrolled; below the last row there is none.
+TEST_F(FrameTest, EachRowsTooltipNamesItsDetectionMode) {
+  MappingTable rows;
+  for (int32_t note = 0; note < 40; ++note) {
+    AddRow(rows, 2, note, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO", 0);
+  }
+  AddRow(rows, 9, 36, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO", 0);
+  AddRow(rows, 9, 36, MessageMode::ValueNote, ControlKind::Button, "BUTTON_DBO", 0);
+  AddRow(rows, 10, 7, MessageMode::ChangeNote, ControlKind::Button, "BUTTON_DBO", 0);
+  AddRow(rows, 10, 7, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER", 0);
+  A::TakeRows(*frame, rows);
+  Pump(100);
+  wxGrid* grid = A::Grid(*frame);
+  wxWindow* cells = grid->GetGridWindow();
+  // The tooltip once the mouse has moved to screen.
+  auto tip_at = [&](const wxPoint& screen, const wxString& awaited) {
+    wxUIActionSimulator().MouseMove(screen);
+    auto tip = [&] {
+      const wxToolTip* shown = cells->GetToolTip();
+      return shown ? shown->GetTip() : wxString("(none)");
+    };
+    PumpUntil([&] { return tip() == awaited; });
+    return tip();
+  };
+  const std::pair<int, const char*> expected[] = {
+      {0, "2/00: press/release"},   {40, "9/36: press/release"}, {41, "9/36: note value"},
+      {42, "10/07: change note"}, {43, "10/07: fader"},
+  };
+  for (const auto& [row, tip] : expected) {
+    grid->MakeCellVisible(row, 0);
+    Pump(30);
+    EXPECT_EQ(tip_at(CellCentre(grid, row, 1), tip), tip) << row;
+  }
+  // One row left: below it, no tooltip.
+  MappingTable one;
+  AddRow(one, 9, 36, MessageMode::ValueNote, ControlKind::Button, "BUTTON_DBO", 0);
+  A::TakeRows(*frame, one);
+  Pump(50);
+  const wxRect first = grid->CellToRect(0, 1);
+  const wxPoint below = grid->CalcScrolledPosition(first.GetBottomLeft()) + wxPoint(first.width / 2, 20);
+  ASSERT_TRUE(cells->GetClientRect().Contains(below));
+  EXPECT_EQ(tip_at(cells->ClientToScreen(below), "(none)"), "(none)");
 }
 
 TEST_F(FrameTest, MovingTheCursorWithTheKeyboardSelectsItsRow) {

@@ -526,6 +526,147 @@ TEST_F(MidiFrameTest, SwitchingPairsOfOtherTypesAreLoggedNotLearned) {
   EXPECT_NE(log.find(" ERROR NOT PROCESSABLE MIDI MESSAGE 10-1-9-0\n"), std::string::npos) << log;
 }
 
+// ---- Hands: controls played together, one row per control ----------------------
+
+// Two gestures of two hands at once: their messages alternate, pause_ms
+// apart.
+Script Interleave(const Script& a, const Script& b, int pause_ms) {
+  Script all;
+  for (std::size_t i = 0; i < a.size() || i < b.size(); ++i) {
+    if (i < a.size()) all.push_back({a[i].bytes, pause_ms});
+    if (i < b.size()) all.push_back({b[i].bytes, pause_ms});
+  }
+  return all;
+}
+
+Script Reversed(Script script) {
+  Script reversed(script.rbegin(), script.rend());
+  return reversed;
+}
+
+// A 14-bit fader on channel 2, control 5: each move sends the coarse value
+// and at once the fine one on control 37, and now and then the fine value
+// alone.
+Script FourteenBitFader() {
+  Script script;
+  for (int k = 0; k < 8; ++k) {
+    script.push_back({{0xB2, 5, static_cast<unsigned char>(40 + k)}, 0});
+    script.push_back({{0xB2, 37, static_cast<unsigned char>((k * 37) % 128)}, 8});
+    if (k % 3 == 1) script.push_back({{0xB2, 37, static_cast<unsigned char>(k * 9)}, 8});
+  }
+  return script;
+}
+
+struct HandsCase {
+  const char* name;
+  Script script;
+  std::vector<std::array<int32_t, 3>> rows;  // channel, note, mode: exactly these, in the table's order
+  const char* line;  // what the status bar's second field then starts with
+};
+
+void PrintTo(const HandsCase& c, std::ostream* os) { *os << c.name; }
+
+class HandsTest : public MidiFrameTest, public ::testing::WithParamInterface<HandsCase> {};
+
+// Played at a person's pace on a real port, then saved through the menu.
+TEST_P(HandsTest, OneRowPerControlSavedThroughTheMenu) {
+  const HandsCase& c = GetParam();
+  ASSERT_TRUE(Perform(c.script));
+  const MappingTable& table = A::Table(*frame);
+  std::vector<std::array<int32_t, 3>> rows;
+  for (int i = 0; i < table.UsedCount(); ++i) rows.push_back({table[i].channel, table[i].note, table[i].mode});
+  EXPECT_EQ(rows, c.rows);
+  EXPECT_EQ(Rows(), table.UsedCount());
+  const wxString line = A::StatusBar(*frame)->GetStatusText(1);
+  EXPECT_TRUE(line.StartsWith(c.line)) << line;
+  EXPECT_EQ(M::DroppedMessages(*frame), 0u);
+
+  const wxString path = dir.File("hands.vtmidi");
+  wxTEST_DIALOG(Menu("Save as"), ExpectFile(path));
+  const std::string saved = ReadAll(path);
+  std::size_t faders = 0;
+  for (const auto& row : c.rows) faders += row[2] == MessageMode::Fader ? 1 : 0;
+  EXPECT_EQ(Count(saved, "<FADER "), faders) << saved;
+  EXPECT_EQ(Count(saved, "<BUTTON "), c.rows.size() - faders) << saved;
+}
+
+constexpr int32_t kPressMode = MessageMode::PressNote;
+constexpr int32_t kChangeMode = MessageMode::ChangeNote;
+constexpr int32_t kFaderMode = MessageMode::Fader;
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, HandsTest,
+    ::testing::Values(
+        // Two faders pushed together: 120 messages in about 240 ms.
+        HandsCase{"TwoFadersMovedTogether",
+                  Interleave(Sweep(0xB0, 8, 0, 118, 2), Reversed(Sweep(0xB0, 9, 9, 127, 2)), 2),
+                  {{0, 8, kFaderMode}, {0, 9, kFaderMode}},
+                  "Control change 0/09 = 9: fader 0/09"},
+        HandsCase{"ThreePadChord",
+                  {{{0x99, 36, 90}, 1},
+                   {{0x99, 40, 80}, 1},
+                   {{0x99, 43, 100}, 250},
+                   {{0x89, 40, 0}, 1},
+                   {{0x89, 36, 0}, 2},
+                   {{0x89, 43, 0}}},
+                  {{9, 36, kPressMode}, {9, 40, kPressMode}, {9, 43, kPressMode}},
+                  "Note off 9/43, velocity 0: button 9/43 added"},
+        // Each pad pressed before the one before is released.
+        HandsCase{"LegatoRunOfThreePads",
+                  {{{0x90, 48, 100}, 120},
+                   {{0x90, 50, 90}, 30},
+                   {{0x80, 48, 0}, 110},
+                   {{0x90, 52, 95}, 30},
+                   {{0x80, 50, 0}, 130},
+                   {{0x80, 52, 0}}},
+                  {{0, 48, kPressMode}, {0, 50, kPressMode}, {0, 52, kPressMode}},
+                  "Note off 0/52, velocity 0: button 0/52 added"},
+        // Swept, so known, then slammed end to end as a crossfader cut.
+        HandsCase{"KnownFaderSlammedEndToEnd",
+                  Join({Sweep(0xB1, 7, 0, 127, 9, 8),
+                        {{{0xB1, 7, 0}, 15}, {{0xB1, 7, 127}, 15}, {{0xB1, 7, 0}}}}),
+                  {{1, 7, kFaderMode}},
+                  "Control change 1/07 = 0: fader 1/07"},
+        HandsCase{"FourteenBitFader", FourteenBitFader(), {{2, 5, kFaderMode}}, "Control change 2/37 = "},
+        // A fader on control 1 and, 150 ms after it moved, the solo button
+        // beside it on control 33.
+        HandsCase{"SoloButtonOnNPlus32PressedJustAfterFaderN",
+                  Join({Sweep(0xB3, 1, 20, 60, 5, 8), {{{0xB3, 1, 61}, 150}, {{0xB3, 33, 127}, 120}, {{0xB3, 33, 0}}}}),
+                  {{3, 1, kFaderMode}, {3, 33, kChangeMode}},
+                  "Control change 3/33 = 0: button 3/33 added"}),
+    [](const ::testing::TestParamInfo<HandsCase>& info) { return std::string(info.param.name); });
+
+// A program change cannot be mapped, and the window says so; the clock and
+// active sensing that follow it do not hide it.
+TEST_F(MidiFrameTest, AProgramChangeIsShownInTheStatusBar) {
+  ASSERT_TRUE(controller->Send({0xC0, 5}));
+  for (int i = 0; i < 24; ++i) {
+    ASSERT_TRUE(controller->Send({0xF8}));
+    if (i % 8 == 0) {
+      ASSERT_TRUE(controller->Send({0xFE}));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  auto line = [&] { return A::StatusBar(*frame)->GetStatusText(1); };
+  ASSERT_TRUE(PumpUntil([&] { return line() == "Program change 5, channel 0: cannot be mapped"; }, kWaitMs))
+      << line();
+  ASSERT_TRUE(WaitTicks(3));
+  EXPECT_EQ(line(), "Program change 5, channel 0: cannot be mapped");
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(0), "") << "the first field keeps the document's file";
+}
+
+TEST_F(MidiFrameTest, AFullTableIsShownInTheStatusBar) {
+  MappingTable full;
+  for (int i = 0; i < MappingTable::kCapacity; ++i) {
+    AddRow(full, i / 128 + 4, i % 128, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
+  }
+  A::TakeRows(*frame, full);
+  ASSERT_TRUE(Perform(Sweep(0xB1, 7, 10, 14, 1, 10)));
+  EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(1), "Table full (500 rows): 1/07 not added");
+  EXPECT_EQ(A::Table(*frame).UsedCount(), MappingTable::kCapacity);
+}
+
 TEST_F(MidiFrameTest, FirstMessageAfterStartNewAndLoadTeachesNothing) {
   // Start: the press is only remembered; the release then pairs with it.
   ASSERT_TRUE(Play({0x90, 36, 127}));

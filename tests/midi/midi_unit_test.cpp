@@ -45,7 +45,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 // ---------------------------------------------------------------------------
-// Learning from two consecutive messages
+// Learning from two messages of one control, with nothing in the table
 
 struct PairCase {
   const char* what;
@@ -64,10 +64,11 @@ class LearnPairTest : public ::testing::TestWithParam<PairCase> {};
 TEST_P(LearnPairTest, SecondMessageDecides) {
   const PairCase& c = GetParam();
   Learner learner;
-  const LearnOutcome first = learner.LearnMessage(c.last);
+  const MappingTable empty;
+  const LearnOutcome first = learner.LearnMessage(c.last, 0.0, empty);
   EXPECT_EQ(first.kind, LearnOutcome::Nothing) << "the first message only gets remembered";
 
-  const LearnOutcome outcome = learner.LearnMessage(c.cur);
+  const LearnOutcome outcome = learner.LearnMessage(c.cur, 0.5, empty);
   EXPECT_EQ(outcome.kind, c.kind);
   if (c.kind != LearnOutcome::Nothing) {
     EXPECT_EQ(outcome.channel, c.channel);
@@ -104,11 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                  MidiMessage{kControlChange, 0, 20, 127}, K::Apply, 0, 20, MessageMode::ChangeNote},
         PairCase{"control change 127 then 0", MidiMessage{kControlChange, 15, 127, 127},
                  MidiMessage{kControlChange, 15, 127, 0}, K::Apply, 15, 127, MessageMode::ChangeNote},
-        // Only the current type decides between note and control change.
+        // A note and a control change of one number are two controls.
         PairCase{"note-on 127 then control change 0", MidiMessage{kNoteOn, 3, 9, 127},
-                 MidiMessage{kControlChange, 3, 9, 0}, K::Apply, 3, 9, MessageMode::ChangeNote},
+                 MidiMessage{kControlChange, 3, 9, 0}, K::Nothing, 0, 0, 0},
         PairCase{"control change 127 then note-on 0", MidiMessage{kControlChange, 3, 9, 127},
-                 MidiMessage{kNoteOn, 3, 9, 0}, K::Apply, 3, 9, MessageMode::ValueNote},
+                 MidiMessage{kNoteOn, 3, 9, 0}, K::Nothing, 0, 0, 0},
         // Faders: a value that changes and is not a pure 0/127 toggle.
         PairCase{"control change 10 then 11", MidiMessage{kControlChange, 2, 7, 10},
                  MidiMessage{kControlChange, 2, 7, 11}, K::Apply, 2, 7, MessageMode::Fader},
@@ -128,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                  MidiMessage{kNoteOn, 0, 36, 40}, K::Apply, 0, 36, MessageMode::Fader},
         PairCase{"control change 100 then 0 is a fader", MidiMessage{kControlChange, 0, 36, 100},
                  MidiMessage{kControlChange, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
-        PairCase{"note 100 then control change 0 is a fader", MidiMessage{kNoteOn, 0, 36, 100},
-                 MidiMessage{kControlChange, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
+        PairCase{"note 100 then control change 0 is two controls", MidiMessage{kNoteOn, 0, 36, 100},
+                 MidiMessage{kControlChange, 0, 36, 0}, K::Nothing, 0, 0, 0},
         PairCase{"pitch bend 100 then 0 is a fader", MidiMessage{kPitchBend, 0, 36, 100},
                  MidiMessage{kPitchBend, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
         PairCase{"value 127 then 126 is a fader", MidiMessage{kControlChange, 0, 1, 127},
@@ -138,8 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
                  MidiMessage{kControlChange, 4, 16, 127}, K::Apply, 4, 16, MessageMode::Fader},
         PairCase{"pitch bend 10 then 20 is a fader", MidiMessage{kPitchBend, 6, 0, 10},
                  MidiMessage{kPitchBend, 6, 0, 20}, K::Apply, 6, 0, MessageMode::Fader},
-        PairCase{"different types with moving values", MidiMessage{kNoteOn, 0, 30, 40},
-                 MidiMessage{kControlChange, 0, 30, 50}, K::Apply, 0, 30, MessageMode::Fader},
+        PairCase{"polyphonic pressure 10 then 20 is a fader", MidiMessage{kPolyPressure, 0, 30, 10},
+                 MidiMessage{kPolyPressure, 0, 30, 20}, K::Apply, 0, 30, MessageMode::Fader},
+        // Pressure comes while a note is held down: the pad's own.
+        PairCase{"pressure of a held note is the pad's own", MidiMessage{kNoteOn, 0, 30, 40},
+                 MidiMessage{kPolyPressure, 0, 30, 50}, K::PadPressure, 0, 30, 0},
+        PairCase{"pressure after a release is no pad's", MidiMessage{kNoteOn, 0, 30, 0},
+                 MidiMessage{kPolyPressure, 0, 30, 50}, K::Nothing, 0, 0, 0},
+        PairCase{"pitch bend and control change are two controls", MidiMessage{kPitchBend, 0, 30, 40},
+                 MidiMessage{kControlChange, 0, 30, 50}, K::Nothing, 0, 0, 0},
         // 0/127 toggles of other types cannot be interpreted.
         PairCase{"pitch bend 0 then 127", MidiMessage{kPitchBend, 3, 5, 0}, MidiMessage{kPitchBend, 3, 5, 127},
                  K::NotProcessable, 3, 5, 0},
@@ -160,6 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                  0, 0, 0},
         PairCase{"different controller", MidiMessage{kControlChange, 0, 7, 10},
                  MidiMessage{kControlChange, 0, 8, 11}, K::Nothing, 0, 0, 0},
+        // A pitch bend's first byte is the low half of its value: two bends
+        // pair only when it is the same.
+        PairCase{"pitch bends of different first bytes", MidiMessage{kPitchBend, 6, 0, 10},
+                 MidiMessage{kPitchBend, 6, 1, 20}, K::Nothing, 0, 0, 0},
+        PairCase{"pitch bends of different channels", MidiMessage{kPitchBend, 6, 0, 10},
+                 MidiMessage{kPitchBend, 7, 0, 20}, K::Nothing, 0, 0, 0},
         // A first data byte of 128 or more is passed on; the range check of
         // the apply step refuses it.
         PairCase{"note byte 200 pair", MidiMessage{kNoteOn, 0, 200, 127}, MidiMessage{kNoteOff, 0, 200, 0},
@@ -175,33 +189,48 @@ TEST(LearnerTest, NotProcessableTextNamesTheCurrentMessage) {
 
 TEST(LearnerTest, FirstMessageAfterResetTeachesNothing) {
   Learner learner;
-  learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127});
+  const MappingTable empty;
+  learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127}, 0.0, empty);
+  learner.LearnMessage(MidiMessage{kControlChange, 1, 7, 10}, 0.1, empty);
+  learner.LearnMessage(MidiMessage{kPitchBend, 2, 0, 10}, 0.2, empty);
   learner.Reset();
   EXPECT_EQ(learner.LastMessage(), (MidiMessage{}));
-  // Would be a note-on/note-off pair without the reset.
-  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOff, 0, 36, 0}).kind, LearnOutcome::Nothing);
-  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127}).kind, LearnOutcome::Apply);
+  // Each would make a pair without the reset.
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOff, 0, 36, 0}, 1.0, empty).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kControlChange, 1, 7, 11}, 1.1, empty).kind,
+            LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kPitchBend, 2, 0, 11}, 1.2, empty).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127}, 1.3, empty).kind, LearnOutcome::Apply);
 }
 
-TEST(LearnerTest, EachMessageIsComparedWithTheOneProcessedBefore) {
+// Two messages that differ in channel or note teach nothing, but each is
+// remembered for its own control: the next message of either pairs with it.
+TEST(LearnerTest, EachMessageIsComparedWithThePreviousOneOfItsControl) {
   Learner learner;
-  // A message from another control in between breaks the pair, and becomes
-  // the message the next one is compared with.
-  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127}).kind, LearnOutcome::Nothing);
-  EXPECT_EQ(learner.LearnMessage(MidiMessage{kControlChange, 1, 7, 10}).kind, LearnOutcome::Nothing);
-  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOff, 0, 36, 0}).kind, LearnOutcome::Nothing);
-  EXPECT_EQ(learner.LearnMessage(MidiMessage{kNoteOn, 0, 36, 127}).kind, LearnOutcome::Apply);
-  // A fader sweep yields the same control at every step.
+  const MappingTable empty;
+  double t = 0.0;
+  auto learn = [&](const MidiMessage& m) { return learner.LearnMessage(m, t += 0.05, empty); };
+  EXPECT_EQ(learn(MidiMessage{kNoteOn, 0, 36, 127}).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learn(MidiMessage{kNoteOff, 1, 36, 0}).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learn(MidiMessage{kControlChange, 2, 7, 10}).kind, LearnOutcome::Nothing);
+  EXPECT_EQ(learner.LastMessage(), (MidiMessage{kControlChange, 2, 7, 10}));
+
+  const LearnOutcome first = learn(MidiMessage{kNoteOff, 0, 36, 0});
+  EXPECT_EQ(first.kind, LearnOutcome::Apply);
+  EXPECT_EQ(first.channel, 0);
+  EXPECT_EQ(first.mode, MessageMode::PressNote);
+  const LearnOutcome second = learn(MidiMessage{kNoteOn, 1, 36, 127});
+  EXPECT_EQ(second.kind, LearnOutcome::Apply);
+  EXPECT_EQ(second.channel, 1);
+  EXPECT_EQ(second.mode, MessageMode::PressNote);
+  // A fader sweep yields the same control at every step, its first step
+  // included: it pairs with the fader's own message before the notes.
   for (int32_t value = 11; value < 15; ++value) {
-    const LearnOutcome outcome = learner.LearnMessage(MidiMessage{kControlChange, 2, 7, value});
-    if (value == 11) {
-      EXPECT_EQ(outcome.kind, LearnOutcome::Nothing) << "the first step of the sweep follows the note";
-    } else {
-      EXPECT_EQ(outcome.kind, LearnOutcome::Apply);
-      EXPECT_EQ(outcome.mode, MessageMode::Fader);
-      EXPECT_EQ(outcome.channel, 2);
-      EXPECT_EQ(outcome.note, 7);
-    }
+    const LearnOutcome outcome = learn(MidiMessage{kControlChange, 2, 7, value});
+    EXPECT_EQ(outcome.kind, LearnOutcome::Apply);
+    EXPECT_EQ(outcome.mode, MessageMode::Fader);
+    EXPECT_EQ(outcome.channel, 2);
+    EXPECT_EQ(outcome.note, 7);
   }
 }
 
@@ -288,15 +317,127 @@ void Push(MidiFifo& fifo, uint32_t i) {
   fifo.ReceiveMidiMessage(bytes.data(), bytes.size());
 }
 
-TEST(FifoTest, MessagesUnderThreeBytesAreIgnored) {
+// What the callback does with each kind of message: the queue, the last
+// two-byte message, or nothing.
+struct SortCase {
+  const char* what;
+  std::vector<unsigned char> bytes;
+  bool queued;
+  bool two_byte;
+};
+
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.what; }
+
+class FifoSortTest : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(FifoSortTest, GoesWhereItBelongs) {
+  const SortCase& c = GetParam();
   MidiFifo fifo;
-  const unsigned char bytes[] = {0xC0, 0x05};
-  for (std::size_t size = 0; size < 3; ++size) fifo.ReceiveMidiMessage(bytes, size);
-  const unsigned char clock = 0xF8;
-  fifo.ReceiveMidiMessage(&clock, 1);
+  fifo.ReceiveMidiMessage(c.bytes.data(), c.bytes.size());
+  EXPECT_EQ(fifo.HasMessage(), c.queued);
+  MidiMessage got;
+  uint32_t position = 99;
+  EXPECT_EQ(fifo.TakeTwoByteMessage(got, position), c.two_byte);
+  EXPECT_EQ(fifo.TakeDropped(), 0u) << "ignored is not dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, FifoSortTest,
+    ::testing::Values(SortCase{"note on", {0x90, 36, 127}, true, false},
+                      SortCase{"song position", {0xF2, 1, 2}, true, false},
+                      SortCase{"program change", {0xC0, 5}, false, true},
+                      SortCase{"channel pressure", {0xDF, 64}, false, true},
+                      SortCase{"program change without its data byte", {0xC0}, false, false},
+                      SortCase{"timing clock", {0xF8}, false, false},
+                      SortCase{"active sensing", {0xFE}, false, false},
+                      SortCase{"start", {0xFA}, false, false},
+                      SortCase{"stop", {0xFC}, false, false},
+                      SortCase{"reset", {0xFF}, false, false},
+                      // The library could deliver a real-time byte with
+                      // bytes after it: still no message.
+                      SortCase{"clock with more bytes", {0xF8, 36, 127}, false, false},
+                      SortCase{"time-code quarter frame", {0xF1, 0x23}, false, false},
+                      SortCase{"time-code quarter frame with more bytes", {0xF1, 0x23, 0x45}, false, false},
+                      SortCase{"song select", {0xF3, 2}, false, false},
+                      SortCase{"tune request", {0xF6}, false, false},
+                      SortCase{"two bytes of a note", {0x90, 36}, false, false},
+                      SortCase{"no bytes", {}, false, false}),
+    CaseName<SortCase>);
+
+TEST(FifoTest, NoBytesAtAllIsIgnored) {
+  MidiFifo fifo;
   fifo.ReceiveMidiMessage(nullptr, 3);
   EXPECT_FALSE(fifo.HasMessage());
-  EXPECT_EQ(fifo.TakeDropped(), 0u) << "ignored is not dropped";
+  EXPECT_EQ(fifo.TakeDropped(), 0u);
+}
+
+// Each message carries the sum of the times between messages, those
+// ignored included: the library's time counts from the message before,
+// whatever that was.
+TEST(FifoTest, EachMessageCarriesTheTimeItCameIn) {
+  MidiFifo fifo;
+  const unsigned char note[] = {0x90, 36, 127};
+  const unsigned char clock[] = {0xF8};
+  const unsigned char program[] = {0xC0, 5};
+  fifo.ReceiveMidiMessage(note, 3, 0.0);
+  fifo.ReceiveMidiMessage(clock, 1, 0.25);
+  fifo.ReceiveMidiMessage(program, 2, 0.25);
+  fifo.ReceiveMidiMessage(note, 3, 0.001);
+  std::vector<unsigned char> bytes = {0xB0, 7, 10};
+  MidiReceiveCallback(0.5, &bytes, &fifo);
+  MidiReceiveCallback(0.125, nullptr, &fifo);
+  MidiReceiveCallback(0.0, &bytes, &fifo);
+  MidiMessage got;
+  double time = -1;
+  const double expected[] = {0.0, 0.501, 1.001, 1.126};
+  for (double t : expected) {
+    ASSERT_TRUE(fifo.Pop(got, time));
+    EXPECT_DOUBLE_EQ(time, t);
+  }
+  EXPECT_FALSE(fifo.Pop(got, time));
+}
+
+// The last program change or channel pressure: taken once, with the number
+// of messages queued before it, so that the timer can tell whether it came
+// after a message it took.
+TEST(FifoTest, LastTwoByteMessageIsTakenOnceWithItsPlaceAmongTheQueued) {
+  MidiFifo fifo;
+  MidiMessage got;
+  uint32_t position = 0;
+  EXPECT_FALSE(fifo.TakeTwoByteMessage(got, position));
+  const unsigned char note_on[] = {0x99, 36, 87};
+  const unsigned char pressure[] = {0xD9, 40};
+  const unsigned char program[] = {0xC3, 5};
+  fifo.ReceiveMidiMessage(note_on, 3);
+  fifo.ReceiveMidiMessage(pressure, 2);
+  fifo.ReceiveMidiMessage(note_on, 3);
+  fifo.ReceiveMidiMessage(program, 2);
+  ASSERT_TRUE(fifo.TakeTwoByteMessage(got, position));
+  EXPECT_EQ(got, (MidiMessage{12, 3, 5, 0})) << "only the last is kept";
+  EXPECT_EQ(position, 2u);
+  EXPECT_FALSE(fifo.TakeTwoByteMessage(got, position)) << "taken once";
+
+  MidiMessage queued;
+  ASSERT_TRUE(fifo.Pop(queued));
+  ASSERT_TRUE(fifo.Pop(queued));
+  EXPECT_EQ(fifo.Position(), 2u) << "the program change came after the second message taken";
+
+  // The same message again is news again.
+  fifo.ReceiveMidiMessage(program, 2);
+  ASSERT_TRUE(fifo.TakeTwoByteMessage(got, position));
+  EXPECT_EQ(got, (MidiMessage{12, 3, 5, 0}));
+  fifo.ReceiveMidiMessage(pressure, 2);
+  ASSERT_TRUE(fifo.TakeTwoByteMessage(got, position));
+  EXPECT_EQ(got, (MidiMessage{13, 9, 40, 0}));
+
+  // What came before the queue was emptied, or before another port, is not
+  // news any more.
+  fifo.ReceiveMidiMessage(program, 2);
+  fifo.Clear();
+  EXPECT_FALSE(fifo.TakeTwoByteMessage(got, position));
+  fifo.ReceiveMidiMessage(program, 2);
+  fifo.StartGeneration();
+  EXPECT_FALSE(fifo.TakeTwoByteMessage(got, position));
 }
 
 // Pushing and popping in uneven batches, many times round the ring: every

@@ -188,4 +188,16 @@ TEST(LabelHelpers, NoteName) {
   EXPECT_EQ(FormatNoteName(-1), "-1/B");
 }
 
+// The words the grid's tooltip gives for a row's mode, so that two rows of
+// one number can be told apart.
+TEST(LabelHelpers, DetectionModeName) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {MessageMode::PressNote, "press/release"}, {MessageMode::ValueNote, "note value"},
+      {MessageMode::ChangeNote, "change note"},  {MessageMode::ChangeMode, "change mode"},
+      {MessageMode::Fader, "fader"},             {MessageMode::Encoder, "encoder"},
+      {6, "mode 6"},                             {-1, "mode -1"},
+  };
+  for (const auto& [mode, text] : cases) EXPECT_EQ(DetectionModeName(mode), text) << mode;
+}
+
 }  // namespace

@@ -1,0 +1,103 @@
+#include "midi/learn_report.h"
+
+#include "model/mapping_table.h"
+
+#include <string>
+
+namespace {
+
+wxString RowName(int32_t channel, int32_t note, int32_t mode) {
+  const char* word = "button";
+  if (mode == MessageMode::Fader) word = "fader";
+  if (mode == MessageMode::Encoder) word = "encoder";
+  return wxString(word) + " " + FormatChannelNote(channel, note);
+}
+
+wxString TableFullText(const LearnResult& r) {
+  return wxString::Format("Table full (%d rows): %s not added", MappingTable::kCapacity,
+                          FormatChannelNote(r.channel, r.note));
+}
+
+// What the message made, after the message itself; empty when nothing.
+wxString MadeText(const LearnResult& r) {
+  switch (r.kind) {
+    case LearnResult::Remembered:
+      return wxString();
+    case LearnResult::Selected:
+      return RowName(r.channel, r.note, r.mode);
+    case LearnResult::Added:
+      return RowName(r.channel, r.note, r.mode) + " added";
+    case LearnResult::TableFull:
+      return TableFullText(r);
+    case LearnResult::OutOfRange:
+      return "out of range";
+    case LearnResult::CannotBeMapped:
+      return "cannot be mapped";
+    case LearnResult::FineValue:
+      return "fine value of " + FormatChannelNote(r.channel, r.note);
+    case LearnResult::PadPressure:
+      return "the pad's own pressure";
+  }
+  return wxString();
+}
+
+}  // namespace
+
+wxString DescribeMidiMessage(const MidiMessage& m) {
+  const wxString control = FormatChannelNote(m.channel, m.note);
+  switch (m.type) {
+    case 8:
+      return wxString::Format("Note off %s, velocity %d", control, m.value);
+    case 9:
+      return wxString::Format("Note on %s, velocity %d", control, m.value);
+    case 10:
+      return wxString::Format("Polyphonic pressure %s = %d", control, m.value);
+    case 11:
+      return wxString::Format("Control change %s = %d", control, m.value);
+    case 12:
+      return wxString::Format("Program change %d, channel %d", m.note, m.channel);
+    case 13:
+      return wxString::Format("Channel pressure %d, channel %d", m.note, m.channel);
+    case 14:
+      return wxString::Format("Pitch bend %s = %d", control, m.value);
+    case 15:
+      return wxString::Format("System message %s = %d", control, m.value);
+    default:
+      return wxString::Format("Message of type %d %s = %d", m.type, control, m.value);
+  }
+}
+
+wxString LearnResultText(const MidiMessage& message, const LearnResult& result) {
+  if (result.kind == LearnResult::TableFull) return TableFullText(result);
+  const wxString made = MadeText(result);
+  const wxString heard = DescribeMidiMessage(message);
+  return made.empty() ? heard : heard + ": " + made;
+}
+
+void TickReport::Heard(const MidiMessage& message, const LearnResult& result) {
+  heard = true;
+  last_message = message;
+  last_result = result;
+  if (result.Learned()) {
+    learned = true;
+    last_learned = result;
+  }
+}
+
+wxString TickReport::Text() const {
+  wxString text;
+  if (heard) {
+    text = LearnResultText(last_message, last_result);
+    if (!last_result.Learned() && learned) {
+      wxString before = MadeText(last_learned);
+      // "table full" within the line
+      if (last_learned.kind == LearnResult::TableFull) before = "t" + before.Mid(1);
+      text += "; before it: " + before;
+    }
+  }
+  if (dropped > 0) {
+    const wxString lost = std::to_string(dropped) + (dropped == 1 ? " message lost" : " messages lost");
+    text = text.empty() ? lost : text + " (" + lost + ")";
+  }
+  return text;
+}

@@ -1,0 +1,330 @@
+// Learning with no display: the 14-bit rule step by step, through the
+// queue with the times the MIDI library gives; one control, one row; and
+// the status line that says what came in. What people play on a controller
+// goes through the editing session's tests (tests/unit).
+#include "midi/learn_report.h"
+#include "midi/learner.h"
+#include "midi/midi_fifo.h"
+#include "model/mapping_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kNoteOff = 8;
+constexpr int32_t kNoteOn = 9;
+constexpr int32_t kPolyPressure = 10;
+constexpr int32_t kControlChange = 11;
+constexpr int32_t kPitchBend = 14;
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = info.param.what; *p != '\0'; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return name;
+}
+
+// One message as the controller sends it, ms after the stream began.
+struct Sent {
+  double ms;
+  std::vector<unsigned char> bytes;
+};
+using Stream = std::vector<Sent>;
+
+// A row's key.
+struct Key {
+  int32_t channel, note, mode;
+};
+
+// Feeds the stream to a queue as the MIDI library's callback does (each
+// message with the time since the one before), then learns what came in,
+// in order, applying each control to table: its row when it has one, a new
+// row otherwise. Returns the outcome of each message.
+std::vector<LearnOutcome> Play(const Stream& stream, Learner& learner, MappingTable& table) {
+  MidiFifo fifo;
+  double previous_ms = 0;
+  for (const Sent& sent : stream) {
+    fifo.ReceiveMidiMessage(sent.bytes.data(), sent.bytes.size(), (sent.ms - previous_ms) / 1000.0);
+    previous_ms = sent.ms;
+  }
+  std::vector<LearnOutcome> outcomes;
+  MidiMessage message;
+  double time = 0;
+  while (fifo.Pop(message, time)) {
+    const LearnOutcome outcome = learner.LearnMessage(message, time, table);
+    if (outcome.kind == LearnOutcome::Apply && table.FindSlot(outcome.channel, outcome.note, outcome.mode) < 0) {
+      table.AddControl(outcome.channel, outcome.note, outcome.mode);
+    }
+    outcomes.push_back(outcome);
+  }
+  EXPECT_EQ(fifo.TakeDropped(), 0u);
+  return outcomes;
+}
+
+constexpr int32_t kPress = MessageMode::PressNote;
+constexpr int32_t kValue = MessageMode::ValueNote;
+constexpr int32_t kChange = MessageMode::ChangeNote;
+constexpr int32_t kFader = MessageMode::Fader;
+
+// ---------------------------------------------------------------------------
+// The 14-bit rule step by step
+
+struct Step {
+  double ms;
+  std::vector<unsigned char> bytes;
+  LearnOutcome::Kind kind;
+  int32_t note;  // the row's note for Apply, the coarse control for FineValue
+  int32_t mode;  // for Apply
+};
+
+void ExpectSteps(const std::vector<Key>& before, const std::vector<Step>& steps) {
+  MappingTable table;
+  for (const Key& k : before) table.AddControl(k.channel, k.note, k.mode);
+  Stream stream;
+  for (const Step& s : steps) stream.push_back({s.ms, s.bytes});
+  Learner learner;
+  const std::vector<LearnOutcome> outcomes = Play(stream, learner, table);
+  ASSERT_EQ(outcomes.size(), steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "message " << i << " at " << steps[i].ms << " ms");
+    EXPECT_EQ(outcomes[i].kind, steps[i].kind);
+    if (steps[i].kind == LearnOutcome::Apply || steps[i].kind == LearnOutcome::FineValue) {
+      EXPECT_EQ(outcomes[i].note, steps[i].note);
+    }
+    if (steps[i].kind == LearnOutcome::Apply) {
+      EXPECT_EQ(outcomes[i].mode, steps[i].mode);
+    }
+  }
+}
+
+using K = LearnOutcome;
+
+TEST(FineValueTest, WithinTwoMillisecondsAfterTheCoarseControlAndFromThenOn) {
+  ExpectSteps({}, {{0, {0xB0, 7, 10}, K::Nothing, 0, 0},
+                   {1.9, {0xB0, 39, 5}, K::FineValue, 7, 0},
+                   {300, {0xB0, 39, 6}, K::FineValue, 7, 0},
+                   {600, {0xB0, 39, 127}, K::FineValue, 7, 0},
+                   {610, {0xB0, 7, 11}, K::Apply, 7, kFader},
+                   // Another coarse control of the channel is not a fine one.
+                   {611, {0xB0, 8, 11}, K::Nothing, 0, 0},
+                   {650, {0xB0, 40, 5}, K::Nothing, 0, 0},
+                   {700, {0xB0, 40, 6}, K::Apply, 40, kFader}});
+}
+
+TEST(FineValueTest, LaterThanTwoMillisecondsIsAControlOfItsOwn) {
+  ExpectSteps({}, {{0, {0xB0, 7, 10}, K::Nothing, 0, 0},
+                   {2.5, {0xB0, 39, 127}, K::Nothing, 0, 0},
+                   {150, {0xB0, 39, 0}, K::Apply, 39, kChange}});
+}
+
+// A solo button already in the table, pressed by chance just after its
+// neighbour fader sent a value, stays a button.
+TEST(FineValueTest, AKnownButtonPressedByChanceRightAfterTheFaderStaysAButton) {
+  ExpectSteps({{0, 7, kFader}, {0, 39, kChange}},
+              {{0, {0xB0, 7, 20}, K::Nothing, 0, 0},
+               {0.5, {0xB0, 39, 127}, K::Nothing, 0, 0},
+               {10, {0xB0, 7, 21}, K::Apply, 7, kFader},
+               {150, {0xB0, 39, 0}, K::Apply, 39, kChange}});
+}
+
+TEST(FineValueTest, ResetForgetsWhichControlsAreFine) {
+  MappingTable table;
+  Learner learner;
+  learner.LearnMessage(MidiMessage{kControlChange, 0, 7, 10}, 1.0, table);
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kControlChange, 0, 39, 5}, 1.001, table).kind, K::FineValue);
+  learner.Reset();
+  EXPECT_EQ(learner.LearnMessage(MidiMessage{kControlChange, 0, 39, 127}, 2.0, table).kind, K::Nothing);
+  const LearnOutcome outcome = learner.LearnMessage(MidiMessage{kControlChange, 0, 39, 0}, 2.2, table);
+  EXPECT_EQ(outcome.kind, K::Apply);
+  EXPECT_EQ(outcome.mode, kChange);
+}
+
+// A row taken back forgets its control, of every kind, and nothing else:
+// the next message of each is only remembered.
+TEST(LearnerTest, ForgetTouchesOnlyTheControlsOfThatChannelAndNumber) {
+  MappingTable table;
+  Learner learner;
+  double t = 0.0;
+  auto learn = [&](int32_t type, int32_t channel, int32_t note, int32_t value) {
+    return learner.LearnMessage(MidiMessage{type, channel, note, value}, t += 0.05, table).kind;
+  };
+  learn(kControlChange, 0, 7, 60);
+  learn(kNoteOn, 0, 7, 127);
+  learn(kPitchBend, 0, 7, 10);
+  learn(kControlChange, 0, 8, 60);
+  learn(kControlChange, 1, 7, 60);
+  learner.Forget(0, 7);
+  EXPECT_EQ(learn(kControlChange, 0, 7, 61), K::Nothing);
+  EXPECT_EQ(learn(kNoteOff, 0, 7, 0), K::Nothing);
+  EXPECT_EQ(learn(kPitchBend, 0, 7, 20), K::Nothing);
+  EXPECT_EQ(learn(kControlChange, 0, 8, 61), K::Apply);
+  EXPECT_EQ(learn(kControlChange, 1, 7, 61), K::Apply);
+  EXPECT_EQ(learn(kControlChange, 0, 7, 62), K::Apply);
+}
+
+// ---------------------------------------------------------------------------
+// One control, one row: a pair beside the table
+
+struct RowCase {
+  const char* what;
+  std::vector<Key> rows;
+  MidiMessage message;  // the pair's second message
+  LearnOutcome::Kind pair_kind;
+  int32_t pair_mode;
+  LearnOutcome::Kind kind;
+  int32_t mode;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.what; }
+
+class OneRowTest : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(OneRowTest, SelectsTheRowTheControlHas) {
+  const RowCase& c = GetParam();
+  MappingTable table;
+  for (const Key& k : c.rows) table.AddControl(k.channel, k.note, k.mode);
+  LearnOutcome pair;
+  pair.kind = c.pair_kind;
+  pair.channel = c.message.channel;
+  pair.note = c.message.note;
+  pair.mode = c.pair_mode;
+  const LearnOutcome out = OneRowPerControl(pair, c.message, table);
+  EXPECT_EQ(out.kind, c.kind);
+  if (c.kind == K::Apply) {
+    EXPECT_EQ(out.mode, c.mode);
+  }
+  if (c.kind != K::Nothing) {
+    EXPECT_EQ(out.channel, c.message.channel);
+    EXPECT_EQ(out.note, c.message.note);
+  }
+}
+
+const MidiMessage kCc{kControlChange, 1, 7, 0};
+const MidiMessage kNote{kNoteOn, 9, 36, 0};
+const MidiMessage kPressure{kPolyPressure, 9, 36, 40};
+const MidiMessage kBend{kPitchBend, 9, 36, 40};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OneRowTest,
+    ::testing::Values(
+        RowCase{"control change 0 127 on a fader selects it", {{1, 7, kFader}}, kCc, K::Apply, kChange, K::Apply,
+                kFader},
+        RowCase{"control change 0 127 on a new control", {}, kCc, K::Apply, kChange, K::Apply, kChange},
+        RowCase{"control change 0 127 on a button and a fader selects the button",
+                {{1, 7, kFader}, {1, 7, kChange}}, kCc, K::Apply, kChange, K::Apply, kChange},
+        RowCase{"control change 0 127 beside a note button of the number",
+                {{1, 7, kPress}}, kCc, K::Apply, kChange, K::Apply, kChange},
+        RowCase{"control change 0 127 beside a fader of another channel",
+                {{0, 7, kFader}}, kCc, K::Apply, kChange, K::Apply, kChange},
+        RowCase{"control change moving on a button adds the fader",
+                {{1, 7, kChange}}, kCc, K::Apply, kFader, K::Apply, kFader},
+        RowCase{"note value pair on a press release button", {{9, 36, kPress}}, kNote, K::Apply, kValue, K::Apply,
+                kPress},
+        RowCase{"press release pair on a note value button", {{9, 36, kValue}}, kNote, K::Apply, kPress, K::Apply,
+                kValue},
+        RowCase{"two velocities on a note button", {{9, 36, kValue}}, kNote, K::Apply, kFader, K::Apply, kValue},
+        RowCase{"two velocities beside a control change button",
+                {{9, 36, kChange}}, kNote, K::Apply, kFader, K::Apply, kFader},
+        RowCase{"press release pair beside a fader", {{9, 36, kFader}}, kNote, K::Apply, kPress, K::Apply, kPress},
+        RowCase{"note pair with its own row", {{9, 36, kPress}, {9, 36, kFader}}, kNote, K::Apply, kFader,
+                K::Apply, kFader},
+        RowCase{"pressure moving on a pad", {{9, 36, kPress}}, kPressure, K::Apply, kFader, K::PadPressure, 0},
+        RowCase{"pressure 0 127 on a pad", {{9, 36, kValue}}, kPressure, K::NotProcessable, 0, K::PadPressure,
+                0},
+        RowCase{"pressure beside a control change button", {{9, 36, kChange}}, kPressure, K::Apply, kFader,
+                K::Apply, kFader},
+        RowCase{"pressure without a pad", {}, kPressure, K::NotProcessable, 0, K::NotProcessable, 0},
+        RowCase{"pitch bend beside a note button", {{9, 36, kPress}}, kBend, K::Apply, kFader, K::Apply, kFader},
+        RowCase{"nothing stays nothing", {{9, 36, kPress}}, kNote, K::Nothing, 0, K::Nothing, 0}),
+    CaseName<RowCase>);
+
+// ---------------------------------------------------------------------------
+// The status line
+
+struct Heard {
+  MidiMessage message;
+  LearnResult result;
+};
+
+struct LineCase {
+  const char* what;
+  std::vector<Heard> heard;  // in the order of one tick
+  uint64_t dropped;
+  const char* text;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
+class StatusLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(StatusLineTest, SaysWhatCameInAndWhatItMade) {
+  const LineCase& c = GetParam();
+  TickReport report;
+  for (const Heard& h : c.heard) report.Heard(h.message, h.result);
+  report.Dropped(c.dropped);
+  EXPECT_FALSE(report.Empty());
+  EXPECT_EQ(report.Text(), wxString::FromUTF8(c.text));
+}
+
+using R = LearnResult;
+const Heard kFaderSelected{{kControlChange, 1, 7, 64}, {R::Selected, 1, 7, kFader}};
+const Heard kButtonAdded{{kNoteOn, 9, 36, 87}, {R::Added, 9, 36, kPress}};
+const Heard kFull{{kControlChange, 1, 7, 64}, {R::TableFull, 1, 7, kFader}};
+const Heard kFirstNote{{kNoteOn, 9, 36, 87}, {R::Remembered}};
+const Heard kProgram{{12, 0, 5, 0}, {R::CannotBeMapped}};
+const Heard kFine{{kControlChange, 1, 39, 5}, {R::FineValue, 1, 7, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StatusLineTest,
+    ::testing::Values(
+        LineCase{"fader selected", {kFaderSelected}, 0, "Control change 1/07 = 64: fader 1/07"},
+        LineCase{"button added", {kButtonAdded}, 0, "Note on 9/36, velocity 87: button 9/36 added"},
+        LineCase{"program change", {kProgram}, 0, "Program change 5, channel 0: cannot be mapped"},
+        LineCase{"channel pressure", {{{13, 9, 64, 0}, {R::CannotBeMapped}}}, 0,
+                 "Channel pressure 64, channel 9: cannot be mapped"},
+        LineCase{"table full", {kFull}, 0, "Table full (500 rows): 1/07 not added"},
+        LineCase{"first message of a control", {{{kNoteOff, 0, 36, 0}, {R::Remembered}}}, 0,
+                 "Note off 0/36, velocity 0"},
+        LineCase{"pitch bend toggling", {{{kPitchBend, 3, 5, 127}, {R::CannotBeMapped}}}, 0,
+                 "Pitch bend 3/05 = 127: cannot be mapped"},
+        LineCase{"pad pressure", {{{kPolyPressure, 9, 36, 40}, {R::PadPressure, 9, 36, 0}}}, 0,
+                 "Polyphonic pressure 9/36 = 40: the pad's own pressure"},
+        LineCase{"note out of range", {{{kNoteOn, 0, 200, 127}, {R::OutOfRange, 0, 200, kPress}}}, 0,
+                 "Note on 0/200, velocity 127: out of range"},
+        LineCase{"system message", {{{15, 0, 126, 127}, {R::Remembered}}}, 0, "System message 0/126 = 127"},
+        LineCase{"encoder", {{{kControlChange, 0, 16, 1}, {R::Selected, 0, 16, MessageMode::Encoder}}}, 0,
+                 "Control change 0/16 = 1: encoder 0/16"},
+        LineCase{"last message of the tick", {kButtonAdded, kFaderSelected}, 0,
+                 "Control change 1/07 = 64: fader 1/07"},
+        LineCase{"last message taught nothing", {kButtonAdded, kFaderSelected, kFirstNote}, 0,
+                 "Note on 9/36, velocity 87; before it: fader 1/07"},
+        LineCase{"program change after a fader", {kFaderSelected, kProgram}, 0,
+                 "Program change 5, channel 0: cannot be mapped; before it: fader 1/07"},
+        LineCase{"fine value after a full table", {kFull, kFine}, 0,
+                 "Control change 1/39 = 5: fine value of 1/07; before it: table full (500 rows): 1/07 not "
+                 "added"},
+        LineCase{"messages lost", {kFaderSelected}, 12, "Control change 1/07 = 64: fader 1/07 (12 messages lost)"},
+        LineCase{"one message lost", {kFirstNote}, 1, "Note on 9/36, velocity 87 (1 message lost)"},
+        LineCase{"only messages lost", {}, 3, "3 messages lost"}),
+    CaseName<LineCase>);
+
+TEST(StatusLineTest, AQuietTickHasNothingToTell) {
+  TickReport report;
+  EXPECT_TRUE(report.Empty());
+  report.Dropped(0);
+  EXPECT_TRUE(report.Empty());
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// Fakes for the editing session's tests: a view that records what it is
+// told and answers what it is asked, and a MIDI back end whose ports come
+// and go as the test says. The view may run a tick while a box or a prompt
+// is open, as the window's nested event loops do.
+#pragma once
+
+#include "session/editor_session.h"
+
+#include <wx/filename.h>
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace session_fakes {
+
+// Records every call as a line of text; answers from queues.
+class RecordingView : public SessionView {
+ public:
+  std::vector<std::string> calls;
+  std::deque<Answer> answers;
+  std::deque<wxString> paths;  // for both file prompts; none left: called off
+  std::deque<ActionChoice> choices;
+  struct Control {
+    int32_t channel, note, mode;
+  };
+  std::deque<Control> controls;
+  // Runs inside the next box, question, prompt or dialog, then is cleared.
+  std::function<void()> inside;
+
+  void TableReset() override { calls.push_back("reset"); }
+  void RowInserted(int index) override { calls.push_back("insert " + std::to_string(index)); }
+  void RowRemoved(int index) override { calls.push_back("remove " + std::to_string(index)); }
+  void RowChanged(int index) override { calls.push_back("change " + std::to_string(index)); }
+  void SelectionChanged(int index) override { calls.push_back("select " + std::to_string(index)); }
+  void PortsChanged(const PortList& ports, int32_t selection) override {
+    std::string text = "ports";
+    for (const PortEntry& entry : ports) {
+      if (entry.number >= 0) text += " " + entry.name.ToStdString();
+    }
+    calls.push_back(text + " / " + std::to_string(selection));
+  }
+  void FileChanged(const wxString& path) override {
+    calls.push_back("file " + wxFileName(path).GetFullName().ToStdString());
+  }
+  // Counted, not recorded: it follows every edit.
+  void HistoryChanged() override { ++history_changes; }
+  int history_changes = 0;
+  // Kept apart from the calls: the line of what came in.
+  std::vector<std::string> lines;
+  void LearnLineChanged(const wxString& line) override { lines.push_back(line.ToStdString()); }
+  void ShowNotice(const Notice& notice) override {
+    calls.push_back("notice " + notice.caption.ToStdString() + ": " + notice.text.ToStdString());
+    RunInside();
+  }
+  Answer Ask(const Question& question) override {
+    calls.push_back("ask " + question.caption.ToStdString());
+    RunInside();
+    return Take(answers, Answer::Cancel);
+  }
+  bool AskFileToOpen(wxString& path) override { return AskFile("open", path); }
+  bool AskFileToSave(wxString& path) override { return AskFile("save", path); }
+  bool AskAction(const MappingSlot& row, ActionChoice& choice) override {
+    calls.push_back("choose action " + row.action.ToStdString());
+    RunInside();
+    if (choices.empty()) return false;
+    choice = Take(choices, ActionChoice{});
+    return true;
+  }
+  bool AskControl(int32_t& channel, int32_t& note, int32_t& mode) override {
+    calls.push_back("ask control");
+    RunInside();
+    if (controls.empty()) return false;
+    const Control c = Take(controls, Control{});
+    channel = c.channel;
+    note = c.note;
+    mode = c.mode;
+    return true;
+  }
+
+  // The calls since the last look.
+  std::vector<std::string> Take() {
+    std::vector<std::string> taken;
+    taken.swap(calls);
+    return taken;
+  }
+
+ private:
+  template <class T>
+  static T Take(std::deque<T>& queue, T otherwise) {
+    if (queue.empty()) return otherwise;
+    T first = queue.front();
+    queue.pop_front();
+    return first;
+  }
+  bool AskFile(const char* what, wxString& path) {
+    calls.push_back(std::string("prompt ") + what);
+    RunInside();
+    if (paths.empty()) return false;
+    path = Take(paths, wxString());
+    return true;
+  }
+  void RunInside() {
+    std::function<void()> run;
+    run.swap(inside);
+    if (run) run();
+  }
+};
+
+// The MIDI library as the port follower sees it: ports that come and go,
+// ports that refuse to open, and a controller on the open port.
+class FakeMidi : public MidiBackEnd {
+ public:
+  explicit FakeMidi(MidiFifo& fifo) : fifo_(fifo) {}
+
+  std::vector<std::string> present;  // the ports there now, in the library's order
+  std::set<std::string> refusing;    // ports that cannot be opened
+  int opened = 0;                    // how often a port was opened
+
+  bool CreateBackEnd() override { return started_ = true; }
+  bool RetryBackEnds() override {
+    Close();
+    return started_ = true;
+  }
+  bool HasBackEnd() const override { return started_; }
+  int32_t ReadPorts(PortList& list) override {
+    list = PortList{};
+    int32_t used = 0;
+    for (; started_ && used < kPortListSize && used < static_cast<int32_t>(present.size()); ++used) {
+      list[used] = PortEntry{wxString(present[used]), used};
+    }
+    return used;
+  }
+  bool Open(const PortEntry& entry) override {
+    Close();
+    const std::string name = entry.name.ToStdString();
+    bool there = false;
+    for (const std::string& p : present) there = there || p == name;
+    if (entry.number < 0) return false;
+    if (!there || refusing.count(name) > 0) {
+      error_ = "the port is busy";
+      return false;
+    }
+    open_name_ = entry.name;
+    fifo_.StartGeneration();
+    ++opened;
+    return true;
+  }
+  bool Close() override {
+    error_.clear();
+    if (!open_name_.empty()) fifo_.StartGeneration();
+    open_name_.clear();
+    return true;
+  }
+  bool IsOpen() const override { return !open_name_.empty(); }
+  const wxString& OpenName() const override { return open_name_; }
+  const wxString& ErrorText() const override { return error_; }
+  void ShutDown() override {
+    Close();
+    started_ = false;
+  }
+
+ private:
+  MidiFifo& fifo_;
+  bool started_ = false;
+  wxString open_name_;
+  wxString error_;
+};
+
+inline MappingSlot Row(int32_t channel, int32_t note, int32_t mode, const wxString& action) {
+  MappingSlot slot;
+  slot.channel = channel;
+  slot.note = note;
+  slot.mode = mode;
+  slot.kind = mode == MessageMode::Fader ? ControlKind::Fader : ControlKind::Button;
+  slot.action = action;
+  slot.in_use = true;
+  return slot;
+}
+
+inline MappingTable Rows(std::initializer_list<MappingSlot> rows) {
+  MappingTable table;
+  int i = 0;
+  for (const MappingSlot& row : rows) table[i++] = row;
+  table.SortTable();
+  return table;
+}
+
+}  // namespace session_fakes
