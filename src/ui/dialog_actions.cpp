@@ -6,12 +6,16 @@
 
 DialogActions::DialogActions(wxWindow* parent, const ActionCatalogue& catalogue,
                              const MappingSlot& slot)
-    : DialogActionsBase(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+    : DialogActionsBase(parent, wxID_ANY, RowTitle(slot), wxDefaultPosition, wxDefaultSize,
                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       catalogue(catalogue),
       slot(slot),
       search_timer(this) {
   Bind(wxEVT_TIMER, &DialogActions::OnSearchTimer, this, search_timer.GetId());
+}
+
+wxString DialogActions::RowTitle(const MappingSlot& slot) {
+  return "Action for " + FormatChannelNote(slot.channel, slot.note);
 }
 
 DialogActions::~DialogActions() {
@@ -147,5 +151,5 @@ void DialogActions::OnSearchTimer(wxTimerEvent&) { EndSearch(); }
 void DialogActions::EndSearch() {
   search_timer.Stop();
   search.Reset();
-  SetTitle(wxEmptyString);
+  SetTitle(RowTitle(slot));
 }

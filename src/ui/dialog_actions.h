@@ -10,9 +10,9 @@
 // entry, ends the dialog as "Ok" does ("Ok" is the default button); with no
 // choice made, nothing is chosen, whatever entry is preselected.
 //
-// From the keyboard: typing finds an entry (TypeToFind; the search text
-// shows in the title while it is in use), Backspace takes back the last key
-// typed.
+// Its title names the row it sets ("Action for 9/36"). From the keyboard:
+// typing finds an entry (TypeToFind; the search text shows in the title
+// while it is in use), Backspace takes back the last key typed.
 #pragma once
 
 #include "model/action_catalogue.h"
@@ -36,6 +36,8 @@ class DialogActions : public DialogActionsBase {
   int32_t ChosenIndex() const { return chosen_index; }
   // The kind whose list is shown.
   int32_t ListedKind() const { return slot.kind; }
+  // The title when no search text is in use: "Action for 9/36".
+  static wxString RowTitle(const MappingSlot& slot);
 
  protected:
   void OnInitDialog(wxInitDialogEvent& event) override;
@@ -49,7 +51,7 @@ class DialogActions : public DialogActionsBase {
  private:
   friend struct GuiTestAccess;
 
-  // The search text has run out: the title is empty again.
+  // The search text has run out: the title names the row again.
   void OnSearchTimer(wxTimerEvent& event);
   // Ends the dialog as "Ok" does.
   void Confirm();

@@ -57,13 +57,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   auto* top_row = new wxBoxSizer(wxHORIZONTAL);
   port_choice = new wxChoice(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
   port_choice->SetMinSize(wxSize(250, -1));
-#ifdef __WXMSW__
-  // The drop-down list keeps the height Windows gives it: stretched to the
-  // row's height, a black strip showed under it.
-  top_row->Add(port_choice, 1, wxALL, 5);
-#else
-  top_row->Add(port_choice, 1, wxALL | wxEXPAND, 5);
-#endif
+  // The drop-down list keeps its natural height, centred in its row: the
+  // row takes a share of the window's height, and stretched to it the list
+  // became a tall button (on Windows, a black strip showed under it).
+  top_row->Add(port_choice, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   top_spacer = new SpacerPanel(host);
   top_row->Add(top_spacer, 4, wxALL | wxEXPAND, 5);
   root_sizer->Add(top_row, 1, wxEXPAND, 5);

@@ -49,6 +49,7 @@ TEST_F(SetActionTest, ButtonRowTakesTheChosenAction) {
   ChooserRun run;
   wxTEST_DIALOG(Click(A::SetActionButton(*frame)), Chooser(run, "BUTTON_GO 3"));
   EXPECT_EQ(run.shown_entries, 353);
+  EXPECT_EQ(run.title, "Action for 0/02");
   EXPECT_EQ(run.preselected, 2);  // BUTTON_DBO
   EXPECT_EQ(A::Table(*frame)[1].action, "BUTTON_GO 3");
   EXPECT_EQ(Cell(1, 2), "BUTTON_GO 3");
@@ -187,7 +188,8 @@ TEST_F(SetActionTest, TypingFindsTheEntryAndEnterBindsIt) {
   A::SelectSlot(*frame, 1);
   wxString title_while_typing, found, title_afterwards, selected_afterwards;
   wxTEST_DIALOG(Click(A::SetActionButton(*frame)), TypedChooser([&](DialogActions* d) {
-                  EXPECT_EQ(d->GetTitle(), "");
+                  // The row it sets, until the user types.
+                  EXPECT_EQ(d->GetTitle(), "Action for 0/02");
                   wxUIActionSimulator sim;
                   sim.Text("flash 2");
                   PumpUntil([d] { return d->GetTitle() == "flash 2"; });
@@ -203,16 +205,16 @@ TEST_F(SetActionTest, TypingFindsTheEntryAndEnterBindsIt) {
                   EXPECT_TRUE(PumpUntil(in_view, 2000))
                       << index << " not between " << list->GetTopItem() << " and "
                       << list->GetTopItem() + list->GetCountPerPage();
-                  // A second without a key: the title is empty again, the
-                  // entry stays selected.
-                  PumpUntil([d] { return d->GetTitle().empty(); }, 5000);
+                  // A second without a key: the title names the row again,
+                  // the entry stays selected.
+                  PumpUntil([d] { return d->GetTitle() == "Action for 0/02"; }, 5000);
                   title_afterwards = d->GetTitle();
                   selected_afterwards = Selected(d);
                   sim.Char(WXK_RETURN);
                 }));
   EXPECT_EQ(title_while_typing, "flash 2");
   EXPECT_EQ(found, "BUTTON_FLASH 2");
-  EXPECT_EQ(title_afterwards, "");
+  EXPECT_EQ(title_afterwards, "Action for 0/02");
   EXPECT_EQ(selected_afterwards, "BUTTON_FLASH 2");
   EXPECT_EQ(A::Table(*frame)[1].action, "BUTTON_FLASH 2");
   EXPECT_EQ(Cell(1, 2), "BUTTON_FLASH 2");
@@ -231,7 +233,7 @@ TEST_F(SetActionTest, NewSearchAfterAPauseWrapsAroundAndCountsAsTheChoice) {
                   sim.Text("3");
                   PumpUntil([d] { return Selected(d) == "FADER_PLAYBACK_3"; });
                   first = Selected(d);  // wrapped from entry 6
-                  PumpUntil([d] { return d->GetTitle().empty(); }, 5000);
+                  PumpUntil([d] { return d->GetTitle() == "Action for 2/07"; }, 5000);
                   sim.Text("mas");
                   PumpUntil([d] { return d->GetTitle() == "mas"; });
                   second = Selected(d);  // wrapped from entry 3

@@ -98,6 +98,19 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   EXPECT_EQ(icon.GetHeight(), 64);
 }
 
+// The port list keeps its natural height, centred in its row, whatever
+// the window's height.
+TEST_F(FrameTest, PortListKeepsItsNaturalHeight) {
+  wxChoice* ports = A::PortChoice(*frame);
+  for (const wxSize size : {wxSize(812, 350), wxSize(800, 600), wxSize(1280, 1000)}) {
+    frame->SetSize(size);
+    frame->Layout();
+    Pump(50);
+    EXPECT_EQ(ports->GetSize().y, ports->GetBestSize().y) << size.y;
+    EXPECT_GE(ports->GetSize().x, 250) << size.y;
+  }
+}
+
 TEST_F(FrameTest, NewEmptiesTheDocumentAndTheGrid) {
   Fill({Button(0, 1), Fader(1, 2)});
   A::SelectSlot(*frame, 1);
