@@ -6,32 +6,50 @@
 set -uo pipefail
 program=$1
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$log" "$work"
+}
+trap cleanup EXIT
 
-# On a virtual screen of its own: a large one, and a small one.
+# A virtual screen of its own: Xvfb picks a free display itself and says
+# which, so no other X server started at the same moment can take it.
+start_screen() {  # size
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  DISPLAY=:$(head -n1 "$work/display")
+  export DISPLAY
+}
+
+# On a large screen and on a small one.
 for screen in 1280x1024x24 800x600x24; do
-  env -u GTK_THEME NO_AT_BRIDGE=1 GDK_BACKEND=x11 \
-    xvfb-run -a -s "-screen 0 $screen -nolisten tcp" sh -c '
-      "$1" & pid=$!
-      shown=0
-      for _ in $(seq 100); do
-        if xwininfo -name "Midi Editor" >/dev/null 2>&1; then shown=1; break; fi
-        sleep 0.1
-      done
-      # The first activation lists the ports; let it and the first
-      # repaints happen.
-      sleep 2
-      kill "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-      [ "$shown" -eq 1 ] || echo "no window named \"Midi Editor\" appeared"
-    ' sh "$program" >>"$log" 2>&1
+  start_screen "$screen"
+  env -u GTK_THEME NO_AT_BRIDGE=1 GDK_BACKEND=x11 "$program" >>"$log" 2>&1 &
+  pid=$!
+  shown=0
+  for _ in $(seq 100); do
+    if xwininfo -name "Midi Editor" >/dev/null 2>&1; then shown=1; break; fi
+    sleep 0.1
+  done
+  # The first activation lists the ports; let it and the first repaints
+  # happen.
+  sleep 2
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  if [ "$shown" -ne 1 ]; then
+    cat "$log" >&2
+    echo "FAIL: no window named \"Midi Editor\" appeared on a $screen screen" >&2
+    exit 1
+  fi
 done
 
-if grep -q 'no window named' "$log"; then
-  cat "$log" >&2
-  echo "FAIL: the window did not appear" >&2
-  exit 1
-fi
 if grep -E 'Gtk-(CRITICAL|WARNING)' "$log" >&2; then
   echo "FAIL: GTK warned at start (lines above)" >&2
   exit 1
