@@ -44,31 +44,34 @@ struct ChooserSeen {
   int ended = wxID_NONE;
 };
 
-// The chooser as a modal dialog shows it: on screen, with the rest of the
-// program disabled and the focus in its list. keys plays the user's keys
-// while it is open; it ends with the button they pressed, or Cancel when
-// they pressed none within a second.
+// Shows dialog as a modal dialog shows it: on screen, with the rest of the
+// program disabled and the focus in first. keys plays the user's keys while
+// it is open. Returns the button they pressed, or Cancel when they pressed
+// none within a second.
+int ShowOnScreen(wxDialog* dialog, wxWindow* first, const std::function<void()>& keys) {
+  int ended = wxID_NONE;
+  dialog->Bind(wxEVT_BUTTON, [&ended](wxCommandEvent& event) {
+    ended = event.GetId();
+    event.Skip();
+  });
+  wxWindowDisabler modal(dialog);
+  dialog->Show();
+  first->SetFocus();
+  keys();
+  PumpUntil([dialog] { return !dialog->IsShown(); }, 1000);
+  if (dialog->IsShown()) dialog->Hide();
+  return ended == wxID_NONE ? wxID_CANCEL : ended;
+}
+
+// The chooser on screen, the focus in its list; keys plays the user's keys.
 ExpectDialog<DialogActions> ChooserOnScreen(ChooserSeen& seen,
                                             std::function<void(DialogActions*)> keys) {
   return ExpectDialog<DialogActions>([&seen, keys](DialogActions* d) {
     ++seen.opened;
     d->InitDialog();
     seen.preselected = A::ActionList(*d)->GetStringSelection();
-    int ended = wxID_NONE;
-    d->Bind(wxEVT_BUTTON, [&ended](wxCommandEvent& event) {
-      ended = event.GetId();
-      event.Skip();
-    });
-    {
-      wxWindowDisabler modal(d);
-      d->Show();
-      A::ActionList(*d)->SetFocus();
-      keys(d);
-      PumpUntil([d] { return !d->IsShown(); }, 1000);
-      if (d->IsShown()) d->Hide();
-    }
-    seen.ended = ended;
-    return ended == wxID_NONE ? wxID_CANCEL : ended;
+    seen.ended = ShowOnScreen(d, A::ActionList(*d), [&] { keys(d); });
+    return seen.ended;
   });
 }
 
@@ -353,24 +356,15 @@ TEST_F(KeysTest, SecondEnterAfterSimulateKeyChangesNothing) {
         Pump(kPauseMs);
       },
       ExpectDialog<DialogSimulateKey>([&](DialogSimulateKey* d) {
-        int ended = wxID_NONE;
-        d->Bind(wxEVT_BUTTON, [&ended](wxCommandEvent& event) {
-          ended = event.GetId();
-          event.Skip();
-        });
-        wxWindowDisabler modal(d);
-        d->Show();
         wxTextCtrl* note = A::NoteField(*d);
-        note->SetFocus();
-        note->SelectAll();
-        EXPECT_TRUE(PumpUntil([note] { return wxWindow::FindFocus() == note; }));
-        sim.Text("60");
-        Pump(kPauseMs);
-        ok_enter = wxGetLocalTimeMillis();
-        Key(WXK_RETURN);
-        PumpUntil([d] { return !d->IsShown(); }, 1000);
-        if (d->IsShown()) d->Hide();
-        return ended == wxID_NONE ? wxID_CANCEL : ended;
+        return ShowOnScreen(d, note, [&] {
+          note->SelectAll();
+          EXPECT_TRUE(PumpUntil([note] { return wxWindow::FindFocus() == note; }));
+          sim.Text("60");
+          Pump(kPauseMs);
+          ok_enter = wxGetLocalTimeMillis();
+          Key(WXK_RETURN);
+        });
       }),
       ChooserCancelled(chooser));
   EXPECT_EQ(chooser.opened, 1);
@@ -394,32 +388,24 @@ TEST_F(KeysTest, SimulateKeyKeepsWhatWasTypedOnAnError) {
   wxTEST_DIALOG(
       Menu("Simulate Key"),
       ExpectDialog<DialogSimulateKey>([&](DialogSimulateKey* d) {
-        int ended = wxID_NONE;
-        d->Bind(wxEVT_BUTTON, [&ended](wxCommandEvent& event) {
-          ended = event.GetId();
-          event.Skip();
-        });
-        wxWindowDisabler modal(d);
-        d->Show();
         wxTextCtrl* channel = A::ChannelField(*d);
-        channel->SetFocus();
-        channel->SelectAll();
-        EXPECT_TRUE(PumpUntil([channel] { return wxWindow::FindFocus() == channel; }));
-        sim.Text("16");
-        sim.Char(WXK_TAB);
-        sim.Text("7x");
-        sim.Char(WXK_RETURN);
-        Pump(kPauseMs);
-        shown_after_error = d->IsShown();
-        channel_after_error = channel->GetValue();
-        note_after_error = A::NoteField(*d)->GetValue();
-        channel_focused = wxWindow::FindFocus() == channel;
-        // The channel's text is selected: typing replaces it.
-        sim.Text("9");
-        sim.Char(WXK_RETURN);
-        PumpUntil([d] { return !d->IsShown(); }, 1000);
-        if (d->IsShown()) d->Hide();
-        return ended == wxID_NONE ? wxID_CANCEL : wxID_OK;
+        const int ended = ShowOnScreen(d, channel, [&] {
+          channel->SelectAll();
+          EXPECT_TRUE(PumpUntil([channel] { return wxWindow::FindFocus() == channel; }));
+          sim.Text("16");
+          sim.Char(WXK_TAB);
+          sim.Text("7x");
+          sim.Char(WXK_RETURN);
+          Pump(kPauseMs);
+          shown_after_error = d->IsShown();
+          channel_after_error = channel->GetValue();
+          note_after_error = A::NoteField(*d)->GetValue();
+          channel_focused = wxWindow::FindFocus() == channel;
+          // The channel's text is selected: typing replaces it.
+          sim.Text("9");
+          sim.Char(WXK_RETURN);
+        });
+        return ended == wxID_OK ? wxID_OK : wxID_CANCEL;
       }),
       ExpectMessage("ERROR", "Error midi channel must be between 0-15 "));
   EXPECT_TRUE(shown_after_error);
