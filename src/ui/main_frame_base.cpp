@@ -198,7 +198,13 @@ bool MainFrame::Layout() {
   // The frame fits its one panel to the client area; the panel's sizer then
   // places the controls, also when the panel's size stayed the same.
   const bool fitted = wxFrame::Layout();
-  return content_panel ? content_panel->Layout() && fitted : fitted;
+  if (!content_panel) return fitted;
+  const bool placed = content_panel->Layout();
+  // A control that moved or shrank leaves its old place unpainted (a black
+  // strip under the port choice at start): the panel and its controls are
+  // drawn again.
+  content_panel->Refresh();
+  return placed && fitted;
 }
 #endif
 
