@@ -9,10 +9,6 @@
 #include "ui/mapping_grid.h"
 #include "ui/prompts.h"
 
-#ifdef __WXMSW__
-#include <wx/msw/wrapwin.h>
-#endif
-
 #include <algorithm>
 #include <memory>
 
@@ -92,10 +88,6 @@ void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
   // down) are handled here and go no further.
   const int key = event.GetModifiers() == wxMOD_NONE ? event.GetKeyCode() : 0;
   if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) return DeleteSelectedRow();
-#ifdef __WXMSW__
-  // The grid keeps F10 from Windows, which opens the menu bar with it.
-  if (key == WXK_F10) return void(::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_KEYMENU, 0));
-#endif
   // As the button: nothing on an encoder row or with no row.
   if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER) return event.Skip();
   if (set_action_button->IsEnabled()) ChooseActionOfSelectedRow();

@@ -3,6 +3,9 @@
 #include "ui/spacer_panel.h"
 
 #include <wx/sizer.h>
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+#endif
 
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                      const wxSize& size, long style)
@@ -91,6 +94,26 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   grid->SetRowLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
   grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
   main_row->Add(grid, 0, wxALL | wxEXPAND, 5);
+#ifdef __WXMSW__
+  // The grid keeps the release of every key to itself, so Windows never
+  // sees F10 or Alt let go and does not open the menu bar while the grid
+  // has the focus. The grid opens it as Windows would: on F10, or Alt
+  // pressed and let go alone.
+  grid->GetGridWindow()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    alt_alone = event.GetKeyCode() == WXK_ALT;
+    event.Skip();
+  });
+  grid->GetGridWindow()->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
+    const bool menu_key = (event.GetKeyCode() == WXK_F10 && !event.HasAnyModifiers()) ||
+                          (event.GetKeyCode() == WXK_ALT && alt_alone);
+    alt_alone = false;
+    if (!menu_key) {
+      event.Skip();
+      return;
+    }
+    ::SendMessageW(static_cast<HWND>(GetHWND()), WM_SYSCOMMAND, SC_KEYMENU, 0);
+  });
+#endif
 
   auto* right_column = new wxBoxSizer(wxVERTICAL);
 
@@ -200,9 +223,9 @@ bool MainFrame::Layout() {
   const bool fitted = wxFrame::Layout();
   if (!content_panel) return fitted;
   const bool placed = content_panel->Layout();
-  // A control that moved or shrank leaves its old place unpainted (a black
-  // strip under the port choice at start): the panel and its controls are
-  // drawn again.
+  // Controls that moved or changed their size leave behind what they had
+  // covered, and the port choice, whose window Windows makes as tall as its
+  // open list, leaves a black strip under it: all of it is painted anew.
   content_panel->Refresh();
   return placed && fitted;
 }

@@ -193,10 +193,10 @@ read -r x y name <<<"$entry"
 expect_chooser_closed "a double-click on $name"
 expect_action "$name" "a double-click on $name"
 
-# Maximised: laid out anew, and drawn so.
-probe command "Midi Editor" maximize >/dev/null || die "the window was not maximised"
+# Maximised: laid out anew, and drawn so. Without a window manager the
+# window is given the whole screen, as maximising does.
+probe command "Midi Editor" fill >/dev/null || die "the window did not take the whole screen"
 repaint maximised
-probe command "Midi Editor" restore >/dev/null
 
 # Main > Exit: the last item.
 focus "Midi Editor"

@@ -20,7 +20,9 @@
 //                                          (0 the first) of the list box that
 //                                          has the focus, and its text
 //   window_probe command TITLE WHAT        the window's system menu command:
-//                                          minimize, maximize or restore
+//                                          minimize, maximize or restore; or
+//                                          fill: the whole screen but the
+//                                          task bar, as maximising gives it
 //   window_probe repaint TITLE BMP         the window as shown (to BMP) is the
 //                                          same as after a minimise and a
 //                                          restore, which repaint everything:
@@ -266,6 +268,16 @@ int Gaps(HWND top, const char* bmp_path) {
 // buttons do, and waits for it to take effect.
 bool Command(HWND top, const std::string& what) {
   WPARAM command;
+  if (what == "fill") {
+    // On an X server without a window manager Wine cannot maximise a
+    // window's X window, only move and size it.
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    ::SetWindowPos(top, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::Sleep(1500);
+    return true;
+  }
   if (what == "minimize") {
     command = SC_MINIMIZE;
   } else if (what == "maximize") {
