@@ -1,6 +1,7 @@
 #include "app/noteloom_frame.h"
 
 #include "app/event_log.h"
+#include "app/tick_log.h"
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "midi/port_watch.h"
@@ -337,12 +338,14 @@ bool noteloomFrame::MaySetDocumentAside() {
 // ---- Controls entering the table ----------------------------------------------
 
 void noteloomFrame::OnTimer(wxTimerEvent& event) {
+  TickLog::Tick tick;
   LearnPendingMessages();
   // About once a second: controllers plugged in or out.
   if (++ticks_since_port_check >= kPortCheckTicks) {
     ticks_since_port_check = 0;
     CheckPortList();
   }
+  tick.End(dropped_messages);
   event.Skip();
 }
 
