@@ -7,9 +7,9 @@
 # of its own: a JACK server (dummy driver) in a /dev/shm of its own, a
 # virtual X server, the controller (64 controls played in bursts, a flood of
 # about 4,150 messages every three minutes from minute 1:30) and the editor,
-# which opens the controller's port. Now and then it saves the table under a
-# new name with "Save as" and loads that file again, with the keys a user
-# presses (Ctrl+Shift+S, Ctrl+O, Enter), the first time in the first minute.
+# which opens the controller's port. Three times in the first minute, then
+# every four minutes, it saves the table with "Save as" and loads that file
+# again, with the keys a user presses (Ctrl+Shift+S, Ctrl+O, Enter).
 # Once a minute it prints the editor's resident memory and its longest timer
 # tick of that minute (read from NOTELOOM_TICK_LOG). At the end it prints the
 # memory growth per hour after the first minute, the 99th percentile and the
@@ -246,7 +246,6 @@ while editor_runs; do
   if [ "$now" -ge $(((minute + 1) * 60)) ]; then
     minute=$((minute + 1))
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$editor_pid/status" 2>/dev/null)
-    # The ticks logged since the last sample.
     # The ticks logged since the last sample, and whether a flood began
     # among them.
     read -r count longest dropped flood < <(
@@ -290,10 +289,10 @@ echo "== Soak: $minutes minutes"
 grep '^soak controller:' "$work/controller.log" || echo "controller: no summary (see $work/controller.log)"
 echo "saves through the window: $saves, loads: $loads"
 for p in "${problems[@]+"${problems[@]}"}"; do echo "  problem: $p"; done
-python3 - "$work/samples" "$work/ticks.log" "$work/floods" "$alive" <<'PY'
+python3 - "$work/samples" "$work/ticks.log" "$work/floods" <<'PY'
 import sys
 
-samples_path, ticks_path, floods_path, alive = sys.argv[1:5]
+samples_path, ticks_path, floods_path = sys.argv[1:4]
 status = 0
 samples = [tuple(map(int, l.split())) for l in open(samples_path) if len(l.split()) == 2]
 if len(samples) >= 2:
@@ -316,7 +315,11 @@ except OSError:
     pass
 outside, inside = [], []
 dropped_out = dropped_in = 0
-for line in open(ticks_path):
+try:
+    tick_lines = open(ticks_path).readlines()
+except OSError:
+    tick_lines = []
+for line in tick_lines:
     f = line.split()
     if len(f) != 3:
         continue
