@@ -1,6 +1,7 @@
 #include "app/noteloom_frame.h"
 
 #include "app/event_log.h"
+#include "app/tick_log.h"
 #include "midi/midi_input.h"
 #include "platform/platform.h"
 #include "ui/about_box.h"
@@ -55,7 +56,12 @@ void noteloomFrame::OnPortChoice(wxCommandEvent& event) {
   event.Skip();
 }
 
-void noteloomFrame::OnTimer(wxTimerEvent& event) { session.Tick(); event.Skip(); }
+void noteloomFrame::OnTimer(wxTimerEvent& event) {
+  TickLog::Tick tick;
+  session.Tick();
+  tick.End(session.DroppedMessages());
+  event.Skip();
+}
 void noteloomFrame::OnUndo(wxCommandEvent& event) { session.Undo(); event.Skip(); }
 void noteloomFrame::OnRedo(wxCommandEvent& event) { session.Redo(); event.Skip(); }
 
