@@ -7,6 +7,8 @@
 #include "midi/midi_fifo.h"
 #include "model/mapping_table.h"
 
+#include "../case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -20,21 +22,6 @@ constexpr int32_t kNoteOn = 9;
 constexpr int32_t kPolyPressure = 10;
 constexpr int32_t kControlChange = 11;
 constexpr int32_t kPitchBend = 14;
-
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name;
-  bool upper = true;
-  for (const char* p = info.param.what; *p != '\0'; ++p) {
-    if (std::isalnum(static_cast<unsigned char>(*p))) {
-      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
-      upper = false;
-    } else {
-      upper = true;
-    }
-  }
-  return name;
-}
 
 // One message as the controller sends it, ms after the stream began.
 struct Sent {

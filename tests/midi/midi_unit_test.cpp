@@ -8,6 +8,8 @@
 #include "model/mapping_table.h"
 #include "session/texts.h"
 
+#include "../case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,22 +29,6 @@ constexpr int32_t kPolyPressure = 10;
 constexpr int32_t kControlChange = 11;
 constexpr int32_t kPitchBend = 14;
 constexpr int32_t kSystem = 15;
-
-// Test names from the description of a case: letters and digits only.
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name;
-  bool upper = true;
-  for (const char* p = info.param.what; *p != '\0'; ++p) {
-    if (std::isalnum(static_cast<unsigned char>(*p))) {
-      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
-      upper = false;
-    } else {
-      upper = true;
-    }
-  }
-  return name;
-}
 
 // ---------------------------------------------------------------------------
 // Learning from two messages of one control, with nothing in the table

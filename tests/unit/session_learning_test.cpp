@@ -7,6 +7,8 @@
 #include "session/editor_session.h"
 #include "session_fakes.h"
 
+#include "../case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,20 +127,6 @@ struct HandsCase {
 };
 
 void PrintTo(const HandsCase& c, std::ostream* os) { *os << c.what; }
-
-std::string CaseName(const ::testing::TestParamInfo<HandsCase>& info) {
-  std::string name;
-  bool upper = true;
-  for (const char* p = info.param.what; *p != '\0'; ++p) {
-    if (std::isalnum(static_cast<unsigned char>(*p))) {
-      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
-      upper = false;
-    } else {
-      upper = true;
-    }
-  }
-  return name;
-}
 
 class HandsTest : public SessionLearningTest, public ::testing::WithParamInterface<HandsCase> {};
 
@@ -319,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "Pitch bend 3/00 = 80"},
         HandsCase{"program change", {}, {{0, {0xC0, 5}}}, {}, "Program change 5, channel 0: cannot be mapped"}),
-    CaseName);
+    CaseName<HandsCase>);
 
 // ---------------------------------------------------------------------------
 // The line
