@@ -245,7 +245,11 @@ while editor_runs; do
   now=$(elapsed)
   if [ "$now" -ge $(((minute + 1) * 60)) ]; then
     minute=$((minute + 1))
-    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$editor_pid/status" 2>/dev/null)
+    # Resident memory, and its parts: the program's own (anonymous), mapped
+    # files (libraries, fonts, icons), shared memory (the JACK server's).
+    read -r rss anon file shmem < <(awk '
+      /^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 } /^RssShmem:/ { s = $2 }
+      END { print r + 0, a + 0, f + 0, s + 0 }' "/proc/$editor_pid/status" 2>/dev/null)
     # The ticks logged since the last sample, and whether a flood began
     # among them.
     read -r count longest dropped flood < <(
@@ -259,9 +263,9 @@ while editor_runs; do
           }')
     tick_lines=$((tick_lines + count))
     [ "$flood" != - ] || flood=""
-    echo "$now $rss" >>"$work/samples"
-    printf "  minute %3d: resident %6d KiB, longest tick %6.2f ms, %4d ticks, %4d messages dropped %s\n" \
-      "$minute" "${rss:-0}" "$(awk -v u="$longest" 'BEGIN { print u / 1000 }')" "$count" "$dropped" "$flood"
+    echo "$now $rss $anon $file $shmem" >>"$work/samples"
+    printf "  minute %3d: resident %6d KiB (own %6d, files %6d, shared %6d), longest tick %6.2f ms, %4d ticks, %4d messages dropped %s\n" \
+      "$minute" "${rss:-0}" "${anon:-0}" "${file:-0}" "${shmem:-0}" "$(awk -v u="$longest" 'BEGIN { print u / 1000 }')" "$count" "$dropped" "$flood"
     [ "$minute" -lt "$minutes" ] || break
     continue
   fi
@@ -294,12 +298,16 @@ import sys
 
 samples_path, ticks_path, floods_path = sys.argv[1:4]
 status = 0
-samples = [tuple(map(int, l.split())) for l in open(samples_path) if len(l.split()) == 2]
+samples = [tuple(map(int, l.split())) for l in open(samples_path) if len(l.split()) == 5]
 if len(samples) >= 2:
-    (t0, rss0), (t1, rss1) = samples[0], samples[-1]
+    first, last = samples[0], samples[-1]
+    t0, t1 = first[0], last[0]
+    rss0, rss1 = first[1], last[1]
     per_hour = (rss1 - rss0) * 3600.0 / (t1 - t0)
     print("memory: %d KiB after the first minute, %d KiB after %.1f min: %+.0f KiB per hour "
           "(limit: under 1024)" % (rss0, rss1, t1 / 60.0, per_hour))
+    print("  of which own (anonymous) %+d KiB, mapped files %+d KiB, shared memory %+d KiB"
+          % tuple(last[i] - first[i] for i in (2, 3, 4)))
     if per_hour >= 1024:
         print("FAIL: memory grows by 1 MiB or more per hour")
         status = 1
