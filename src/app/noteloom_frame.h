@@ -8,6 +8,7 @@
 #include "session/editor_session.h"
 #include "ui/detail_pane.h"
 #include "ui/main_frame_base.h"
+#include "ui/prompts.h"
 
 #include <cstdint>
 
@@ -100,6 +101,7 @@ class noteloomFrame : public MainFrame, private SessionView {
 
   EditorSession session;
   const DetailPane pane;
+  FilePrompts file_prompts{this};
   bool moving_grid = false;
   // The second click of a double-click on "Delete" would delete the row
   // that moved up into the selection.
