@@ -10,9 +10,9 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
-#include <cstdint>
-
 class wxFileDialog;
+
+#include <cstdint>
 
 // An error comes in a box of its own, without a parent window; a warning
 // about the document stands over parent.
@@ -41,7 +41,6 @@ class FilePrompts {
   wxFileDialog* open_dialog = nullptr;
   wxFileDialog* save_dialog = nullptr;
 };
-
 // The action chooser for row; false when nothing was chosen.
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,
                      ActionChoice& choice);
