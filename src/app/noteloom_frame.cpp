@@ -214,9 +214,9 @@ void noteloomFrame::ShowNotice(const Notice& notice) { ShowNoticeBox(this, notic
 
 Answer noteloomFrame::Ask(const Question& question) { return AskQuestionBox(this, question); }
 
-bool noteloomFrame::AskFileToOpen(wxString& path) { return file_prompts.AskFileToOpen(path); }
+bool noteloomFrame::AskFileToOpen(wxString& path) { return AskFileToOpenDialog(this, path); }
 
-bool noteloomFrame::AskFileToSave(wxString& path) { return file_prompts.AskFileToSave(path); }
+bool noteloomFrame::AskFileToSave(wxString& path) { return AskFileToSaveDialog(this, path); }
 
 bool noteloomFrame::AskAction(const MappingSlot& row, ActionChoice& choice) {
   return AskActionDialog(this, session.Catalogue(), row, choice);

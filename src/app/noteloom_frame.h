@@ -8,7 +8,6 @@
 #include "session/editor_session.h"
 #include "ui/detail_pane.h"
 #include "ui/main_frame_base.h"
-#include "ui/prompts.h"
 
 #include <cstdint>
 
@@ -101,7 +100,6 @@ class noteloomFrame : public MainFrame, private SessionView {
 
   EditorSession session;
   const DetailPane pane;
-  FilePrompts file_prompts{this};
   bool moving_grid = false;
   // The second click of a double-click on "Delete" would delete the row
   // that moved up into the selection.

@@ -24,15 +24,6 @@ bool ChosenPath(wxFileDialog& dialog, wxString& path) {
   return true;
 }
 
-// A file dialog shown before, set back to how a new one starts: in the
-// current folder, with no name typed and the first file type.
-void StartAgain(wxFileDialog& dialog) {
-  dialog.SetDirectory(wxGetCwd());
-  // An open dialog's name is its selection, which a new folder clears.
-  if (dialog.HasFlag(wxFD_SAVE)) dialog.SetFilename(wxEmptyString);
-  dialog.SetFilterIndex(0);
-}
-
 }  // namespace
 
 void ShowNoticeBox(wxWindow* parent, const Notice& notice) {
@@ -56,22 +47,16 @@ Answer AskQuestionBox(wxWindow* parent, const Question& question) {
   }
 }
 
-bool FilePrompts::AskFileToOpen(wxString& path) {
-  if (!open_dialog)
-    open_dialog = new wxFileDialog(parent, "Choose a file", wxGetCwd(), wxEmptyString, kFileWildcard,
-                                   wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW);
-  else
-    StartAgain(*open_dialog);
-  return ChosenPath(*open_dialog, path);
+bool AskFileToOpenDialog(wxWindow* parent, wxString& path) {
+  wxFileDialog dialog(parent, "Choose a file", wxGetCwd(), wxEmptyString, kFileWildcard,
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW);
+  return ChosenPath(dialog, path);
 }
 
-bool FilePrompts::AskFileToSave(wxString& path) {
-  if (!save_dialog)
-    save_dialog = new wxFileDialog(parent, "Save file as ...", wxGetCwd(), wxEmptyString, kFileWildcard,
-                                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
-  else
-    StartAgain(*save_dialog);
-  return ChosenPath(*save_dialog, path);
+bool AskFileToSaveDialog(wxWindow* parent, wxString& path) {
+  wxFileDialog dialog(parent, "Save file as ...", wxGetCwd(), wxEmptyString, kFileWildcard,
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+  return ChosenPath(dialog, path);
 }
 
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,

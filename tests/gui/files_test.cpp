@@ -52,41 +52,6 @@ TEST_F(FileTest, LoadDialogAsksForAMappingFile) {
   EXPECT_EQ(A::CurrentFile(*frame), "");
 }
 
-// The window keeps its two file dialogs and shows them again; each time
-// they start as a new one would: in the current folder (which a chosen
-// file's folder becomes), with no name and the first file type.
-TEST_F(FileTest, AFileDialogShownAgainStartsAfresh) {
-  struct KeepFolder {
-    const wxString folder = wxGetCwd();
-    ~KeepFolder() { wxSetWorkingDirectory(folder); }
-  } keep;
-  WriteAll(dir.File("show.vtmidi"), kSample);
-  wxTEST_DIALOG(Menu("Load"), ExpectFile(dir.File("show.vtmidi"), wxID_OK, [&](wxFileDialog* d) {
-                  d->SetName("shown before");
-                  d->SetFilterIndex(2);
-                }));
-  wxTEST_DIALOG(Menu("Save as"), ExpectFile(dir.File("copy.vtmidi"), wxID_OK, [&](wxFileDialog* d) {
-                  d->SetName("shown before");
-                  d->SetFilterIndex(1);
-                }));
-  ASSERT_EQ(A::CurrentFile(*frame), dir.File("copy.vtmidi"));
-
-  // What wxFD_CHANGE_DIR does when a person answers the dialog.
-  ASSERT_TRUE(wxSetWorkingDirectory(dir.Path()));
-  wxTEST_DIALOG(Menu("Load"), ExpectFile(wxEmptyString, wxID_CANCEL, [&](wxFileDialog* d) {
-                  EXPECT_EQ(d->GetName(), "shown before");
-                  EXPECT_EQ(d->GetDirectory(), wxGetCwd());
-                  EXPECT_EQ(d->GetFilterIndex(), 0);
-                }));
-  wxTEST_DIALOG(Menu("Save as"), ExpectFile(wxEmptyString, wxID_CANCEL, [&](wxFileDialog* d) {
-                  EXPECT_EQ(d->GetName(), "shown before");
-                  EXPECT_EQ(d->GetDirectory(), wxGetCwd());
-                  EXPECT_EQ(d->GetFilename(), "");
-                  EXPECT_EQ(d->GetFilterIndex(), 0);
-                }));
-  EXPECT_EQ(A::CurrentFile(*frame), dir.File("copy.vtmidi"));
-}
-
 TEST_F(FileTest, LoadingAGoodFileReplacesTheRows) {
   Fill({Button(5, 5), Button(6, 6), Button(7, 7)});
   A::SelectSlot(*frame, 2);
