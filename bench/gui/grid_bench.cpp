@@ -8,7 +8,7 @@
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
-#include "ui/slot_view.h"
+#include "session/slot_view.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>

@@ -26,9 +26,9 @@
 #include "jack_server.h"
 #include "midi_test_access.h"
 
-#include "app/event_log.h"
 #include "app/noteloom_frame.h"
 #include "midi/learner.h"
+#include "platform/event_log.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>

@@ -1,9 +1,9 @@
 #include "app/noteloom_frame.h"
 
-#include "app/event_log.h"
-#include "app/tick_log.h"
 #include "midi/midi_input.h"
+#include "platform/event_log.h"
 #include "platform/platform.h"
+#include "platform/tick_log.h"
 #include "ui/about_box.h"
 #include "ui/detail_pane.h"
 #include "ui/history_view.h"

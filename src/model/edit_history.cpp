@@ -1,4 +1,4 @@
-#include "session/edit_history.h"
+#include "model/edit_history.h"
 
 wxString StepLabel(const EditStep& step) {
   static const char* const kNames[] = {"Add", "Delete", "SetAction"};

@@ -1,4 +1,4 @@
-#include "app/tick_log.h"
+#include "platform/tick_log.h"
 
 #include <cerrno>
 #include <cinttypes>

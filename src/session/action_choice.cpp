@@ -1,4 +1,4 @@
-#include "ui/action_choice.h"
+#include "session/action_choice.h"
 
 const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, int32_t kind) {
   if (kind == ControlKind::Button) return &catalogue.button_actions;

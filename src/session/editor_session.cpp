@@ -1,8 +1,8 @@
 #include "session/editor_session.h"
 
-#include "app/event_log.h"
+#include "platform/event_log.h"
+#include "session/action_choice.h"
 #include "session/texts.h"
-#include "ui/action_choice.h"
 
 namespace {
 

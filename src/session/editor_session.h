@@ -14,8 +14,8 @@
 #include "midi/midi_back_end.h"
 #include "midi/midi_fifo.h"
 #include "model/action_catalogue.h"
+#include "model/edit_history.h"
 #include "model/mapping_table.h"
-#include "session/edit_history.h"
 #include "session/port_follower.h"
 #include "session/session_view.h"
 

@@ -1,4 +1,4 @@
-#include "ui/key_entry.h"
+#include "session/key_entry.h"
 
 #include "model/mapping_table.h"
 

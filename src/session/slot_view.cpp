@@ -1,6 +1,6 @@
-#include "ui/slot_view.h"
+#include "session/slot_view.h"
 
-#include "ui/contrast.h"
+#include "session/contrast.h"
 
 KindStyle SlotKindStyle(int32_t kind) {
   switch (kind) {

@@ -1,4 +1,4 @@
-#include "ui/type_to_find.h"
+#include "session/type_to_find.h"
 
 bool TypeToFind::IsSearchKey(int key) {
   // Not the C0 and C1 control characters, not DEL.

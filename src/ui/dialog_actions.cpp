@@ -1,6 +1,6 @@
 #include "ui/dialog_actions.h"
 
-#include "ui/action_choice.h"
+#include "session/action_choice.h"
 
 #include <wx/time.h>
 

@@ -17,8 +17,8 @@
 
 #include "model/action_catalogue.h"
 #include "model/mapping_table.h"
+#include "session/type_to_find.h"
 #include "ui/dialog_actions_base.h"
-#include "ui/type_to_find.h"
 
 #include <wx/timer.h>
 

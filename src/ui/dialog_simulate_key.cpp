@@ -1,7 +1,7 @@
 #include "ui/dialog_simulate_key.h"
 
+#include "session/key_entry.h"
 #include "session/texts.h"
-#include "ui/key_entry.h"
 
 #include <wx/msgdlg.h>
 

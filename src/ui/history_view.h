@@ -3,7 +3,7 @@
 // the status bar.
 #pragma once
 
-#include "session/edit_history.h"
+#include "model/edit_history.h"
 
 #include <wx/menuitem.h>
 #include <wx/string.h>

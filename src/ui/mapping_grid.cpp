@@ -1,6 +1,6 @@
 #include "ui/mapping_grid.h"
 
-#include "ui/slot_view.h"
+#include "session/slot_view.h"
 
 #include <wx/dcclient.h>
 #include <wx/generic/gridctrl.h>

@@ -1,8 +1,8 @@
 #include "ui/prompts.h"
 
+#include "session/key_entry.h"
 #include "ui/dialog_actions.h"
 #include "ui/dialog_simulate_key.h"
-#include "ui/key_entry.h"
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>

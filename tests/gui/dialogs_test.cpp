@@ -1,6 +1,6 @@
 // The action chooser behind "SetAction" and the "Simulate Key" dialog,
 // driven through the real main window, and the grid's rows as drawn.
-#include "ui/contrast.h"
+#include "session/contrast.h"
 #include "gui_test_support.h"
 
 #include <wx/dcmemory.h>

@@ -4,9 +4,9 @@
 
 #include "gui_test_access.h"
 
-#include "app/event_log.h"
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
+#include "platform/event_log.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

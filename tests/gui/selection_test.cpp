@@ -2,7 +2,7 @@
 // grid and without it.
 #include "gui_test_support.h"
 
-#include "ui/contrast.h"
+#include "session/contrast.h"
 
 #include <wx/dcmemory.h>
 

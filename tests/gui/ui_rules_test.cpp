@@ -1,10 +1,10 @@
 // The rules behind the windows, without a display.
-#include "ui/contrast.h"
 #include "model/action_catalogue.h"
-#include "ui/action_choice.h"
-#include "ui/key_entry.h"
-#include "ui/slot_view.h"
-#include "ui/type_to_find.h"
+#include "session/action_choice.h"
+#include "session/contrast.h"
+#include "session/key_entry.h"
+#include "session/slot_view.h"
+#include "session/type_to_find.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The history behind Undo and Redo: steps taken back and done again by
 // index, and which state counts as saved.
-#include "session/edit_history.h"
+#include "model/edit_history.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // and the port follower, told to a view that records what it is told and
 // answers what it is asked. The view may run a tick while a box or a prompt
 // is open, as the window's nested event loops do.
+#include "model/edit_history.h"
 #include "session/editor_session.h"
-#include "session/edit_history.h"
 #include "session/texts.h"
 #include "session_fakes.h"
 

@@ -1,4 +1,4 @@
-#include "app/event_log.h"
+#include "platform/event_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

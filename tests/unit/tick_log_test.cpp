@@ -1,4 +1,4 @@
-#include "app/tick_log.h"
+#include "platform/tick_log.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

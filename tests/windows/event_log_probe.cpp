@@ -1,6 +1,6 @@
 // event_log_probe: writes one entry to the program's event log file at its
 // default place, as the editor does, and prints that place.
-#include "app/event_log.h"
+#include "platform/event_log.h"
 #include "platform/platform.h"
 
 #include <cstdio>
