@@ -2,40 +2,79 @@
 
 #include <wx/filefn.h>
 
-int MappingDocument::AddControl(int32_t channel, int32_t note, int32_t mode) {
-  const int index = table_.AddControl(channel, note, mode);
-  if (index >= 0) modified_ = true;
-  return index;
+namespace {
+
+// Takes the table from one side of a change to the other; false, with the
+// table as it was, when that side does not fit.
+bool ChangeRow(MappingTable& table, int32_t index, const MappingSlot& from, const MappingSlot& to) {
+  switch (EditOf(from, to)) {
+    case RowEdit::Insert:
+      return table.InsertSlot(index, to);
+    case RowEdit::Erase:
+      return table.EraseSlot(index);
+    case RowEdit::Replace:
+      if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) return false;
+      table[index] = to;
+      return true;
+    case RowEdit::None:
+      break;
+  }
+  return false;
 }
 
-bool MappingDocument::RemoveRow(int index) {
-  if (!table_.EraseSlot(index)) return false;
-  modified_ = true;
+}  // namespace
+
+bool MappingDocument::Apply(const EditStep& step) {
+  for (size_t i = 0; i < step.rows.size(); ++i) {
+    const RowChange& change = step.rows[i];
+    if (ChangeRow(table_, change.index, change.before, change.after)) continue;
+    // The changes made so far go back: the step is made whole or not at all.
+    while (i-- > 0) ChangeRow(table_, step.rows[i].index, step.rows[i].after, step.rows[i].before);
+    return false;
+  }
   return true;
 }
 
-bool MappingDocument::InsertRow(int index, const MappingSlot& row) {
-  if (!table_.InsertSlot(index, row)) return false;
-  modified_ = true;
+bool MappingDocument::Revert(const EditStep& step) {
+  for (size_t i = step.rows.size(); i-- > 0;) {
+    const RowChange& change = step.rows[i];
+    if (ChangeRow(table_, change.index, change.after, change.before)) continue;
+    for (++i; i < step.rows.size(); ++i) {
+      ChangeRow(table_, step.rows[i].index, step.rows[i].before, step.rows[i].after);
+    }
+    return false;
+  }
   return true;
 }
 
-bool MappingDocument::ReplaceRow(int index, const MappingSlot& row) {
-  if (index < 0 || index >= MappingTable::kCapacity || !table_[index].in_use) return false;
-  table_[index] = row;
-  table_[index].in_use = true;
-  modified_ = true;
+bool MappingDocument::Edit(const EditStep& step) {
+  if (step.rows.empty() || !Apply(step)) return false;
+  history_.Push(step);
   return true;
+}
+
+const EditStep* MappingDocument::Undo() {
+  if (!history_.CanUndo()) return nullptr;
+  const EditStep& step = history_.Undo();
+  Revert(step);
+  return &step;
+}
+
+const EditStep* MappingDocument::Redo() {
+  if (!history_.CanRedo()) return nullptr;
+  const EditStep& step = history_.Redo();
+  Apply(step);
+  return &step;
 }
 
 void MappingDocument::TakeRows(const MappingTable& rows, bool changed) {
   table_ = rows;
-  modified_ = changed;
+  history_.Clear(!changed);
 }
 
 void MappingDocument::New() {
   table_.Clear();
-  modified_ = false;
+  history_.Clear();
   path_.clear();
   loss_ = FileLoss{};
 }
@@ -47,12 +86,11 @@ DocumentLoad MappingDocument::Load(const wxString& path) {
   if (!result.parse.ok) return result;
   table_.Clear();
   result.stats = ReadMappingDocument(doc, table_);
-  modified_ = false;
+  history_.Clear();
   path_ = path;
   loss_ = FileLoss{result.stats};
   return result;
 }
-
 SavePlan MappingDocument::PlanSave(const wxString& path, bool confirmed) const {
   SavePlan plan;
   plan.path = CompleteExtension(path);
@@ -76,6 +114,6 @@ MappingSave MappingDocument::Save(const SavePlan& plan) {
   if (!save.ok) return save;
   path_ = plan.path;
   loss_ = FileLoss{};
-  modified_ = false;
+  history_.MarkSaved();
   return save;
 }

@@ -1,15 +1,19 @@
-// The document being edited: the mapping table and the file it belongs to.
-// It is the one holder of the table, the file's path, whether that file may
-// be overwritten without asking, whether the table changed since it was
-// last loaded or saved, and what the loaded file held that the table does
-// not keep. Needs no display: each operation returns what happened, and the
-// editing session tells the window and asks the user where a question is
-// due. The rows change only through the edits below, each of which marks
-// the table changed when it changed a row: no caller has to remember it.
+// The document being edited: the mapping table, the history of its edits
+// and the file it belongs to. It is the one holder of the table, the
+// history, the file's path, whether that file may be overwritten without
+// asking, and what the loaded file held that the table does not keep. Needs
+// no display: each operation returns what happened, and the editing session
+// tells the window and asks the user where a question is due.
+//
+// The rows change only by steps (Edit, Undo, Redo), each of which goes
+// through Apply or Revert, and the history alone says whether the table
+// differs from the state last saved, loaded or made new: no caller has to
+// remember it.
 #pragma once
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
+#include "model/edit_history.h"
 #include "model/mapping_table.h"
 
 #include <wx/string.h>
@@ -45,23 +49,26 @@ class MappingDocument {
  public:
   const MappingTable& Table() const { return table_; }
 
-  // Edits of the rows.
-  // A learned or hand-entered control as a new row (MappingTable::AddControl):
-  // its index after sorting, -1 when the table is full.
-  int AddControl(int32_t channel, int32_t note, int32_t mode);
-  // Removes the row at index, the rows after it moving up; false when
-  // there is none.
-  bool RemoveRow(int index);
-  // Puts row at index (0 to the used count), the rows from there on moving
-  // down, as it is: the order is not restored. False when the table is full
-  // or index is out of that range.
-  bool InsertRow(int index, const MappingSlot& row);
-  // Puts row in place of the used row at index, as it is: its key must be
-  // the old one, since the order is not restored. False when index holds
-  // no row.
-  bool ReplaceRow(int index, const MappingSlot& row);
+  const EditHistory& History() const { return history_; }
+
+  // ---- Edits: each a step of the history ----
+  // Applies step (an edit, or one done again) to the table: its changes in
+  // order. False, with the table as it was, when a change does not fit the
+  // table (no row where one is to go or change, a full table).
+  bool Apply(const EditStep& step);
+  // Takes step back from the table, which must be as step left it: its
+  // changes in reverse order.
+  bool Revert(const EditStep& step);
+  // An edit: applied, and kept as the history's newest step. False, with
+  // nothing changed or kept, when it does not fit the table.
+  bool Edit(const EditStep& step);
+  // Takes the newest step back, or does the last one taken back again;
+  // returns that step, nullptr when there is none.
+  const EditStep* Undo();
+  const EditStep* Redo();
   // Takes rows in place of the table, as they are (used slots first and in
-  // order, as the table keeps them), changed or not. The file stays.
+  // order, as the table keeps them), with a new history: changed or not.
+  // The file stays.
   void TakeRows(const MappingTable& rows, bool changed);
 
   // The file "Save" writes to; empty for a new document.
@@ -71,20 +78,17 @@ class MappingDocument {
   bool MayOverwrite() const { return !loss_.Any(); }
   // What the loaded file held that the table does not keep.
   const FileLoss& Loss() const { return loss_; }
-  // Whether the rows changed since the table was last emptied, loaded or
-  // saved.
-  bool IsModified() const { return modified_; }
-  // For the history of edits, which knows when undoing has brought the
-  // rows back to the state last emptied, loaded or saved.
-  void SetModified(bool modified) { modified_ = modified; }
+  // Whether the rows differ from the state last emptied, loaded or saved,
+  // as the history says.
+  bool IsModified() const { return !history_.AtSaved(); }
   // Whether setting the document aside (New, Load, closing) would lose
   // changes, so the user must be asked first.
   bool NeedsAskingBeforeSettingAside() const { return IsModified(); }
 
-  // An empty table belonging to no file.
+  // An empty table belonging to no file, with a new history.
   void New();
   // Reads path. On success the table holds its rows (the first 500), the
-  // document belongs to that file and is unchanged; a file that holds more
+  // document belongs to that file and is unchanged, with a new history; a file that holds more
   // than the table keeps must not be written over without asking. On
   // failure nothing changes.
   DocumentLoad Load(const wxString& path);
@@ -96,11 +100,12 @@ class MappingDocument {
   // Writes the table to plan.path. Only when the file was written does the
   // document belong to it, unchanged, free to be overwritten; a failed
   // save leaves the path, the permission and the changes as they were.
+  // The state saved is the history's saved one.
   MappingSave Save(const SavePlan& plan);
 
  private:
   MappingTable table_;
-  bool modified_ = false;
+  EditHistory history_;
   wxString path_;
   FileLoss loss_;
 };

@@ -1,36 +1,43 @@
 #include "model/edit_history.h"
 
+RowEdit EditOf(const MappingSlot& from, const MappingSlot& to) {
+  if (from.in_use) return to.in_use ? RowEdit::Replace : RowEdit::Erase;
+  return to.in_use ? RowEdit::Insert : RowEdit::None;
+}
+
+EditStep AddStep(int32_t index, const MappingSlot& row) {
+  EditStep step;
+  step.kind = EditStep::Add;
+  step.rows.push_back(RowChange{index, MappingSlot{}, row});
+  return step;
+}
+
+EditStep DeleteStep(int32_t index, const MappingSlot& row) {
+  EditStep step;
+  step.kind = EditStep::Delete;
+  step.rows.push_back(RowChange{index, row, MappingSlot{}});
+  return step;
+}
+
+EditStep SetActionStep(int32_t index, const MappingSlot& before, const MappingSlot& after) {
+  EditStep step;
+  step.kind = EditStep::SetAction;
+  step.rows.push_back(RowChange{index, before, after});
+  return step;
+}
+
+const MappingSlot& ChangedRow(const RowChange& change) {
+  return change.after.in_use ? change.after : change.before;
+}
+
 wxString StepLabel(const EditStep& step) {
   static const char* const kNames[] = {"Add", "Delete", "SetAction"};
-  return wxString(kNames[step.kind]) + " " + FormatChannelNote(step.row.channel, step.row.note);
-}
-
-void ApplyStep(MappingTable& table, const EditStep& step) {
-  switch (step.kind) {
-    case EditStep::Add:
-      table.InsertSlot(step.index, step.row);
-      break;
-    case EditStep::Delete:
-      table.EraseSlot(step.index);
-      break;
-    case EditStep::SetAction:
-      table[step.index] = step.row;
-      break;
+  const wxString name = kNames[step.kind];
+  if (step.rows.size() != 1) {
+    return wxString::Format("%s %d rows", name, static_cast<int>(step.rows.size()));
   }
-}
-
-void RevertStep(MappingTable& table, const EditStep& step) {
-  switch (step.kind) {
-    case EditStep::Add:
-      table.EraseSlot(step.index);
-      break;
-    case EditStep::Delete:
-      table.InsertSlot(step.index, step.row);
-      break;
-    case EditStep::SetAction:
-      table[step.index] = step.before;
-      break;
-  }
+  const MappingSlot& row = ChangedRow(step.rows.front());
+  return name + " " + FormatChannelNote(row.channel, row.note);
 }
 
 void EditHistory::Clear(bool at_saved) {

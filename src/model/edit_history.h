@@ -1,13 +1,13 @@
 // The history of the edits of the table, behind "Undo" and "Redo". Each step
-// is one change of one row: the slot index and the whole row, as they were
-// when the step was applied. The history is strictly last in, first out, so
-// the index is exact and taking a step back or doing it again puts the row
+// holds the rows it changes: for each, its slot index and the whole row
+// before and after. The history is strictly last in, first out, so the
+// indices are exact and taking a step back or doing it again puts the rows
 // back by index, without sorting again: a re-sort could reorder rows whose
 // key a loaded file holds twice, and so change the saved file.
 //
 // It also knows which state of the table was last saved, loaded or made
-// new, so the changed flag follows it: undoing back to that state leaves
-// the table unchanged. Needs no display.
+// new, and it alone says whether the table differs from it: undoing back to
+// that state leaves the table unchanged. Needs no display.
 #pragma once
 
 #include "model/mapping_table.h"
@@ -16,6 +16,22 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
+
+// One row of a step: the row at index before the step and after it. A free
+// slot (in_use false) on one side means no row there: a change from a free
+// slot puts a row in at index, the rows from there on moving down; one to a
+// free slot takes the row at index out, the rows after it moving up; one
+// between two used slots changes the row in place.
+struct RowChange {
+  int32_t index = -1;
+  MappingSlot before;
+  MappingSlot after;
+};
+
+// What a change does to the rows, going from one side of it to the other.
+enum class RowEdit { Insert, Erase, Replace, None };
+RowEdit EditOf(const MappingSlot& from, const MappingSlot& to);
 
 struct EditStep {
   enum Kind {
@@ -24,29 +40,28 @@ struct EditStep {
     SetAction,  // a row's action set with "SetAction"
   };
   Kind kind = Add;
-  // The slot the row went into, came from, or changed in.
-  int32_t index = -1;
-  // Add: the row added. Delete: the row deleted. SetAction: the row with
-  // its new action.
-  MappingSlot row;
-  // SetAction: the row as it was before.
-  MappingSlot before;
+  // Applied in this order and taken back in the reverse one; each index is
+  // the row's place at the moment its change is applied.
+  std::vector<RowChange> rows;
   // The selected row before the step, and after it.
   int32_t selected_before = -1;
   int32_t selected_after = -1;
-  // The row was learned from the controller: taking it back or doing it
-  // again makes the learning forget that control.
+  // The rows were learned from the controller: taking them back or doing
+  // them again makes the learning forget those controls.
   bool learned = false;
 };
 
-// What a step does, for the menu: "Add 9/36", "Delete 0/36",
-// "SetAction 1/07".
-wxString StepLabel(const EditStep& step);
+// Today's edits, each a step of one row.
+EditStep AddStep(int32_t index, const MappingSlot& row);
+EditStep DeleteStep(int32_t index, const MappingSlot& row);
+EditStep SetActionStep(int32_t index, const MappingSlot& before, const MappingSlot& after);
 
-// Applies step to table (doing it, or doing it again).
-void ApplyStep(MappingTable& table, const EditStep& step);
-// Takes step back from table, which must be as step left it.
-void RevertStep(MappingTable& table, const EditStep& step);
+// The row a change is about: the one after it, or the one it took out.
+const MappingSlot& ChangedRow(const RowChange& change);
+
+// What a step does, for the menu: "Add 9/36", "Delete 0/36",
+// "SetAction 1/07"; a step of several rows counts them ("Delete 8 rows").
+wxString StepLabel(const EditStep& step);
 
 class EditHistory {
  public:

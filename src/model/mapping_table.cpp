@@ -81,7 +81,7 @@ bool MappingTable::RemoveSlot(int index) {
   return used;
 }
 
-int MappingTable::AddControl(int32_t channel, int32_t note, int32_t mode) {
+MappingSlot NewControlRow(int32_t channel, int32_t note, int32_t mode) {
   MappingSlot slot;
   slot.channel = channel;
   slot.note = note;
@@ -93,13 +93,25 @@ int MappingTable::AddControl(int32_t channel, int32_t note, int32_t mode) {
     slot.kind = ControlKind::Button;
     slot.action = kDefaultButtonAction;
   }
-  // After every row whose key does not sort after the new one. The rows
-  // are in order, so this is where sorting would put it; shifting the rest
-  // instead of sorting leaves equal keys of a loaded file as they were.
+  slot.in_use = true;
+  return slot;
+}
+
+int MappingTable::AddControl(int32_t channel, int32_t note, int32_t mode) {
+  const MappingSlot slot = NewControlRow(channel, note, mode);
+  const int index = PlaceOf(slot);
+  return index >= 0 && InsertSlot(index, slot) ? index : -1;
+}
+
+int MappingTable::PlaceOf(const MappingSlot& row) const {
+  // The rows are in order, so this is where sorting would put it; shifting
+  // the rest instead of sorting leaves equal keys of a loaded file as they
+  // were.
   const int used = UsedCount();
+  if (used >= kCapacity) return -1;
   int index = 0;
-  while (index < used && !KeyLess(slot, slots_[index])) ++index;
-  return InsertSlot(index, slot) ? index : -1;
+  while (index < used && !KeyLess(row, slots_[index])) ++index;
+  return index;
 }
 
 bool MappingTable::InsertSlot(int index, const MappingSlot& slot) {

@@ -44,6 +44,9 @@ void ResetSlot(MappingSlot& slot);
 bool KeyLess(const MappingSlot& a, const MappingSlot& b);
 // Exchanges two slots completely; the action's storage changes owner.
 void SwapSlots(MappingSlot& a, MappingSlot& b);
+// A learned or hand-entered control as a row: a fader for mode Fader
+// (action "FADER_MASTER"), else a button ("BUTTON_DBO").
+MappingSlot NewControlRow(int32_t channel, int32_t note, int32_t mode);
 
 // Exactly 500 slots. Used slots come first, ascending by (channel, note,
 // mode); row i of the grid shows slot i.
@@ -68,12 +71,14 @@ class MappingTable {
   void Clear();
   // Number of used slots (they stand contiguously from slot 0).
   int UsedCount() const;
-  // Adds a learned or hand-entered control whose key no row holds: a fader
-  // for mode Fader (action "FADER_MASTER"), else a button ("BUTTON_DBO"),
-  // in its place in the order, the rows after it moving down by one; rows
-  // whose key a loaded file holds twice keep their order. Returns the row's
-  // index, -1 when the table is full.
+  // Adds a learned or hand-entered control whose key no row holds
+  // (NewControlRow) at PlaceOf it, the rows after it moving down by one.
+  // Returns the row's index, -1 when the table is full.
   int AddControl(int32_t channel, int32_t note, int32_t mode);
+  // Where a new row goes in the order: after every row whose key does not
+  // sort after it, so rows whose key a loaded file holds twice keep their
+  // order. -1 when the table is full.
+  int PlaceOf(const MappingSlot& row) const;
   // Puts slot (made used) at index, 0 to UsedCount(), the rows from there
   // on moving down by one, without sorting. False when the table is full or
   // index is out of that range.

@@ -133,20 +133,18 @@ bool EditorSession::ValidateControl(int32_t channel, int32_t note, int32_t mode)
 }
 
 void EditorSession::AddSlot(int32_t channel, int32_t note, int32_t mode) {
-  const int32_t selected_before = selected_row_;
-  const int index = document_.AddControl(channel, note, mode);
+  const MappingSlot row = NewControlRow(channel, note, mode);
+  const int index = Table().PlaceOf(row);
   if (index < 0) return;  // table full
-  // The rows from index on moved down by one; so did the selected one.
-  if (selected_row_ >= index) ++selected_row_;
-  EditStep step;
-  step.kind = EditStep::Add;
-  step.index = index;
-  step.row = Table()[index];
-  step.selected_before = selected_before;
+  EditStep step = AddStep(index, row);
+  step.selected_before = selected_row_;
   step.selected_after = index;
   step.learned = applying_learned_;
+  if (!document_.Edit(step)) return;
+  // The rows from index on moved down by one; so did the selected one.
+  if (selected_row_ >= index) ++selected_row_;
   view_.RowInserted(index);
-  Record(step);
+  HistoryMoved();
   SelectControl(index, channel, note, mode);
 }
 
@@ -177,18 +175,17 @@ void EditorSession::SelectSlot(int index) {
 
 void EditorSession::DeleteSelectedRow() {
   const int row = selected_row_;
-  if (row < 0 || row >= MappingTable::kCapacity) return;
-  EditStep step;
-  step.kind = EditStep::Delete;
-  step.index = row;
-  step.row = Table()[row];
+  if (row < 0 || row >= MappingTable::kCapacity || !Table()[row].in_use) return;
+  // Its neighbour is selected after it: the row that moves up into its
+  // place, or the one before it at the end of the table.
+  const int used = Table().UsedCount() - 1;
+  EditStep step = DeleteStep(row, Table()[row]);
   step.selected_before = row;
-  if (!document_.RemoveRow(row)) return;
+  step.selected_after = used == 0 ? -1 : (row < used ? row : row - 1);
+  if (!document_.Edit(step)) return;
   view_.RowRemoved(row);
-  const int used = Table().UsedCount();
-  selected_row_ = used == 0 ? -1 : (row < used ? row : row - 1);
-  step.selected_after = selected_row_;
-  Record(step);
+  selected_row_ = step.selected_after;
+  HistoryMoved();
   view_.SelectionChanged(selected_row_);
 }
 
@@ -206,75 +203,63 @@ void EditorSession::SetActionOfSelectedRow() {
   if (row < 0) return;
   MappingSlot changed = Table()[row];
   if (ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index)) {
-    EditStep step;
-    step.kind = EditStep::SetAction;
-    step.index = row;
-    step.before = Table()[row];
-    step.row = changed;
+    EditStep step = SetActionStep(row, Table()[row], changed);
     step.selected_before = selected_row_;
     step.selected_after = selected_row_;
-    document_.ReplaceRow(row, changed);
-    Record(step);
+    if (document_.Edit(step)) HistoryMoved();
   }
   view_.RowChanged(row);
 }
 
 // ---- Undo and Redo ------------------------------------------------------------------
 
-void EditorSession::Record(const EditStep& step) {
-  history_.Push(step);
-  HistoryMoved();
-}
-
-void EditorSession::HistoryMoved() {
-  document_.SetModified(!history_.AtSaved());
-  view_.HistoryChanged();
-}
+void EditorSession::HistoryMoved() { view_.HistoryChanged(); }
 
 void EditorSession::Undo() {
-  if (!history_.CanUndo()) return;
-  const EditStep& step = history_.Undo();
-  switch (step.kind) {
-    case EditStep::Add:
-      document_.RemoveRow(step.index);
-      view_.RowRemoved(step.index);
-      break;
-    case EditStep::Delete:
-      document_.InsertRow(step.index, step.row);
-      view_.RowInserted(step.index);
-      break;
-    case EditStep::SetAction:
-      document_.ReplaceRow(step.index, step.before);
-      view_.RowChanged(step.index);
-      break;
-  }
-  StepDone(step, step.selected_before);
+  const EditStep* step = document_.Undo();
+  if (!step) return;
+  ShowStep(*step, true);
+  StepDone(*step, step->selected_before);
 }
 
 void EditorSession::Redo() {
-  if (!history_.CanRedo()) return;
-  const EditStep& step = history_.Redo();
-  switch (step.kind) {
-    case EditStep::Add:
-      document_.InsertRow(step.index, step.row);
-      view_.RowInserted(step.index);
-      break;
-    case EditStep::Delete:
-      document_.RemoveRow(step.index);
-      view_.RowRemoved(step.index);
-      break;
-    case EditStep::SetAction:
-      document_.ReplaceRow(step.index, step.row);
-      view_.RowChanged(step.index);
-      break;
+  const EditStep* step = document_.Redo();
+  if (!step) return;
+  ShowStep(*step, false);
+  StepDone(*step, step->selected_after);
+}
+
+void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
+  const size_t count = step.rows.size();
+  for (size_t n = 0; n < count; ++n) {
+    const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
+    const MappingSlot& from = taken_back ? change.after : change.before;
+    const MappingSlot& to = taken_back ? change.before : change.after;
+    switch (EditOf(from, to)) {
+      case RowEdit::Insert:
+        view_.RowInserted(change.index);
+        break;
+      case RowEdit::Erase:
+        view_.RowRemoved(change.index);
+        break;
+      case RowEdit::Replace:
+        view_.RowChanged(change.index);
+        break;
+      case RowEdit::None:
+        break;
+    }
   }
-  StepDone(step, step.selected_after);
 }
 
 void EditorSession::StepDone(const EditStep& step, int32_t selected) {
-  // Its next jitter message would learn the control again, and wipe out
+  // Their next jitter message would learn the controls again, and wipe out
   // the steps that could be done again.
-  if (step.learned) learner_.Forget(step.row.channel, step.row.note);
+  if (step.learned) {
+    for (const RowChange& change : step.rows) {
+      const MappingSlot& row = ChangedRow(change);
+      learner_.Forget(row.channel, row.note);
+    }
+  }
   const bool row_there =
       selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use;
   selected_row_ = row_there ? selected : -1;
@@ -284,7 +269,6 @@ void EditorSession::StepDone(const EditStep& step, int32_t selected) {
 
 void EditorSession::TakeRows(const MappingTable& rows, bool changed) {
   document_.TakeRows(rows, changed);
-  history_.Clear(!changed);
   RowsReplaced();
 }
 
@@ -303,7 +287,6 @@ void EditorSession::RowsReplaced() {
 
 void EditorSession::ResetTable() {
   document_.New();
-  history_.Clear();
   view_.FileChanged(document_.Path());
   RowsReplaced();
 }
@@ -327,7 +310,6 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
         Notice{Notice::Error, kLoadErrorCaption, kLoadErrorText, LoadFailureReason(load.parse)});
     return false;
   }
-  history_.Clear();
   view_.FileChanged(document_.Path());
   RowsReplaced();
   if (load.stats.dropped > 0) {
@@ -370,7 +352,6 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
         Notice{Notice::Error, kSaveErrorCaption, kSaveErrorText, SaveFailureReason(save)});
     return false;
   }
-  history_.MarkSaved();
   view_.FileChanged(document_.Path());
   view_.HistoryChanged();
   return true;

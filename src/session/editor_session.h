@@ -88,7 +88,7 @@ class EditorSession {
   void TakeRows(const MappingTable& rows, bool changed = false);
 
   // ---- Undo and Redo ----
-  const EditHistory& History() const { return history_; }
+  const EditHistory& History() const { return document_.History(); }
   // Takes the last edit back, or does the last one taken back again; the
   // row goes back by index and the selection with it. Nothing when there
   // is nothing to take back or to do again.
@@ -138,20 +138,20 @@ class EditorSession {
   // tick learns a batch of messages, only the last one, once it is done.
   void SelectControl(int index, int32_t channel, int32_t note, int32_t mode);
   void ShowPorts();
-  // A step just applied to the document: into the history, and the changed
-  // flag follows it.
-  void Record(const EditStep& step);
-  // After the history moved: the changed flag, and the window told.
+  // After the history moved: the window told what Undo and Redo would do
+  // and whether the rows are changed.
   void HistoryMoved();
+  // Tells the view the rows a step changed, when it was done again or, with
+  // taken_back, taken back.
+  void ShowStep(const EditStep& step, bool taken_back);
   // A step taken back or done again: the selection it leaves, and the
-  // learning of a learned row forgotten.
+  // learning of learned rows forgotten.
   void StepDone(const EditStep& step, int32_t selected);
 
   SessionView& view_;
   ActionCatalogue catalogue_;
   MappingDocument document_;
   Learner learner_;  // holds the last message of each control
-  EditHistory history_;
   // Set while a message from the controller is applied: a row it adds is a
   // learned one.
   bool applying_learned_ = false;

@@ -2,6 +2,8 @@
 // index, and which state counts as saved.
 #include "model/edit_history.h"
 
+#include "file/mapping_document.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,64 +25,94 @@ std::vector<wxString> Actions(const MappingTable& table) {
   return actions;
 }
 
-EditStep Added(int index, const MappingSlot& row) {
-  EditStep step;
-  step.kind = EditStep::Add;
-  step.index = index;
-  step.row = row;
-  return step;
+EditStep Added(int index, const MappingSlot& row) { return AddStep(index, row); }
+
+MappingTable Rows(std::initializer_list<MappingSlot> rows) {
+  MappingTable table;
+  int i = 0;
+  for (const MappingSlot& row : rows) table.InsertSlot(i++, row);
+  return table;
 }
 
 TEST(EditHistory, StepsAreTakenBackAndDoneAgainByIndexWithoutSorting) {
   // A loaded file may hold a key twice: the two rows' order is the file's
   // and must survive any undo and redo.
-  MappingTable table;
-  ASSERT_TRUE(table.InsertSlot(0, Row(0, 5, "low")));
-  ASSERT_TRUE(table.InsertSlot(1, Row(5, 5, "first")));
-  ASSERT_TRUE(table.InsertSlot(2, Row(5, 5, "second")));
-  const std::vector<wxString> loaded = Actions(table);
+  MappingDocument doc;
+  doc.TakeRows(Rows({Row(0, 5, "low"), Row(5, 5, "first"), Row(5, 5, "second")}), false);
+  const std::vector<wxString> loaded = Actions(doc.Table());
 
   EditHistory history;
   // A row added between the twins' neighbours, the first twin deleted, the
   // second twin given another action.
-  const int added = table.AddControl(2, 0, 0);
+  const MappingSlot row = NewControlRow(2, 0, 0);
+  const int added = doc.Table().PlaceOf(row);
   ASSERT_EQ(added, 1);
-  EditStep add = Added(added, table[added]);
+  EditStep add = Added(added, row);
+  ASSERT_TRUE(doc.Apply(add));
   history.Push(add);
-  EditStep del;
-  del.kind = EditStep::Delete;
-  del.index = 2;
-  del.row = table[2];
-  ASSERT_TRUE(table.EraseSlot(2));
+  EditStep del = DeleteStep(2, doc.Table()[2]);
+  ASSERT_TRUE(doc.Apply(del));
   history.Push(del);
-  EditStep set;
-  set.kind = EditStep::SetAction;
-  set.index = 2;
-  set.before = table[2];
-  set.row = table[2];
-  set.row.action = "BUTTON_GO 1";
-  ApplyStep(table, set);
+  MappingSlot changed = doc.Table()[2];
+  changed.action = "BUTTON_GO 1";
+  EditStep set = SetActionStep(2, doc.Table()[2], changed);
+  ASSERT_TRUE(doc.Apply(set));
   history.Push(set);
-  const std::vector<wxString> edited = Actions(table);
+  const std::vector<wxString> edited = Actions(doc.Table());
   EXPECT_EQ(edited, (std::vector<wxString>{"low", "BUTTON_DBO", "BUTTON_GO 1"}));
 
-  while (history.CanUndo()) RevertStep(table, history.Undo());
-  EXPECT_EQ(Actions(table), loaded);
+  while (history.CanUndo()) doc.Revert(history.Undo());
+  EXPECT_EQ(Actions(doc.Table()), loaded);
   EXPECT_TRUE(history.AtSaved());
-  while (history.CanRedo()) ApplyStep(table, history.Redo());
-  EXPECT_EQ(Actions(table), edited);
+  while (history.CanRedo()) doc.Apply(history.Redo());
+  EXPECT_EQ(Actions(doc.Table()), edited);
   EXPECT_FALSE(history.AtSaved());
 }
 
-TEST(EditHistory, LabelsNameTheStepAndItsControl) {
-  EditStep step = Added(0, Row(9, 36));
-  EXPECT_EQ(StepLabel(step), "Add 9/36");
+// A step of several rows: its changes are applied in order and taken back
+// in the reverse order, each index being the row's place at that moment;
+// a step that does not fit the table changes nothing.
+TEST(EditHistory, AStepOfSeveralRowsIsDoneAndTakenBackWhole) {
+  MappingDocument doc;
+  doc.TakeRows(Rows({Row(0, 1, "a"), Row(0, 2, "b"), Row(0, 3, "c"), Row(0, 4, "d")}), false);
+  const std::vector<wxString> before = Actions(doc.Table());
+  // The second and third rows deleted (the third has become the second by
+  // then), the last one changed, and a row put in at the front.
+  EditStep step;
   step.kind = EditStep::Delete;
-  step.row = Row(0, 36);
-  EXPECT_EQ(StepLabel(step), "Delete 0/36");
-  step.kind = EditStep::SetAction;
-  step.row = Row(1, 7);
-  EXPECT_EQ(StepLabel(step), "SetAction 1/07");
+  MappingSlot changed = doc.Table()[3];
+  changed.action = "D";
+  step.rows = {RowChange{1, doc.Table()[1], MappingSlot{}},
+               RowChange{1, doc.Table()[2], MappingSlot{}},
+               RowChange{1, doc.Table()[3], changed},
+               RowChange{0, MappingSlot{}, Row(0, 0, "new")}};
+  EXPECT_EQ(StepLabel(step), "Delete 4 rows");
+  ASSERT_TRUE(doc.Edit(step));
+  const std::vector<wxString> after = Actions(doc.Table());
+  EXPECT_EQ(after, (std::vector<wxString>{"new", "a", "D"}));
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_NE(doc.Undo(), nullptr);
+  EXPECT_EQ(Actions(doc.Table()), before);
+  EXPECT_FALSE(doc.IsModified());
+  ASSERT_NE(doc.Redo(), nullptr);
+  EXPECT_EQ(Actions(doc.Table()), after);
+
+  // The last change finds no row at 7: the first ones are taken back too,
+  // and the history keeps nothing.
+  EditStep misfit;
+  misfit.rows = {RowChange{0, doc.Table()[0], MappingSlot{}},
+                 RowChange{7, doc.Table()[1], changed}};
+  EXPECT_FALSE(doc.Edit(misfit));
+  EXPECT_EQ(Actions(doc.Table()), after);
+  EXPECT_EQ(doc.History().Size(), 1);
+  EXPECT_FALSE(doc.Edit(EditStep{}));  // no rows at all
+  EXPECT_EQ(doc.History().Size(), 1);
+}
+
+TEST(EditHistory, LabelsNameTheStepAndItsControl) {
+  EXPECT_EQ(StepLabel(Added(0, Row(9, 36))), "Add 9/36");
+  EXPECT_EQ(StepLabel(DeleteStep(0, Row(0, 36))), "Delete 0/36");
+  EXPECT_EQ(StepLabel(SetActionStep(0, Row(1, 7), Row(1, 7, "BUTTON_GO 1"))), "SetAction 1/07");
 }
 
 TEST(EditHistory, NewStepDropsWhatCouldBeDoneAgain) {
@@ -91,10 +123,10 @@ TEST(EditHistory, NewStepDropsWhatCouldBeDoneAgain) {
   history.Push(Added(1, Row(0, 2)));
   history.Undo();
   ASSERT_NE(history.NextRedo(), nullptr);
-  EXPECT_EQ(history.NextRedo()->row.note, 2);
+  EXPECT_EQ(history.NextRedo()->rows[0].after.note, 2);
   history.Push(Added(1, Row(0, 3)));
   EXPECT_FALSE(history.CanRedo());
-  EXPECT_EQ(history.NextUndo()->row.note, 3);
+  EXPECT_EQ(history.NextUndo()->rows[0].after.note, 3);
   EXPECT_EQ(history.Size(), 2);
 }
 

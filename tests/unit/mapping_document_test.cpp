@@ -51,9 +51,16 @@ std::string FileWithButtons(int rows, const char* root = "MIDIMAP") {
   return xml.str();
 }
 
+// A learned control as a new row, the step the session makes of it.
+int AddControl(MappingDocument& doc, int32_t channel, int32_t note, int32_t mode) {
+  const MappingSlot row = NewControlRow(channel, note, mode);
+  const int index = doc.Table().PlaceOf(row);
+  return index >= 0 && doc.Edit(AddStep(index, row)) ? index : -1;
+}
+
 TEST(MappingDocumentTest, NewIsEmptyBelongsToNoFileAndIsUnchanged) {
   MappingDocument doc;
-  doc.AddControl(0, 36, MessageMode::PressNote);
+  AddControl(doc, 0, 36, MessageMode::PressNote);
   ASSERT_TRUE(doc.NeedsAskingBeforeSettingAside());
   doc.New();
   EXPECT_EQ(doc.Table().UsedCount(), 0);
@@ -76,7 +83,7 @@ TEST(MappingDocumentTest, LoadTakesTheFileAndAFailedLoadChangesNothing) {
   EXPECT_TRUE(doc.MayOverwrite());
   EXPECT_FALSE(doc.IsModified());
 
-  doc.AddControl(5, 5, MessageMode::Fader);
+  AddControl(doc, 5, 5, MessageMode::Fader);
   const wxString bad = dir.File("bad.vtmidi");
   Write(bad, "<MIDIMAP><BUTTONS></MIDIMAP>");
   for (const wxString& path : {bad, dir.File("missing.vtmidi"), dir.File("")}) {
@@ -87,34 +94,35 @@ TEST(MappingDocumentTest, LoadTakesTheFileAndAFailedLoadChangesNothing) {
   }
 }
 
-// Every edit of a row marks the document changed, in one place: the table
-// cannot be reached for editing past it.
+// Every edit of a row is a step of the document's history, which alone
+// says whether the rows changed: the table cannot be reached for editing
+// past it.
 TEST(MappingDocumentTest, KnowsWhetherItsRowsChanged) {
   Scratch dir;
   const wxString path = dir.File("rows.vtmidi");
   MappingDocument doc;
   EXPECT_FALSE(doc.IsModified());
-  EXPECT_FALSE(doc.RemoveRow(0));  // a free slot: nothing goes
+  EXPECT_FALSE(doc.Edit(DeleteStep(0, doc.Table()[0])));  // a free slot: nothing goes
   EXPECT_FALSE(doc.IsModified());
-  ASSERT_GE(doc.AddControl(0, 60, MessageMode::PressNote), 0);
+  ASSERT_GE(AddControl(doc, 0, 60, MessageMode::PressNote), 0);
   EXPECT_TRUE(doc.IsModified());
   ASSERT_TRUE(doc.Save(doc.PlanSave(path, true)).ok);  // saved
-  ASSERT_GE(doc.AddControl(0, 61, MessageMode::Fader), 0);
+  ASSERT_GE(AddControl(doc, 0, 61, MessageMode::Fader), 0);
   EXPECT_TRUE(doc.IsModified());
   ASSERT_TRUE(doc.Save(doc.PlanSave(path, true)).ok);
-  EXPECT_TRUE(doc.RemoveRow(0));
+  EXPECT_TRUE(doc.Edit(DeleteStep(0, doc.Table()[0])));
   EXPECT_TRUE(doc.IsModified());
   doc.New();
   EXPECT_FALSE(doc.IsModified());
 
-  // A row put back in place, and rows taken over as they are.
-  ASSERT_GE(doc.AddControl(0, 62, MessageMode::PressNote), 0);
+  // A row changed in place, and rows taken over as they are.
+  ASSERT_GE(AddControl(doc, 0, 62, MessageMode::PressNote), 0);
   ASSERT_TRUE(doc.Save(doc.PlanSave(path, true)).ok);
   MappingSlot row = doc.Table()[0];
   row.action = "BUTTON_GO 1";
-  EXPECT_FALSE(doc.ReplaceRow(1, row));  // no row there
+  EXPECT_FALSE(doc.Edit(SetActionStep(1, doc.Table()[0], row)));  // no row there
   EXPECT_FALSE(doc.IsModified());
-  EXPECT_TRUE(doc.ReplaceRow(0, row));
+  EXPECT_TRUE(doc.Edit(SetActionStep(0, doc.Table()[0], row)));
   EXPECT_EQ(doc.Table()[0].action, "BUTTON_GO 1");
   EXPECT_TRUE(doc.IsModified());
   const MappingTable rows = doc.Table();
@@ -215,7 +223,7 @@ TEST(MappingDocumentTest, SaveCommitsThePathOnlyWhenTheFileWasWritten) {
   Scratch dir;
   MappingDocument doc;
   const wxString first = dir.File("first.vtmidi");
-  doc.AddControl(0, 36, MessageMode::PressNote);
+  AddControl(doc, 0, 36, MessageMode::PressNote);
   ASSERT_TRUE(doc.Save(doc.PlanSave(first, true)).ok);
   EXPECT_EQ(doc.Path(), first);
   EXPECT_FALSE(doc.IsModified());
@@ -223,7 +231,7 @@ TEST(MappingDocumentTest, SaveCommitsThePathOnlyWhenTheFileWasWritten) {
   // A later save into a folder that does not exist, with ".vtmidi" to be
   // appended: it fails, and the document still belongs to the first file,
   // with its change.
-  doc.AddControl(0, 37, MessageMode::PressNote);
+  AddControl(doc, 0, 37, MessageMode::PressNote);
   const SavePlan plan = doc.PlanSave(dir.File("missing/second"), true);
   EXPECT_EQ(plan.path, dir.File("missing/second.vtmidi"));
   const MappingSave save = doc.Save(plan);
