@@ -259,6 +259,126 @@ TEST_F(KeysTest, TypingGo1AndEnterOnAGo15RowSetsGo1) {
   EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1"}));
 }
 
+// Fader names join their words with underscores: "playback 3", typed as
+// a person types it and confirmed at once, binds FADER_PLAYBACK_3 (it
+// bound FADER_PLAYBACK_1, which "p" had found).
+TEST_F(KeysTest, TypingPlayback3AndEnterOnAFaderSetsPlayback3) {
+  Fill({Fader(1, 7)});
+  Pump(100);
+  ClickCell(0);
+  ChooserSeen chooser;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [this](DialogActions*) {
+        Pump(kPauseMs);
+        sim.Text("playback 3");
+        Key(WXK_RETURN);
+      }));
+  EXPECT_EQ(chooser.preselected, "FADER_MASTER");
+  EXPECT_EQ(chooser.ended, wxID_OK);
+  EXPECT_EQ(Actions(), (Names{"FADER_PLAYBACK_3"}));
+  EXPECT_EQ(A::Table(*frame)[0].playback_number, 3);
+}
+
+// A text that finds nothing, confirmed at once by Enter: nothing is bound
+// and the chooser stays open, its title naming the row and the text that
+// found nothing, no entry selected, for as long as the user takes to read
+// it. Backspace back to "playback " finds an entry again; "3" and Enter
+// bind FADER_PLAYBACK_3.
+TEST_F(KeysTest, TextThatFindsNothingKeepsTheChooserOpenUntilMended) {
+  Fill({Fader(1, 7)});
+  Pump(100);
+  ClickCell(0);
+  ChooserSeen chooser;
+  bool open_after_enter = false;
+  wxString title_missed, title_mended, selected_mended;
+  int selection_missed = -2;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [&](DialogActions* d) {
+        Pump(kPauseMs);
+        sim.Text("playback 9");
+        Key(WXK_RETURN);
+        // Reading the title takes longer than the search's second.
+        Pump(1500);
+        open_after_enter = d->IsShown();
+        title_missed = d->GetTitle();
+        selection_missed = A::ActionList(*d)->GetSelection();
+        Key(WXK_BACK);
+        PumpUntil([d] { return !d->SearchMissed(); }, 2000);
+        title_mended = d->GetTitle();
+        selected_mended = A::ActionList(*d)->GetStringSelection();
+        sim.Text("3");
+        Key(WXK_RETURN);
+      }));
+  EXPECT_TRUE(open_after_enter);
+  EXPECT_EQ(title_missed, "Action for 1/07: no action holds 'playback 9'");
+  EXPECT_EQ(selection_missed, wxNOT_FOUND);
+  EXPECT_EQ(title_mended, "Action for 1/07: playback ");
+  EXPECT_EQ(selected_mended, "FADER_PLAYBACK_1");
+  EXPECT_EQ(chooser.ended, wxID_OK);
+  EXPECT_EQ(Actions(), (Names{"FADER_PLAYBACK_3"}));
+}
+
+// A text that finds nothing, then Enter, then Escape: the row keeps its
+// action, although "p" had found an entry on the way.
+TEST_F(KeysTest, TextThatFindsNothingThenEnterAndEscapeBindsNothing) {
+  Fill({Fader(1, 7, "FADER_PLAYBACK_6", 6)});
+  Pump(100);
+  ClickCell(0);
+  ChooserSeen chooser;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [this](DialogActions*) {
+        Pump(kPauseMs);
+        sim.Text("playback 9");
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+        Key(WXK_ESCAPE);
+      }));
+  EXPECT_EQ(chooser.ended, wxID_CANCEL);
+  EXPECT_EQ(Actions(), (Names{"FADER_PLAYBACK_6"}));
+  EXPECT_EQ(A::Table(*frame)[0].playback_number, 6);
+  EXPECT_FALSE(A::IsModified(*frame));
+}
+
+// The title names the row while the user types, key by key.
+TEST_F(KeysTest, ChooserTitleKeepsTheRowsNameWhileTyping) {
+  Fill({Button(0, 65)});
+  Pump(100);
+  ClickCell(0);
+  ChooserSeen chooser;
+  std::vector<wxString> titles;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [&](DialogActions* d) {
+        Pump(kPauseMs);
+        titles.push_back(d->GetTitle());
+        for (const char* key : {"g", "o", " ", "1"}) {
+          sim.Text(key);
+          Pump(100);
+          titles.push_back(d->GetTitle());
+        }
+        Key(WXK_RETURN);
+      }));
+  EXPECT_EQ(titles, (std::vector<wxString>{"Action for 0/65", "Action for 0/65: g",
+                                           "Action for 0/65: go", "Action for 0/65: go ",
+                                           "Action for 0/65: go 1"}));
+  EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1"}));
+}
+
 TEST_F(KeysTest, EnterOnAnEncoderRowOrWithNoRowOpensNothing) {
   Fill({Encoder(0, 10), Button(0, 20)});
   Pump(100);
