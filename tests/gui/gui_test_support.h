@@ -186,7 +186,7 @@ class FrameTest : public ::testing::Test {
   }
 
   // Rows from a list added to the table, shown in the grid with nothing
-  // selected, as after a load.
+  // selected.
   void Fill(std::initializer_list<MappingSlot> rows) {
     MappingTable table = A::Table(*frame);
     for (const MappingSlot& row : rows) {
