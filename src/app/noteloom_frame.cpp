@@ -31,6 +31,13 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   ShowRowTooltips(*grid, session.Table());
   grid->SetWindowStyle(grid->GetWindowStyle() & ~wxHSCROLL);
   grid->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+  // The frame around the client area changes when the window manager
+  // tells the size of its decorations, after the window first shows: the
+  // minimum size follows, so the client area keeps what the controls need.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    KeepControlsWhole();
+    event.Skip();
+  });
   // The action column takes the grid's width beyond the other columns.
   grid->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     FitActionColumn(*grid);
