@@ -72,7 +72,7 @@ void noteloomFrame::OnLoad(wxCommandEvent& event) {
 }
 void noteloomFrame::OnSave(wxCommandEvent& event) { session.Save(); event.Skip(); }
 void noteloomFrame::OnSaveAs(wxCommandEvent& event) { session.SaveFileAs(); event.Skip(); }
-void noteloomFrame::OnAbout(wxCommandEvent& event) { ShowAboutBox(); event.Skip(); }
+void noteloomFrame::OnAbout(wxCommandEvent& event) { ShowAboutBox(this); event.Skip(); }
 void noteloomFrame::OnRefreshMidi(wxCommandEvent& event) { session.RefreshMidi(); event.Skip(); }
 
 void noteloomFrame::OnPortChoice(wxCommandEvent& event) {

@@ -2,8 +2,7 @@
 
 #include "session/texts.h"
 #include "ui/key_entry.h"
-
-#include <wx/msgdlg.h>
+#include "ui/prompts.h"
 
 DialogSimulateKey::DialogSimulateKey(wxWindow* parent)
     : DialogSimulateKeyBase(parent, wxID_ANY, "Select key", wxDefaultPosition, wxDefaultSize,
@@ -24,8 +23,9 @@ void DialogSimulateKey::OnOk(wxCommandEvent& event) {
     event.Skip();
     return;
   }
-  // The same box, text and order of checks as for a learned control.
-  wxMessageBox(error, kRangeErrorCaption, wxOK | wxICON_INFORMATION, nullptr);
+  // The same box, text and order of checks as for a learned control, over
+  // this dialog.
+  ShowNoticeBox(this, Notice{Notice::Error, kRangeErrorCaption, error, wxString()});
   wxTextCtrl* field = channel < 0 || channel > 15 ? channel_field : note_field;
   field->SetFocus();
   field->SelectAll();

@@ -59,6 +59,14 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
   int OnInvoked(wxMessageDialog* dialog) const override {
     EXPECT_EQ(caption_, dialog->GetCaption());
     EXPECT_EQ(text_, dialog->GetMessage());
+    // Every box stands centred over the main window, or a dialog over it,
+    // which gives it its icon too.
+    bool over_main_window = false;
+    for (wxWindow* w = dialog->GetParent(); w; w = w->GetParent()) {
+      over_main_window = over_main_window || dynamic_cast<noteloomFrame*>(w) != nullptr;
+    }
+    EXPECT_TRUE(over_main_window) << caption_;
+    EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxCENTRE) << caption_;
     if (during_) during_(dialog);
     return id_;
   }

@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -78,6 +79,13 @@ int ShowOnScreen(wxDialog* dialog, wxWindow* first, const std::function<void()>&
   wxWindowDisabler modal(dialog);
   dialog->Show();
   first->SetFocus();
+  // Centred over the main window, with the program's icon.
+  const wxPoint centre = dialog->GetScreenRect().GetPosition() + dialog->GetSize() / 2;
+  const wxRect main = dialog->GetParent()->GetScreenRect();
+  const wxPoint main_centre = main.GetPosition() + main.GetSize() / 2;
+  EXPECT_LE(std::abs(centre.x - main_centre.x), 2) << dialog->GetTitle();
+  EXPECT_LE(std::abs(centre.y - main_centre.y), 2) << dialog->GetTitle();
+  EXPECT_EQ(dialog->GetIcons().GetIconCount(), 1u) << dialog->GetTitle();
   keys();
   PumpUntil([dialog] { return !dialog->IsShown(); }, 1000);
   if (dialog->IsShown()) dialog->Hide();
