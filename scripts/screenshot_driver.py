@@ -142,20 +142,6 @@ def key(name, shift=False):
     time.sleep(0.08)
 
 
-def click(window, x, y):
-    """Left click at (x, y) inside window."""
-    sx, sy, child = ctypes.c_int(), ctypes.c_int(), Window()
-    xlib.XTranslateCoordinates(display, window, root, x, y, ctypes.byref(sx), ctypes.byref(sy),
-                               ctypes.byref(child))
-    xtst.XTestFakeMotionEvent(display, -1, sx.value, sy.value, 0)
-    xlib.XFlush(display)
-    time.sleep(0.1)
-    xtst.XTestFakeButtonEvent(display, 1, 1, 0)
-    xtst.XTestFakeButtonEvent(display, 1, 0, 0)
-    xlib.XFlush(display)
-    time.sleep(0.2)
-
-
 def type_text(text):
     names = {" ": "space", "-": "minus", "_": "underscore"}
     for ch in text:
@@ -236,9 +222,9 @@ def main():
         for channel, note, position in ((0, 36, 0), (0, 37, 1), (1, 7, 3), (1, 20, 2), (2, 64, 0)):
             simulate_key(editor.pid, channel, note, position)
         save_png(main_window, os.path.join(out_dir, "main-window.png"))
-        # The last control entered is selected: press "SetAction" (where the
-        # 812 x 350 window has it) and picture the action chooser.
-        click(main_window, 753, 166)
+        # The last control entered is selected and the grid has the
+        # keyboard: Enter opens the action chooser, as "SetAction" does.
+        key("Return")
         chooser = wait_for(lambda: [w for w in top_windows(editor.pid) if w != main_window],
                            "the action chooser")[0]
         time.sleep(0.5)

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev librtmidi-dev libpugixml-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool jackd2 libjack-jackd2-dev
+  xvfb xauth x11-utils xdotool openbox jackd2 libjack-jackd2-dev
   desktop-file-utils appstream dpkg-dev file python3
   lintian help2man man-db librsvg2-bin
 )

@@ -10,12 +10,15 @@
 #include "ui/mapping_grid.h"
 #include "ui/prompts.h"
 
+#include <wx/dcclient.h>
+#include <wx/display.h>
+
 #include <algorithm>
 #include <memory>
 
 noteloomFrame::noteloomFrame(wxWindow* parent)
-    : MainFrame(parent, wxID_ANY, "Midi Editor", wxDefaultPosition, wxSize(kWidth, kHeight),
-                wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+    : MainFrame(parent, wxID_ANY, "Midi Editor", wxDefaultPosition,
+                wxSize(kMinWidth, kMinHeight), wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       // The MIDI back end starts at the window's first activation, which
       // also lists the ports and opens one: the window shows sooner.
       session(*this, [](MidiFifo& fifo) { return std::make_unique<MidiInput>(fifo); }),
@@ -28,8 +31,24 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   ShowRowTooltips(*grid, session.Table());
   grid->SetWindowStyle(grid->GetWindowStyle() & ~wxHSCROLL);
   grid->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+  // The frame around the client area changes when the window manager
+  // tells the size of its decorations, after the window first shows: the
+  // minimum size follows, so the client area keeps what the controls need.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    KeepControlsWhole();
+    event.Skip();
+  });
+  // The action column takes the grid's width beyond the other columns.
+  grid->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    FitActionColumn(*grid);
+    event.Skip();
+  });
+  // The detail pane keeps its width for every action of the lists: the
+  // grid beside it does not jump as rows are selected.
+  action_value->SetMinSize(wxSize(WidestAction(*action_value, action_value->GetFont()), -1));
   SetIcon(NoteloomIcon());
   ResetTable();
+  SizeForDefaultRows();
 }
 
 // ---- Events: each goes to the session -------------------------------------------
@@ -45,10 +64,15 @@ void noteloomFrame::OnClose(wxCloseEvent& event) {
 
 void noteloomFrame::OnExit(wxCommandEvent& event) { Close(false); event.Skip(); }
 void noteloomFrame::OnNew(wxCommandEvent& event) { session.New(); event.Skip(); }
-void noteloomFrame::OnLoad(wxCommandEvent& event) { session.Open(); event.Skip(); }
+void noteloomFrame::OnLoad(wxCommandEvent& event) {
+  // The keyboard goes to the grid, where the first row is selected: Enter,
+  // Delete and the arrow keys act on it.
+  if (session.Open()) FocusGrid();
+  event.Skip();
+}
 void noteloomFrame::OnSave(wxCommandEvent& event) { session.Save(); event.Skip(); }
 void noteloomFrame::OnSaveAs(wxCommandEvent& event) { session.SaveFileAs(); event.Skip(); }
-void noteloomFrame::OnAbout(wxCommandEvent& event) { ShowAboutBox(); event.Skip(); }
+void noteloomFrame::OnAbout(wxCommandEvent& event) { ShowAboutBox(this); event.Skip(); }
 void noteloomFrame::OnRefreshMidi(wxCommandEvent& event) { session.RefreshMidi(); event.Skip(); }
 
 void noteloomFrame::OnPortChoice(wxCommandEvent& event) {
@@ -92,6 +116,17 @@ void noteloomFrame::OnGridCellLeftDClick(wxGridEvent& event) {
 void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
   // Keys the grid would otherwise take for itself (Enter moves its cursor
   // down) are handled here and go no further.
+  // Tab and Shift+Tab go on to the next control, or back to the one
+  // before, from any column: the grid's cells are not edited, so moving
+  // from cell to cell along the row means nothing. GTK counts the grid and
+  // its cells as two stops; the keyboard leaves both.
+  if (event.GetKeyCode() == WXK_TAB && (event.GetModifiers() & ~wxMOD_SHIFT) == wxMOD_NONE) {
+    const int direction =
+        event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward;
+    const auto in_grid = [this](const wxWindow* w) { return w && (w == grid || w->GetParent() == grid); };
+    for (int stop = 0; stop < 3 && in_grid(FindFocus()); ++stop) grid->Navigate(direction);
+    return;
+  }
   const int key = event.GetModifiers() == wxMOD_NONE ? event.GetKeyCode() : 0;
   if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) return DeleteSelectedRow();
   // As the button: nothing on an encoder row or with no row.
@@ -147,26 +182,72 @@ void noteloomFrame::MoveGrid(Change change) {
 
 void noteloomFrame::TableReset() { RebuildGrid(); }
 
+void noteloomFrame::ResizeGrid() {
+  SizeToContents(*grid);
+  Relayout();
+}
+
+void noteloomFrame::Relayout() {
+  grid->SetMinSize(GridMinimumSize(*grid, kMinRows));
+  // A longer action may need a wider window than the one shown.
+  GrowToMinSize();
+  Layout();
+  FitActionColumn(*grid);
+}
+
+int noteloomFrame::WidestAction(wxWindow& window, const wxFont& font) const {
+  wxClientDC dc(&window);
+  dc.SetFont(font);
+  int widest = 0;
+  const ActionCatalogue& catalogue = session.Catalogue();
+  for (const wxArrayString* list : {&catalogue.button_actions, &catalogue.fader_actions}) {
+    for (const wxString& action : *list) widest = std::max(widest, dc.GetTextExtent(action).x);
+  }
+  return widest;
+}
+
+void noteloomFrame::SizeForDefaultRows() {
+  // What the controls need with the grid showing kDefaultRows rows and
+  // every action of the lists whole, within the screen the window opens
+  // on.
+  wxSize grid_size = GridMinimumSize(*grid, kDefaultRows);
+  grid_size.x += std::max(0, ColumnWidthForText(WidestAction(*grid, grid->GetDefaultCellFont())) -
+                                 ContentWidth(*grid, kActionColumn));
+  grid->SetMinSize(grid_size);
+  wxSize size = ControlsMinClientSize() + (GetSize() - GetClientSize());
+  grid->SetMinSize(GridMinimumSize(*grid, kMinRows));
+  KeepControlsWhole();
+  const int display = wxDisplay::GetFromWindow(this);
+  const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+  size.DecTo(screen.GetSize());
+  size.IncTo(GetMinSize());
+  SetSize(size);
+  Layout();
+  FitActionColumn(*grid);
+  Centre(wxBOTH);
+}
+
 void noteloomFrame::RebuildGrid() {
   MoveGrid([&] { NotifyRowsReplaced(*grid); });
-  SizeToContents(*grid);
-  Layout();
+  ResizeGrid();
 }
 
 void noteloomFrame::RowInserted(int index) { InsertGridRow(index); }
 
 void noteloomFrame::InsertGridRow(int index) {
   MoveGrid([&] { NotifyRowsInserted(*grid, index, 1); });
-  SizeToContents(*grid);
-  Layout();
+  ResizeGrid();
 }
 
 void noteloomFrame::RowRemoved(int index) {
   MoveGrid([&] { NotifyRowsDeleted(*grid, index, 1); });
+  ResizeGrid();
 }
 
 void noteloomFrame::RowChanged(int index) {
   RefreshGridRow(*grid, index);
+  // A new action may be longer than any before.
+  ResizeGrid();
   if (index == session.SelectedRow()) ShowSlotDetails();
 }
 
@@ -185,17 +266,17 @@ void noteloomFrame::SelectionChanged(int index) {
 
 void noteloomFrame::ShowSlotDetails() {
   ShowSlotInPane(pane, session.Table()[session.SelectedRow()]);
-  Layout();
+  Relayout();
 }
 
 void noteloomFrame::ClearSlotDetails() {
   ClearPane(pane);
-  Layout();
+  Relayout();
 }
 
 void noteloomFrame::PortsChanged(const PortList& ports, int32_t selection) {
   ShowPortList(*port_choice, ports, selection);
-  Layout();
+  Relayout();
 }
 
 void noteloomFrame::FileChanged(const wxString&) { HistoryChanged(); }

@@ -18,10 +18,11 @@ class noteloomFrame : public MainFrame, private SessionView {
  public:
   explicit noteloomFrame(wxWindow* parent);
 
-  // Size the window is created with; it cannot shrink below MainFrame's
-  // minimum of 800 x 350.
-  static constexpr int kWidth = 812;
-  static constexpr int kHeight = 350;
+  // The window opens as large as its controls need with this many rows of
+  // the grid in view (less on a screen too small for that); it can shrink
+  // to show kMinRows, and no less than its controls need.
+  static constexpr int kDefaultRows = 14;
+  static constexpr int kMinRows = 3;
 
  protected:
   void OnActivate(wxActivateEvent& event) override;
@@ -82,6 +83,14 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OpenSelectedPort() { session.OpenSelectedPort(); }
 
   // The grid and the detail pane.
+  // The grid's columns sized to their contents again, and the window laid
+  // out anew, its minimum size following what the controls need.
+  void ResizeGrid();
+  void Relayout();
+  // The window's size on opening: kDefaultRows rows in view.
+  void SizeForDefaultRows();
+  // The width of the longest action of the lists in font, on window.
+  int WidestAction(wxWindow& window, const wxFont& font) const;
   void RebuildGrid();
   void InsertGridRow(int index);
   void ShowSlotDetails();

@@ -28,6 +28,12 @@ bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int3
   return true;
 }
 
+wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool missed) {
+  wxString title = "Action for " + FormatChannelNote(slot.channel, slot.note);
+  if (search.empty()) return title;
+  return title + (missed ? ": no action holds '" + search + "'" : ": " + search);
+}
+
 EditedRow RememberEditedRow(const MappingSlot& slot) {
   return EditedRow{slot.channel, slot.note, slot.mode, slot.kind, slot.action};
 }

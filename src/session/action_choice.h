@@ -26,6 +26,12 @@ int PreselectedActionIndex(const wxArrayString& list, const wxString& action);
 bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int32_t listed_kind,
                        int chosen_index);
 
+// The chooser's title: the row it sets ("Action for 9/36"); while a search
+// text is in use, that text after it ("Action for 9/36: go 1"), or, when
+// the text finds nothing, that it does not ("Action for 9/36: no action
+// holds 'go 99'").
+wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool missed);
+
 // What identifies the row being edited while the dialog is open: its key,
 // plus its kind and action to tell apart rows that share a key (a loaded
 // file may hold such duplicates).

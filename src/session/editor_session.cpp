@@ -274,12 +274,14 @@ void EditorSession::TakeRows(const MappingTable& rows, bool changed) {
 
 // ---- The document ------------------------------------------------------------------
 
-void EditorSession::RowsReplaced() {
-  selected_row_ = -1;
+void EditorSession::RowsReplaced(int32_t selected) {
+  selected_row_ = selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use
+                      ? selected
+                      : -1;
   learner_.Reset();
   fifo_.Clear();
   view_.TableReset();
-  view_.SelectionChanged(-1);
+  view_.SelectionChanged(selected_row_);
   view_.HistoryChanged();
   // What was heard belonged to the rows set aside.
   view_.LearnLineChanged(wxString());
@@ -295,10 +297,10 @@ void EditorSession::New() {
   if (MaySetDocumentAside()) ResetTable();
 }
 
-void EditorSession::Open() {
-  if (!MaySetDocumentAside()) return;
+bool EditorSession::Open() {
+  if (!MaySetDocumentAside()) return false;
   wxString path;
-  if (view_.AskFileToOpen(path)) LoadMappingFile(path);
+  return view_.AskFileToOpen(path) && LoadMappingFile(path);
 }
 
 bool EditorSession::LoadMappingFile(const wxString& path) {
@@ -311,7 +313,7 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
     return false;
   }
   view_.FileChanged(document_.Path());
-  RowsReplaced();
+  RowsReplaced(0);
   if (load.stats.dropped > 0) {
     view_.ShowNotice(
         Notice{Notice::Warning, kRowsNotLoadedCaption, RowsNotLoadedText(load.stats), wxString()});

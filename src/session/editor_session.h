@@ -83,7 +83,7 @@ class EditorSession {
   // goes to the row that was being edited, wherever learning moved it while
   // the chooser was open.
   void SetActionOfSelectedRow();
-  // Takes rows in place of the table, as a load would without a file, and
+  // Takes rows in place of the table, as a load would without a file, but
   // shows them with nothing selected.
   void TakeRows(const MappingTable& rows, bool changed = false);
 
@@ -101,7 +101,10 @@ class EditorSession {
   // "New": after asking about unsaved changes.
   void New();
   // "Load": asks about unsaved changes, then for a file, and loads it.
-  void Open();
+  // Returns whether a file was loaded.
+  bool Open();
+  // Loads the file; its first row is selected, so that the keys act on
+  // what the grid's cursor shows.
   bool LoadMappingFile(const wxString& path);
   // "Save": to the document's file, or as "Save as" when it has none.
   bool Save();
@@ -129,9 +132,9 @@ class EditorSession {
   void CheckPortList();
 
  private:
-  // The rows changed as a whole: shown again, nothing selected, nothing of
-  // the old rows heard any more.
-  void RowsReplaced();
+  // The rows changed as a whole: shown again, the row at selected selected
+  // (-1: none), nothing of the old rows heard any more.
+  void RowsReplaced(int32_t selected = -1);
   // ApplyControl, saying what became of the control.
   LearnResult::Kind Apply(int32_t channel, int32_t note, int32_t mode);
   // Selects the row of a control that was just learned or entered; while a

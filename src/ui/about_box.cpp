@@ -48,7 +48,7 @@ wxAboutDialogInfo BuildAboutInfo() {
   info.AddDeveloper("Ada Varga (main window and dialogs)");
   info.AddDeveloper("Bruno Keller (MIDI input)");
   info.AddDeveloper("Chiara Lindqvist (mapping files)");
-  // Given explicitly: a box without a parent has no window to take it from.
+  // Given explicitly: the toolkit would show its own picture otherwise.
   info.SetIcon(NoteloomIcon());
   info.SetLicence(kLicenceNotice);
   return info;
@@ -63,7 +63,11 @@ namespace {
 // under the web site and the licence notice below them.
 class AboutDialog : public wxGenericAboutDialog {
  public:
-  explicit AboutDialog(const wxAboutDialogInfo& info) : info_(info) { Create(info_, nullptr); }
+  AboutDialog(const wxAboutDialogInfo& info, wxWindow* parent) : info_(info) {
+    Create(info_, parent);
+    SetIcon(info_.GetIcon());
+    CentreOnParent(wxBOTH);
+  }
 
  protected:
   void DoAddCustomControls() override {
@@ -81,10 +85,11 @@ class AboutDialog : public wxGenericAboutDialog {
 
 }  // namespace
 
-void ShowAboutBox() {
-  AboutDialog dialog(BuildAboutInfo());
+void ShowAboutBox(wxWindow* parent) {
+  AboutDialog dialog(BuildAboutInfo(), parent);
   dialog.ShowModal();
 }
 #else
-void ShowAboutBox() { wxAboutBox(BuildAboutInfo(), nullptr); }
+// GTK's box stands over parent and takes its icon.
+void ShowAboutBox(wxWindow* parent) { wxAboutBox(BuildAboutInfo(), parent); }
 #endif

@@ -5,6 +5,7 @@
 
 #include <wx/aboutdlg.h>
 #include <wx/icon.h>
+#include <wx/window.h>
 
 // The short notice of the program's licence (GPL-3.0-or-later) that the box
 // shows.
@@ -15,5 +16,5 @@ wxIcon NoteloomIcon();
 
 wxAboutDialogInfo BuildAboutInfo();
 
-// Shows the box without a parent window.
-void ShowAboutBox();
+// Shows the box centred over parent (the main window).
+void ShowAboutBox(wxWindow* parent);

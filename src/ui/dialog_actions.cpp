@@ -4,6 +4,8 @@
 
 #include <wx/time.h>
 
+#include <algorithm>
+
 DialogActions::DialogActions(wxWindow* parent, const ActionCatalogue& catalogue,
                              const MappingSlot& slot)
     : DialogActionsBase(parent, wxID_ANY, RowTitle(slot), wxDefaultPosition, wxDefaultSize,
@@ -15,7 +17,7 @@ DialogActions::DialogActions(wxWindow* parent, const ActionCatalogue& catalogue,
 }
 
 wxString DialogActions::RowTitle(const MappingSlot& slot) {
-  return "Action for " + FormatChannelNote(slot.channel, slot.note);
+  return ChooserTitle(slot, wxEmptyString, false);
 }
 
 DialogActions::~DialogActions() {
@@ -29,6 +31,7 @@ void DialogActions::OnInitDialog(wxInitDialogEvent& event) {
     if (!list->empty()) action_list->InsertItems(*list, 0);
     const int preselected = PreselectedActionIndex(*list, slot.action);
     if (preselected >= 0) action_list->SetSelection(preselected);
+    search_from = std::max(preselected, 0);
   }
   event.Skip();
 }
@@ -39,21 +42,23 @@ void DialogActions::OnListBox(wxCommandEvent& event) {
 }
 
 void DialogActions::OnListLeftDown(wxMouseEvent& event) {
-  // A press on an entry chooses it. The list then selects that entry; when
-  // it was selected already, no selection event follows, so the entry
-  // selected now is the one pressed. Otherwise the selection event that
-  // follows records the new entry. A press beside the entries chooses
-  // nothing.
+  // A press on an entry chooses it, and ends a search. The list then
+  // selects that entry; when it was selected already, no selection event
+  // follows, so the entry selected now is the one pressed. Otherwise the
+  // selection event that follows records the new entry. A press beside the
+  // entries chooses nothing.
   if (action_list->HitTest(event.GetPosition()) != wxNOT_FOUND) {
+    EndSearch();
     chosen_index = action_list->GetSelection();
   }
   event.Skip();
 }
 
 void DialogActions::OnListKeyDown(wxKeyEvent& event) {
-  // A key that moves through the list chooses the entry it lands on: the
-  // one selected now, or the next one through the selection event that
-  // follows. At either end of the list the selection stays, and is chosen.
+  // A key that moves through the list chooses the entry it lands on, and
+  // ends a search: the one selected now, or the next one through the
+  // selection event that follows. At either end of the list the selection
+  // stays, and is chosen.
   switch (event.GetKeyCode()) {
     case WXK_UP:
     case WXK_DOWN:
@@ -67,6 +72,7 @@ void DialogActions::OnListKeyDown(wxKeyEvent& event) {
     case WXK_NUMPAD_PAGEDOWN:
     case WXK_NUMPAD_HOME:
     case WXK_NUMPAD_END:
+      EndSearch();
       chosen_index = action_list->GetSelection();
       break;
     default:
@@ -99,10 +105,18 @@ void DialogActions::Confirm() {
   // As pressing "Ok". Which entry counts is decided by the user's own
   // clicks and keys before it, not by the selection: Enter right after the
   // dialog opened chooses nothing.
-  EndSearch();
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   ok.SetEventObject(ok_button);
   ok_button->GetEventHandler()->ProcessEvent(ok);
+}
+
+void DialogActions::OnOkButton(wxCommandEvent& event) {
+  // A search text that finds nothing is what the user asked for, and no
+  // entry holds it: the dialog stays open, the title saying so, until the
+  // text is mended or the dialog called off. No earlier choice stands in.
+  if (search.Missed()) return;  // not skipped: the dialog does not end
+  EndSearch();
+  event.Skip();
 }
 
 void DialogActions::OnListChar(wxKeyEvent& event) {
@@ -116,11 +130,10 @@ void DialogActions::OnListChar(wxKeyEvent& event) {
       event.Skip();
       return;
     }
-    const wxString& text = search.RemoveLastKey(now_ms);
-    if (text.empty()) {
+    if (search.RemoveLastKey(now_ms).empty()) {
       EndSearch();
     } else {
-      Search(text);
+      Search();
     }
     return;  // not skipped: the key belonged to the search
   }
@@ -129,24 +142,35 @@ void DialogActions::OnListChar(wxKeyEvent& event) {
     event.Skip();  // navigation, Enter and Tab work as usual
     return;
   }
-  Search(search.AddKey(wxUniChar(key), now_ms));
+  search.AddKey(wxUniChar(key), now_ms);
+  Search();
   // Not skipped: the list's own handling of the key (a space activates the
   // entry) must not run.
 }
 
-void DialogActions::Search(const wxString& text) {
-  SetTitle(text);
-  search_timer.StartOnce(static_cast<int>(TypeToFind::kResetMs));
-  const int found = FindEntryContaining(action_list->GetStrings(), text, action_list->GetSelection());
+void DialogActions::Search() {
+  const int selected = action_list->GetSelection();
+  const int found = search.Find(action_list->GetStrings(),
+                                selected != wxNOT_FOUND ? selected : search_from);
   if (found >= 0) {
     action_list->SetSelection(found);
     action_list->EnsureVisible(found);
     // The user's choice, as a click on it would be.
     chosen_index = found;
+    search_from = found;
+  } else {
+    // Nothing holds the text: nothing shows chosen, and nothing is.
+    action_list->SetSelection(wxNOT_FOUND);
+    chosen_index = -1;
   }
+  SetTitle(ChooserTitle(slot, search.Text(), search.Missed()));
+  search_timer.StartOnce(static_cast<int>(TypeToFind::kResetMs));
 }
 
-void DialogActions::OnSearchTimer(wxTimerEvent&) { EndSearch(); }
+void DialogActions::OnSearchTimer(wxTimerEvent&) {
+  // A text that found nothing stays in the title until it is mended.
+  if (!search.Missed()) EndSearch();
+}
 
 void DialogActions::EndSearch() {
   search_timer.Stop();

@@ -12,7 +12,11 @@
 //
 // Its title names the row it sets ("Action for 9/36"). From the keyboard:
 // typing finds an entry (TypeToFind; the search text shows in the title
-// while it is in use), Backspace takes back the last key typed.
+// after the row's name while it is in use), Backspace takes back the last
+// key typed. A text that finds nothing chooses nothing: no entry shows
+// selected, the title says so, and "Ok" and Enter leave the dialog open
+// until the text is mended (Backspace), an entry is chosen by a click or a
+// key that moves, or the dialog is called off.
 #pragma once
 
 #include "model/action_catalogue.h"
@@ -38,6 +42,8 @@ class DialogActions : public DialogActionsBase {
   int32_t ListedKind() const { return slot.kind; }
   // The title when no search text is in use: "Action for 9/36".
   static wxString RowTitle(const MappingSlot& slot);
+  // Whether the search text in use finds nothing.
+  bool SearchMissed() const { return search.Missed(); }
 
  protected:
   void OnInitDialog(wxInitDialogEvent& event) override;
@@ -47,21 +53,27 @@ class DialogActions : public DialogActionsBase {
   void OnListChar(wxKeyEvent& event) override;
   void OnListKeyDown(wxKeyEvent& event) override;
   void OnListLeftDown(wxMouseEvent& event) override;
+  void OnOkButton(wxCommandEvent& event) override;
 
  private:
   friend struct GuiTestAccess;
 
-  // The search text has run out: the title names the row again.
+  // The search text has run out: the title names the row again, unless
+  // the text found nothing.
   void OnSearchTimer(wxTimerEvent& event);
   // Ends the dialog as "Ok" does.
   void Confirm();
   void EndSearch();
-  // Shows text in the title and selects the entry it finds.
-  void Search(const wxString& text);
+  // Looks the search text up, selects and chooses the entry it finds (none
+  // when it finds nothing), and shows the text in the title.
+  void Search();
 
   int32_t chosen_index = -1;
   const ActionCatalogue& catalogue;  // the main window's lists, only read
   const MappingSlot slot;            // the edited row as the dialog opened
   TypeToFind search;
+  // Where a search starts when the list shows no selection: the entry the
+  // last search found, or the preselected one.
+  int search_from = 0;
   wxTimer search_timer;  // ends the search text after a pause
 };

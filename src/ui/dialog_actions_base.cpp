@@ -37,6 +37,7 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
   action_list->Bind(wxEVT_KEY_DOWN, &DialogActionsBase::OnListKeyDown, this);
   action_list->Bind(wxEVT_LEFT_DOWN, &DialogActionsBase::OnListLeftDown, this);
   action_list->Bind(wxEVT_LEFT_DCLICK, &DialogActionsBase::OnListLeftDown, this);
+  ok_button->Bind(wxEVT_BUTTON, &DialogActionsBase::OnOkButton, this);
 }
 
 DialogActionsBase::~DialogActionsBase() {
@@ -48,4 +49,5 @@ DialogActionsBase::~DialogActionsBase() {
   action_list->Unbind(wxEVT_KEY_DOWN, &DialogActionsBase::OnListKeyDown, this);
   action_list->Unbind(wxEVT_LEFT_DOWN, &DialogActionsBase::OnListLeftDown, this);
   action_list->Unbind(wxEVT_LEFT_DCLICK, &DialogActionsBase::OnListLeftDown, this);
+  ok_button->Unbind(wxEVT_BUTTON, &DialogActionsBase::OnOkButton, this);
 }

@@ -32,4 +32,6 @@ class DialogActionsBase : public wxDialog {
   // A press of the left mouse button in the list, single or double, before
   // the list handles it.
   virtual void OnListLeftDown(wxMouseEvent& event) { event.Skip(); }
+  // "Ok" pressed (also through Enter), before the dialog ends on it.
+  virtual void OnOkButton(wxCommandEvent& event) { event.Skip(); }
 };

@@ -2,6 +2,7 @@
 
 #include "session/key_entry.h"
 #include "session/texts.h"
+#include "ui/prompts.h"
 
 #include <wx/msgdlg.h>
 
@@ -24,8 +25,9 @@ void DialogSimulateKey::OnOk(wxCommandEvent& event) {
     event.Skip();
     return;
   }
-  // The same box, text and order of checks as for a learned control.
-  wxMessageBox(error, kRangeErrorCaption, wxOK | wxICON_INFORMATION, nullptr);
+  // The same box, text and order of checks as for a learned control, over
+  // this dialog.
+  ShowNoticeBox(this, Notice{Notice::Error, kRangeErrorCaption, error, wxString()});
   wxTextCtrl* field = channel < 0 || channel > 15 ? channel_field : note_field;
   field->SetFocus();
   field->SelectAll();

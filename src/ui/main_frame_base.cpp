@@ -10,7 +10,18 @@
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                      const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style) {
-  SetSizeHints(wxSize(800, 350), wxDefaultSize);
+  SetSizeHints(wxSize(kMinWidth, kMinHeight), wxDefaultSize);
+#ifdef __WXGTK__
+  // wxGTK holds the first show back until the window manager has told the
+  // size of its decorations; meanwhile the window keeps a stand-in size of
+  // 2 x 1 pixels, and the show lays the menu bar out in that: less than
+  // its items need (GTK says "gtk_distribute_natural_allocation: assertion
+  // 'extra_space >= 0' failed"). Shown at once, the window is laid out at
+  // its own size from the start; the toolkit still takes the decorations
+  // into account when the window manager tells them, keeping the client
+  // area as it is. Without a window manager nothing changes.
+  m_deferShow = false;
+#endif
 
   // Menu: one menu, no mnemonics. The file commands and Exit have the
   // accelerators every editor has; the toolkit shows them as the platform
@@ -62,14 +73,20 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   port_choice = new wxChoice(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
   port_choice->SetMinSize(wxSize(250, -1));
   // The drop-down list keeps its natural height, centred in its row: the
-  // row takes a share of the window's height, and stretched to it the list
-  // became a tall button (on Windows, a black strip showed under it).
-  top_row->Add(port_choice, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  // row is as tall as the list, and stretched to a taller row the list
+  // became a tall button (on Windows, a black strip showed under it). It is
+  // as wide as its longest port name: a share of the window's width would
+  // make the window's minimum width that many times the list's.
+  top_row->Add(port_choice, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   top_spacer = new SpacerPanel(host);
-  top_row->Add(top_spacer, 4, wxALL | wxEXPAND, 5);
-  root_sizer->Add(top_row, 1, wxEXPAND, 5);
+  top_row->Add(top_spacer, 1, wxALL | wxEXPAND, 5);
+  root_sizer->Add(top_row, 0, wxEXPAND, 5);
 
-  // Main row: the grid, then the detail pane and the detection mode box.
+  // Main row: the grid, which takes the window's width and height beyond
+  // what the controls need, then the detail pane and the detection mode
+  // box at the width they need, beside it. Tab goes through the controls
+  // in the order they are made: the port list, the grid, "Delete",
+  // "SetAction", the detection mode.
   auto* main_row = new wxBoxSizer(wxHORIZONTAL);
   grid = new wxGrid(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
   grid->CreateGrid(1, 4, wxGrid::wxGridSelectCells);
@@ -94,7 +111,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   grid->SetRowLabelSize(80);
   grid->SetRowLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
   grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
-  main_row->Add(grid, 0, wxALL | wxEXPAND, 5);
+  // Tab leaves the grid for the next control; the arrow keys move between
+  // the rows.
+  grid->SetTabBehaviour(wxGrid::Tab_Leave);
+  main_row->Add(grid, 1, wxALL | wxEXPAND, 5);
 #ifdef __WXMSW__
   // The grid keeps the release of every key to itself, so Windows never
   // sees F10 or Alt let go and does not open the menu bar while the grid
@@ -172,9 +192,12 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   detect_mode_panel->Layout();
   detect_mode_sizer->Fit(detect_mode_panel);
   right_column->Add(detect_mode_panel, 1, wxALL | wxEXPAND, 5);
+  // The blank panel stands in for the detection box: the window needs the
+  // same room whichever of the two shows.
+  blank_panel->SetMinSize(detect_mode_panel->GetBestSize());
 
-  main_row->Add(right_column, 1, wxEXPAND, 5);
-  root_sizer->Add(main_row, 10, wxEXPAND, 5);
+  main_row->Add(right_column, 0, wxEXPAND, 5);
+  root_sizer->Add(main_row, 1, wxEXPAND, 5);
 
   host->SetSizer(root_sizer);
   Layout();
@@ -216,6 +239,31 @@ using DeferredStatusBar = wxStatusBar;  // native status bars draw their own tex
 #endif
 
 }  // namespace
+
+wxSize MainFrame::ControlsMinClientSize() const {
+#ifdef __WXMSW__
+  const wxWindow* host = content_panel;
+#else
+  const wxWindow* host = this;
+#endif
+  return host->GetSizer()->GetMinSize();
+}
+
+void MainFrame::KeepControlsWhole() {
+  // The frame around the client area: menu bar, status bar and, once the
+  // window manager has told them, its decorations.
+  wxSize least = ControlsMinClientSize() + (GetSize() - GetClientSize());
+  least.IncTo(wxSize(kMinWidth, kMinHeight));
+  if (least != GetMinSize()) SetMinSize(least);
+}
+
+void MainFrame::GrowToMinSize() {
+  KeepControlsWhole();
+  const wxSize size = GetSize();
+  wxSize grown = size;
+  grown.IncTo(GetMinSize());
+  if (grown != size && !IsMaximized()) SetSize(grown);
+}
 
 #ifdef __WXMSW__
 bool MainFrame::Layout() {

@@ -23,6 +23,20 @@ class MainFrame : public wxFrame {
 
   // Period of the MIDI polling timer.
   static constexpr int kTimerPeriodMs = 100;
+  // The window is never smaller than this, nor than its controls need.
+  static constexpr int kMinWidth = 800;
+  static constexpr int kMinHeight = 350;
+
+  // The client size at which every control shows whole: what the sizers
+  // need, with each control at its minimum size.
+  wxSize ControlsMinClientSize() const;
+  // Makes that, with the frame around it, the window's minimum size
+  // (kMinWidth x kMinHeight at least). Called again whenever what the
+  // controls need has changed.
+  void KeepControlsWhole();
+  // As KeepControlsWhole, and a window smaller than the new minimum grows
+  // to it.
+  void GrowToMinSize();
 
   // The menu items' ids: the program's own, so that each handler is bound
   // to its item alone, whatever the item's label. No stock ids: an item of

@@ -139,6 +139,9 @@ void ApplySizes(wxGrid& grid, wxDC& dc, const std::vector<int>& col_extent,
     width = width > 0 ? width + kColumnPadding : grid.GetDefaultColSize();
     grid.SetColSize(col, width);
     grid.SetColMinimalWidth(col, width);
+    if (auto* table = dynamic_cast<MappingGridTable*>(grid.GetTable())) {
+      table->SetContentWidth(col, width);
+    }
     total_width += grid.GetColSize(col);
   }
 
@@ -202,6 +205,14 @@ wxString MappingGridTable::GetValue(int row, int col) {
 }
 
 void MappingGridTable::SetValue(int, int, const wxString&) {}
+
+int MappingGridTable::ContentWidth(int col) const {
+  return col >= 0 && col < kGridColumns ? content_widths_[col] : 0;
+}
+
+void MappingGridTable::SetContentWidth(int col, int width) {
+  if (col >= 0 && col < kGridColumns) content_widths_[col] = width;
+}
 
 wxString MappingGridTable::GetColLabelValue(int col) {
   return col >= 0 && col < kGridColumns ? wxString(kColumnLabels[col]) : wxString();
@@ -294,4 +305,55 @@ void SizeToContents(wxGrid& grid) {
     }
   }
   ApplySizes(grid, dc, col_extent, row_extent);
+}
+
+namespace {
+
+// Width of the vertical scroll bar.
+int ScrollBarWidth(wxGrid& grid) { return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &grid); }
+
+// The width of every column but the action column, and the row labels.
+int WidthBesideActions(wxGrid& grid) {
+  int width = grid.GetRowLabelSize();
+  for (int col = 0; col < grid.GetNumberCols(); ++col) {
+    if (col != kActionColumn) width += grid.GetColSize(col);
+  }
+  return width;
+}
+
+}  // namespace
+
+int ContentWidth(wxGrid& grid, int col) {
+  const auto* table = dynamic_cast<const MappingGridTable*>(grid.GetTable());
+  return table ? table->ContentWidth(col) : grid.GetColSize(col);
+}
+
+int ColumnWidthForText(int text_width) { return text_width + kColumnPadding; }
+
+void FitActionColumn(wxGrid& grid) {
+  if (grid.GetNumberCols() <= kActionColumn) return;
+  const int contents = ContentWidth(grid, kActionColumn);
+  const int room = grid.GetSize().x - grid.GetWindowBorderSize().x - ScrollBarWidth(grid) -
+                   WidthBesideActions(grid);
+  const int width = std::max(contents, room);
+  if (width != grid.GetColSize(kActionColumn)) grid.SetColSize(kActionColumn, width);
+}
+
+int OneLineRowHeight(wxGrid& grid) {
+  wxClientDC dc(grid.GetGridWindow());
+  dc.SetFont(grid.GetDefaultCellFont());
+  wxCoord width = 0;
+  wxCoord height = 0;
+  dc.GetMultiLineTextExtent("Xg", &width, &height);
+  return height + kRowPadding;
+}
+
+wxSize GridMinimumSize(wxGrid& grid, int rows) {
+  int columns = grid.GetRowLabelSize();
+  for (int col = 0; col < grid.GetNumberCols(); ++col) {
+    columns += std::max(ContentWidth(grid, col), col == kActionColumn ? 0 : grid.GetColSize(col));
+  }
+  const wxSize border = grid.GetWindowBorderSize();
+  return wxSize(columns + ScrollBarWidth(grid) + border.x,
+                grid.GetColLabelSize() + rows * OneLineRowHeight(grid) + border.y);
 }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "model/mapping_table.h"
+#include "session/slot_view.h"
 
 #include <wx/grid.h>
+
+#include <array>
 
 // The grid's view of the table: one grid row per used slot, four columns,
 // and the row colours through a cell-attribute provider that hands out one
@@ -25,8 +28,14 @@ class MappingGridTable : public wxGridTableBase {
   void SetValue(int row, int col, const wxString& value) override;  // cells are not edited
   wxString GetColLabelValue(int col) override;
 
+  // The width of each column's contents, as SizeToContents measured them
+  // last (0 before then).
+  int ContentWidth(int col) const;
+  void SetContentWidth(int col, int width);
+
  private:
   const MappingTable& table_;
+  std::array<int, kGridColumns> content_widths_{};
 };
 
 // Puts a MappingGridTable over table into grid. The grid's column widths,
@@ -49,8 +58,33 @@ void NotifyRowsReplaced(wxGrid& grid);
 // The row changed in place: its cells and colours are drawn again.
 void RefreshGridRow(wxGrid& grid, int row);
 
+// The column that takes whatever width the grid has beyond the others.
+inline constexpr int kActionColumn = 2;
+
 // Sizes columns and rows to their contents and the grid to the whole of
 // them, with the same result as wxGrid::AutoSize for a grid of text cells
 // with zero margins, in a fraction of its time for many rows: each distinct
 // text is measured once.
 void SizeToContents(wxGrid& grid);
+
+// The action column as wide as the grid's width leaves it beside the other
+// columns, and never narrower than its contents as SizeToContents measured
+// them: room is kept for the vertical scroll bar, which
+// comes and goes with the rows.
+void FitActionColumn(wxGrid& grid);
+
+// The width of a column's contents, as SizeToContents measured them last;
+// for a grid over no mapping table, the column's width.
+int ContentWidth(wxGrid& grid, int col);
+
+// The width SizeToContents gives a column whose widest text is text_width
+// pixels wide.
+int ColumnWidthForText(int text_width);
+
+// The height of a row of one line of text, as SizeToContents sizes it.
+int OneLineRowHeight(wxGrid& grid);
+
+// The smallest size of the grid that shows every column whole at its
+// contents' width, the column labels and rows rows of one line, with room
+// for the vertical scroll bar.
+wxSize GridMinimumSize(wxGrid& grid, int rows);

@@ -1,6 +1,7 @@
 #include "ui/prompts.h"
 
 #include "session/key_entry.h"
+#include "ui/about_box.h"
 #include "ui/dialog_actions.h"
 #include "ui/dialog_simulate_key.h"
 
@@ -9,16 +10,110 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <set>
+#include <utility>
+#endif
+
 namespace {
 
 constexpr const char* kFileWildcard =
     "Vantorel Midi (*.vtmidi)|*.vtmidi|Xml File (*.xml)|*.xml|All files (*.*)|*.*";
 
+#ifdef __WXMSW__
+// The message boxes and file dialogs that Windows makes itself: while one
+// is shown, a hook on the thread centres each dialog the system makes on
+// the window that owns it and gives it the program's icon, once, as it
+// first becomes active. Without it a box stood where Wine put it (the
+// screen's top left corner) and showed Wine's icon.
+class SystemDialogLook {
+ public:
+  SystemDialogLook() {
+    previous_ = current_;
+    current_ = this;
+    hook_ = ::SetWindowsHookExW(WH_CBT, &SystemDialogLook::Hook, nullptr, ::GetCurrentThreadId());
+  }
+  ~SystemDialogLook() {
+    if (hook_) ::UnhookWindowsHookEx(hook_);
+    current_ = previous_;
+  }
+  SystemDialogLook(const SystemDialogLook&) = delete;
+  SystemDialogLook& operator=(const SystemDialogLook&) = delete;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    SystemDialogLook* look = current_;
+    if (code == HCBT_ACTIVATE && look) look->Dress(reinterpret_cast<HWND>(wparam));
+    return ::CallNextHookEx(look ? look->hook_ : nullptr, code, wparam, lparam);
+  }
+
+  void Dress(HWND dialog) {
+    wchar_t name[16] = {0};
+    ::GetClassNameW(dialog, name, 16);
+    if (std::wcscmp(name, L"#32770") != 0 || !dressed_.insert(dialog).second) return;
+    const HINSTANCE program = ::GetModuleHandleW(nullptr);
+    for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+      const int size = ::GetSystemMetrics(metric);
+      if (HANDLE icon = ::LoadImageW(program, L"NOTELOOM", IMAGE_ICON, size, size, LR_SHARED)) {
+        ::SendMessageW(dialog, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+      }
+    }
+    const HWND owner = ::GetWindow(dialog, GW_OWNER);
+    RECT outer, box;
+    if (!owner || !::GetWindowRect(owner, &outer) || !::GetWindowRect(dialog, &box)) return;
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    int x = (outer.left + outer.right - width) / 2;
+    int y = (outer.top + outer.bottom - height) / 2;
+    // Within the screen the owner is on.
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      const RECT& work = monitor.rcWork;
+      x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+      y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+    }
+    ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  static SystemDialogLook* current_;
+  SystemDialogLook* previous_ = nullptr;
+  HHOOK hook_ = nullptr;
+  std::set<HWND> dressed_;
+};
+
+SystemDialogLook* SystemDialogLook::current_ = nullptr;
+
+// Shows a dialog that the system makes.
+template <class Dialog>
+int ShowSystemDialog(Dialog& dialog) {
+  SystemDialogLook look;
+  return dialog.ShowModal();
+}
+#else
+// GTK centres a box or dialog on the window it stands for, and gives it
+// that window's icon, by itself.
+template <class Dialog>
+int ShowSystemDialog(Dialog& dialog) {
+  return dialog.ShowModal();
+}
+#endif
+
+// Our own dialogs: the program's icon, centred on the main window.
+void Dress(wxDialog& dialog) {
+  dialog.SetIcon(NoteloomIcon());
+  dialog.CentreOnParent(wxBOTH);
+}
+
 // The file a file dialog was closed on. Some toolkit back ends leave the
 // full path empty when the answer was given programmatically; the folder
 // and the name are there all the same.
 bool ChosenPath(wxFileDialog& dialog, wxString& path) {
-  if (dialog.ShowModal() != wxID_OK) return false;
+  if (ShowSystemDialog(dialog) != wxID_OK) return false;
   path = dialog.GetPath();
   if (path.empty()) path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
   return true;
@@ -28,19 +123,19 @@ bool ChosenPath(wxFileDialog& dialog, wxString& path) {
 
 void ShowNoticeBox(wxWindow* parent, const Notice& notice) {
   const bool warning = notice.kind == Notice::Warning;
-  wxMessageDialog box(warning ? parent : nullptr, notice.text, notice.caption,
-                      wxOK | (warning ? wxICON_WARNING : wxICON_INFORMATION));
+  wxMessageDialog box(parent, notice.text, notice.caption,
+                      wxOK | wxCENTRE | (warning ? wxICON_WARNING : wxICON_INFORMATION));
   if (!notice.detail.empty()) box.SetExtendedMessage(notice.detail);
-  box.ShowModal();
+  ShowSystemDialog(box);
 }
 
 Answer AskQuestionBox(wxWindow* parent, const Question& question) {
-  long style = wxYES_NO | wxICON_QUESTION;
+  long style = wxYES_NO | wxCENTRE | wxICON_QUESTION;
   if (question.cancel) style |= wxCANCEL;
   if (question.no_default) style |= wxNO_DEFAULT;
   wxMessageDialog box(parent, question.text, question.caption, style);
   if (!question.detail.empty()) box.SetExtendedMessage(question.detail);
-  switch (box.ShowModal()) {
+  switch (ShowSystemDialog(box)) {
     case wxID_YES: return Answer::Yes;
     case wxID_NO: return Answer::No;
     default: return Answer::Cancel;
@@ -62,6 +157,7 @@ bool AskFileToSaveDialog(wxWindow* parent, wxString& path) {
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,
                      ActionChoice& choice) {
   DialogActions dialog(parent, catalogue, row);
+  Dress(dialog);
   if (dialog.ShowModal() != wxID_OK || dialog.ChosenIndex() == -1) return false;
   choice = ActionChoice{dialog.ListedKind(), dialog.ChosenIndex()};
   return true;
@@ -69,6 +165,7 @@ bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const M
 
 bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, int32_t& mode) {
   DialogSimulateKey dialog(parent);
+  Dress(dialog);
   if (dialog.ShowModal() != wxID_OK) return false;
   dialog.ReadValues();
   channel = dialog.channel;

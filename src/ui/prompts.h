@@ -1,6 +1,8 @@
 // The main window's boxes and dialogs for what the editing session shows
 // and asks: message boxes, questions, the file prompts, the action chooser
-// and the "Simulate Key" dialog. Each is modal and runs its own event loop.
+// and the "Simulate Key" dialog. Each is modal and runs its own event loop,
+// stands centred over parent (the main window) and carries the program's
+// icon.
 #pragma once
 
 #include "model/action_catalogue.h"
@@ -12,8 +14,8 @@
 
 #include <cstdint>
 
-// An error comes in a box of its own, without a parent window; a warning
-// about the document stands over parent.
+// An error with the information icon, a warning about the document with
+// the warning icon.
 void ShowNoticeBox(wxWindow* parent, const Notice& notice);
 Answer AskQuestionBox(wxWindow* parent, const Question& question);
 // The file prompts, starting in the current folder, which the chosen

@@ -132,6 +132,8 @@ TEST_F(FrameTest, AboutOpensGtksBoxWithLicenceAndNoteloomsLogo) {
   const std::vector<void*> dialogs = AboutDialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   void* dialog = dialogs[0];
+  // It stands over the main window, which gives it its icon.
+  EXPECT_EQ(Gtk<void* (*)(void*)>("gtk_window_get_transient_for")(dialog), frame->GetHandle());
 
   EXPECT_EQ(Text("gtk_about_dialog_get_program_name", dialog), "Noteloom");
   EXPECT_EQ(Text("gtk_about_dialog_get_version", dialog), NOTELOOM_VERSION_TEXT);

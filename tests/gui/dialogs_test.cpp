@@ -192,7 +192,7 @@ TEST_F(SetActionTest, TypingFindsTheEntryAndEnterBindsIt) {
                   EXPECT_EQ(d->GetTitle(), "Action for 0/02");
                   wxUIActionSimulator sim;
                   sim.Text("flash 2");
-                  PumpUntil([d] { return d->GetTitle() == "flash 2"; });
+                  PumpUntil([d] { return d->GetTitle() == "Action for 0/02: flash 2"; });
                   title_while_typing = d->GetTitle();
                   found = Selected(d);
                   // The entry found is scrolled into view.
@@ -212,7 +212,8 @@ TEST_F(SetActionTest, TypingFindsTheEntryAndEnterBindsIt) {
                   selected_afterwards = Selected(d);
                   sim.Char(WXK_RETURN);
                 }));
-  EXPECT_EQ(title_while_typing, "flash 2");
+  // The row keeps its name while the user types.
+  EXPECT_EQ(title_while_typing, "Action for 0/02: flash 2");
   EXPECT_EQ(found, "BUTTON_FLASH 2");
   EXPECT_EQ(title_afterwards, "Action for 0/02");
   EXPECT_EQ(selected_afterwards, "BUTTON_FLASH 2");
@@ -235,7 +236,7 @@ TEST_F(SetActionTest, NewSearchAfterAPauseWrapsAroundAndCountsAsTheChoice) {
                   first = Selected(d);  // wrapped from entry 6
                   PumpUntil([d] { return d->GetTitle() == "Action for 2/07"; }, 5000);
                   sim.Text("mas");
-                  PumpUntil([d] { return d->GetTitle() == "mas"; });
+                  PumpUntil([d] { return d->GetTitle() == "Action for 2/07: mas"; });
                   second = Selected(d);  // wrapped from entry 3
                   Click(A::OkButton(*d));
                 }));
@@ -395,9 +396,17 @@ INSTANTIATE_TEST_SUITE_P(
                            Press(WXK_NUMPAD_ENTER);
                          },
                          "BUTTON_FLASH 2"},
+        // A text that finds nothing: Enter leaves the chooser open; mended
+        // back to no text, nothing is chosen, and Enter closes it.
         ChooserInputCase{"SearchFindingNothingThenEnter", kCustomRow,
-                         [](DialogActions*) {
+                         [](DialogActions* d) {
                            Type("zzz");
+                           Press(WXK_RETURN);
+                           Pump(300);
+                           EXPECT_TRUE(d->IsShown());
+                           EXPECT_EQ(d->GetTitle(), "Action for 0/01: no action holds 'zzz'");
+                           for (int i = 0; i < 3; ++i) Press(WXK_BACK);
+                           PumpUntil([d] { return d->GetTitle() == "Action for 0/01"; });
                            Press(WXK_RETURN);
                          },
                          "BUTTON_CUSTOM_7"},
@@ -409,8 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
                            Press(WXK_BACK);
                            Press(WXK_BACK);
                            Type("sh 2");
-                           PumpUntil([d] { return d->GetTitle() == "flash 2"; });
-                           EXPECT_EQ(d->GetTitle(), "flash 2");
+                           PumpUntil([d] { return d->GetTitle() == "Action for 0/01: flash 2"; });
+                           EXPECT_EQ(d->GetTitle(), "Action for 0/01: flash 2");
                            Press(WXK_RETURN);
                          },
                          "BUTTON_FLASH 2"}),

@@ -63,7 +63,15 @@ TEST_F(FileTest, LoadingAGoodFileReplacesTheRows) {
   ASSERT_EQ(Rows(), 3);
   EXPECT_EQ(A::CurrentFile(*frame), path);
   EXPECT_EQ(Status(), path);
-  EXPECT_EQ(A::SelectedRow(*frame), -1);
+  // The first row is selected, the grid's cursor on it, and the pane shows
+  // it: the keys act on what the cursor shows.
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+  const wxArrayInt selected = A::Grid(*frame)->GetSelectedRows();
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0], 0);
+  EXPECT_EQ(A::Grid(*frame)->GetGridCursorRow(), 0);
+  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), "36");
+  EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), "BUTTON_GO 3");
   EXPECT_TRUE(A::OverwriteConfirmed(*frame));
   // Sorted by channel: the button (0), the encoder (1), the fader (2).
   EXPECT_EQ(Cell(0, 0), "BUTTON");

@@ -47,8 +47,10 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
 
   EXPECT_EQ(frame->GetTitle(), "Midi Editor");
-  EXPECT_EQ(frame->GetSize(), wxSize(812, 350));
-  EXPECT_EQ(frame->GetMinSize(), wxSize(800, 350));
+  // At least 800 x 350, and no smaller than the controls need (the layout
+  // tests check that).
+  EXPECT_GE(frame->GetMinSize().x, 800);
+  EXPECT_GE(frame->GetMinSize().y, 350);
   frame->SetSize(wxSize(500, 200));
   Pump(20);
   EXPECT_GE(frame->GetSize().x, 800);
@@ -476,18 +478,21 @@ TEST_F(FrameTest, PaneWithNoRowSelectedIsAsAtStartAndItsButtonsAreOff) {
                                            wxID_NO));
   ExpectEmptyPane(*frame);
 
+  // Rows taken in with none selected.
   Fill({Button(0, 1)});
-  A::SelectSlot(*frame, 0);
-  const wxString path = dir.File("one.vtmidi");
-  ASSERT_TRUE(::SaveMappingFile(A::Table(*frame), path).ok);
-  ASSERT_FALSE(A::IsModified(*frame));
-  ASSERT_TRUE(A::LoadMappingFile(*frame, path));
   ExpectEmptyPane(*frame);
   // The buttons are off; a click that reaches them all the same changes
   // nothing.
   Click(A::DeleteButton(*frame));
   Click(A::SetActionButton(*frame));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
+
+  // A file of no rows, loaded after a row was selected.
+  A::SelectSlot(*frame, 0);
+  const wxString path = dir.File("none.vtmidi");
+  ASSERT_TRUE(::SaveMappingFile(MappingTable(), path).ok);
+  ASSERT_TRUE(A::LoadMappingFile(*frame, path));
+  ExpectEmptyPane(*frame);
 }
 
 // The radio box shows the selected row's mode and nothing else: a click on

@@ -15,8 +15,8 @@ struct GuiTestAccess {
   static const wxString& CurrentFile(noteloomFrame& f) { return f.session.Document().Path(); }
   static bool OverwriteConfirmed(noteloomFrame& f) { return f.session.Document().MayOverwrite(); }
   static const ActionCatalogue& Catalogue(noteloomFrame& f) { return f.session.Catalogue(); }
-  // Rows in place of the table, shown with nothing selected, as after a
-  // load; changed or not.
+  // Rows in place of the table, shown with nothing selected (a load
+  // selects the first); changed or not.
   static void TakeRows(noteloomFrame& f, const MappingTable& rows, bool changed = false) {
     f.session.TakeRows(rows, changed);
   }
@@ -45,6 +45,12 @@ struct GuiTestAccess {
   static wxPanel* DetectModePanel(noteloomFrame& f) { return f.detect_mode_panel; }
   static wxRadioBox* DetectModeRadio(noteloomFrame& f) { return f.detect_mode_radio; }
   static wxTimer& Timer(noteloomFrame& f) { return f.timer; }
+  static wxPanel* DetailPanel(noteloomFrame& f) { return f.detail_panel; }
+  // The port choice showing ports, as the session shows the ports it
+  // found.
+  static void ShowPorts(noteloomFrame& f, const PortList& ports, int32_t selection) {
+    f.PortsChanged(ports, selection);
+  }
 
   // Main window: operations.
   static void RebuildGrid(noteloomFrame& f) { f.RebuildGrid(); }

@@ -59,6 +59,14 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
   int OnInvoked(wxMessageDialog* dialog) const override {
     EXPECT_EQ(caption_, dialog->GetCaption());
     EXPECT_EQ(text_, dialog->GetMessage());
+    // Every box stands centred over the main window, or a dialog over it,
+    // which gives it its icon too.
+    bool over_main_window = false;
+    for (wxWindow* w = dialog->GetParent(); w; w = w->GetParent()) {
+      over_main_window = over_main_window || dynamic_cast<noteloomFrame*>(w) != nullptr;
+    }
+    EXPECT_TRUE(over_main_window) << caption_;
+    EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxCENTRE) << caption_;
     if (during_) during_(dialog);
     return id_;
   }
@@ -186,7 +194,7 @@ class FrameTest : public ::testing::Test {
   }
 
   // Rows from a list added to the table, shown in the grid with nothing
-  // selected, as after a load.
+  // selected.
   void Fill(std::initializer_list<MappingSlot> rows) {
     MappingTable table = A::Table(*frame);
     for (const MappingSlot& row : rows) {

@@ -1,9 +1,13 @@
 // The keys every editor has, and no stray key that deletes a row: real
 // mouse clicks and key presses on the real window, at a person's pace.
+#include "ui/mapping_grid.h"
 #include "gui_test_support.h"
 
+#include <dlfcn.h>
+#include <wx/dcclient.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -24,6 +28,24 @@ const char kThreeRows[] =
 wxPoint Centre(wxWindow* window) {
   const wxSize size = window->GetClientSize();
   return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+}
+
+// Whether the keyboard is in window or in a widget inside it, by GTK's
+// own word: wxWidgets does not know when the port list's button has it.
+// The two GTK functions come from the toolkit already loaded.
+bool KeyboardIn(wxWindow* window) {
+  using GetFocus = void* (*)(void* gtk_window);
+  using IsAncestor = int (*)(void* widget, void* ancestor);
+  static const auto get_focus = reinterpret_cast<GetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+  static const auto is_ancestor =
+      reinterpret_cast<IsAncestor>(dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
+  if (!get_focus || !is_ancestor) {
+    ADD_FAILURE() << "no GTK";
+    return false;
+  }
+  void* focus = get_focus(wxGetTopLevelParent(window)->GetHandle());
+  void* widget = window->GetHandle();
+  return focus && (focus == widget || is_ancestor(focus, widget));
 }
 
 wxPoint CellCentre(wxGrid* grid, int row, int col) {
@@ -57,6 +79,13 @@ int ShowOnScreen(wxDialog* dialog, wxWindow* first, const std::function<void()>&
   wxWindowDisabler modal(dialog);
   dialog->Show();
   first->SetFocus();
+  // Centred over the main window, with the program's icon.
+  const wxPoint centre = dialog->GetScreenRect().GetPosition() + dialog->GetSize() / 2;
+  const wxRect main = dialog->GetParent()->GetScreenRect();
+  const wxPoint main_centre = main.GetPosition() + main.GetSize() / 2;
+  EXPECT_LE(std::abs(centre.x - main_centre.x), 2) << dialog->GetTitle();
+  EXPECT_LE(std::abs(centre.y - main_centre.y), 2) << dialog->GetTitle();
+  EXPECT_EQ(dialog->GetIcons().GetIconCount(), 1u) << dialog->GetTitle();
   keys();
   PumpUntil([dialog] { return !dialog->IsShown(); }, 1000);
   if (dialog->IsShown()) dialog->Hide();
@@ -257,6 +286,246 @@ TEST_F(KeysTest, TypingGo1AndEnterOnAGo15RowSetsGo1) {
   EXPECT_EQ(chooser.preselected, "BUTTON_GO 15");
   EXPECT_EQ(chooser.ended, wxID_OK);
   EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1"}));
+}
+
+// Fader names join their words with underscores: "playback 3", typed as
+// a person types it and confirmed at once, binds FADER_PLAYBACK_3 (it
+// bound FADER_PLAYBACK_1, which "p" had found).
+TEST_F(KeysTest, TypingPlayback3AndEnterOnAFaderSetsPlayback3) {
+  Fill({Fader(1, 7)});
+  Pump(100);
+  ClickCell(0);
+  ChooserSeen chooser;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [this](DialogActions*) {
+        Pump(kPauseMs);
+        sim.Text("playback 3");
+        Key(WXK_RETURN);
+      }));
+  EXPECT_EQ(chooser.preselected, "FADER_MASTER");
+  EXPECT_EQ(chooser.ended, wxID_OK);
+  EXPECT_EQ(Actions(), (Names{"FADER_PLAYBACK_3"}));
+  EXPECT_EQ(A::Table(*frame)[0].playback_number, 3);
+}
+
+// A text that finds nothing, confirmed at once by Enter: nothing is bound
+// and the chooser stays open, its title naming the row and the text that
+// found nothing, no entry selected, for as long as the user takes to read
+// it. Backspace back to "playback " finds an entry again; "3" and Enter
+// bind FADER_PLAYBACK_3.
+TEST_F(KeysTest, TextThatFindsNothingKeepsTheChooserOpenUntilMended) {
+  Fill({Fader(1, 7)});
+  Pump(100);
+  ClickCell(0);
+  ChooserSeen chooser;
+  bool open_after_enter = false;
+  wxString title_missed, title_mended, selected_mended;
+  int selection_missed = -2;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [&](DialogActions* d) {
+        Pump(kPauseMs);
+        sim.Text("playback 9");
+        Key(WXK_RETURN);
+        // Reading the title takes longer than the search's second.
+        Pump(1500);
+        open_after_enter = d->IsShown();
+        title_missed = d->GetTitle();
+        selection_missed = A::ActionList(*d)->GetSelection();
+        Key(WXK_BACK);
+        PumpUntil([d] { return !d->SearchMissed(); }, 2000);
+        title_mended = d->GetTitle();
+        selected_mended = A::ActionList(*d)->GetStringSelection();
+        sim.Text("3");
+        Key(WXK_RETURN);
+      }));
+  EXPECT_TRUE(open_after_enter);
+  EXPECT_EQ(title_missed, "Action for 1/07: no action holds 'playback 9'");
+  EXPECT_EQ(selection_missed, wxNOT_FOUND);
+  EXPECT_EQ(title_mended, "Action for 1/07: playback ");
+  EXPECT_EQ(selected_mended, "FADER_PLAYBACK_1");
+  EXPECT_EQ(chooser.ended, wxID_OK);
+  EXPECT_EQ(Actions(), (Names{"FADER_PLAYBACK_3"}));
+}
+
+// A text that finds nothing, then Enter, then Escape: the row keeps its
+// action, although "p" had found an entry on the way.
+TEST_F(KeysTest, TextThatFindsNothingThenEnterAndEscapeBindsNothing) {
+  Fill({Fader(1, 7, "FADER_PLAYBACK_6", 6)});
+  Pump(100);
+  ClickCell(0);
+  ChooserSeen chooser;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [this](DialogActions*) {
+        Pump(kPauseMs);
+        sim.Text("playback 9");
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+        Key(WXK_ESCAPE);
+      }));
+  EXPECT_EQ(chooser.ended, wxID_CANCEL);
+  EXPECT_EQ(Actions(), (Names{"FADER_PLAYBACK_6"}));
+  EXPECT_EQ(A::Table(*frame)[0].playback_number, 6);
+  EXPECT_FALSE(A::IsModified(*frame));
+}
+
+// The title names the row while the user types, key by key.
+TEST_F(KeysTest, ChooserTitleKeepsTheRowsNameWhileTyping) {
+  Fill({Button(0, 65)});
+  Pump(100);
+  ClickCell(0);
+  ChooserSeen chooser;
+  std::vector<wxString> titles;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [&](DialogActions* d) {
+        Pump(kPauseMs);
+        titles.push_back(d->GetTitle());
+        for (const char* key : {"g", "o", " ", "1"}) {
+          sim.Text(key);
+          Pump(100);
+          titles.push_back(d->GetTitle());
+        }
+        Key(WXK_RETURN);
+      }));
+  EXPECT_EQ(titles, (std::vector<wxString>{"Action for 0/65", "Action for 0/65: g",
+                                           "Action for 0/65: go", "Action for 0/65: go ",
+                                           "Action for 0/65: go 1"}));
+  EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1"}));
+}
+
+// Tab goes round the window's controls in order: the port list, the grid,
+// "Delete", "SetAction", the detection mode, and back to the port list;
+// Shift+Tab the other way. The grid lets Tab go from any column, and its
+// arrow keys still move between the rows.
+TEST_F(KeysTest, TabAndShiftTabGoRoundTheControls) {
+  LoadThreeRows();  // the first row, a button, is selected
+  PortList ports;
+  ports[0] = PortEntry{"Controller", 0};
+  A::ShowPorts(*frame, ports, 0);
+  ClickCell(0, 2);  // the cursor in the action column
+  ASSERT_TRUE(GridHasFocus());
+  wxGrid* grid = A::Grid(*frame);
+  const std::vector<wxWindow*> controls = {A::PortChoice(*frame), grid, A::DeleteButton(*frame),
+                                           A::SetActionButton(*frame), A::DetectModeRadio(*frame)};
+  // The control with the keyboard, by GTK's word: wxWidgets does not know
+  // when the port list's own button has it.
+  const auto focused = [&]() -> wxWindow* {
+    for (wxWindow* control : controls) {
+      if (KeyboardIn(control)) return control;
+    }
+    return nullptr;
+  };
+  const auto press = [&](int modifiers) {
+    wxWindow* before = focused();
+    Key(WXK_TAB, modifiers);
+    PumpUntil([&] { return focused() != before; }, 2000);
+    return focused();
+  };
+  const std::vector<wxWindow*> forward = {A::DeleteButton(*frame), A::SetActionButton(*frame),
+                                          A::DetectModeRadio(*frame), A::PortChoice(*frame), grid};
+  std::vector<wxWindow*> seen;
+  for (size_t i = 0; i < forward.size(); ++i) seen.push_back(press(wxMOD_NONE));
+  EXPECT_EQ(seen, forward);
+  seen.clear();
+  const std::vector<wxWindow*> backward = {A::PortChoice(*frame), A::DetectModeRadio(*frame),
+                                           A::SetActionButton(*frame), A::DeleteButton(*frame), grid};
+  for (size_t i = 0; i < backward.size(); ++i) seen.push_back(press(wxMOD_SHIFT));
+  EXPECT_EQ(seen, backward);
+  // Back in the grid, Down selects the next row.
+  Key(WXK_DOWN);
+  EXPECT_TRUE(PumpUntil([&] { return A::SelectedRow(*frame) == 1; }, 2000));
+  EXPECT_EQ(A::SelectedRow(*frame), 1);
+}
+
+// Right after a load, Enter opens the chooser of the first row, where the
+// cursor is, and Down goes on to the second row.
+TEST_F(KeysTest, EnterRightAfterALoadOpensTheFirstRow) {
+  path = dir.File("three.vtmidi");
+  WriteAll(path, kThreeRows);
+  ChooserSeen chooser;
+  wxTEST_DIALOG(
+      {
+        Key('o', wxMOD_CONTROL);
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ExpectFile(path), ChooserCancelled(chooser));
+  ASSERT_EQ(Rows(), 3);
+  EXPECT_EQ(chooser.opened, 1);
+  EXPECT_EQ(chooser.preselected, "BUTTON_GO 1");
+  EXPECT_TRUE(GridHasFocus());
+  Key(WXK_DOWN);
+  EXPECT_TRUE(PumpUntil([&] { return A::SelectedRow(*frame) == 1; }, 2000));
+  EXPECT_EQ(A::Grid(*frame)->GetGridCursorRow(), 1);
+  EXPECT_EQ(A::ActionValue(*frame)->GetLabel(), "BUTTON_FLASH 2");
+}
+
+// The width the grid's own sizing gives the column of cell (row, col):
+// its text measured as the grid's text cells measure it.
+int NeededWidth(wxGrid* grid, int row, int col) {
+  wxClientDC dc(grid->GetGridWindow());
+  dc.SetFont(grid->GetCellFont(row, col));
+  wxArrayString lines;
+  lines.Add(grid->GetCellValue(row, col));
+  long width = 0;
+  long height = 0;
+  grid->GetTextBoxSize(dc, lines, &width, &height);
+  return ColumnWidthForText(static_cast<int>(width));
+}
+
+// In the smallest window, an action longer than every one the grid held
+// shows whole at once after "SetAction", and after Undo and Redo: the
+// column widens, and the window with it (the name was cut until an Undo).
+TEST_F(KeysTest, SetActionUndoAndRedoCutNoActionName) {
+  Fill({Button(0, 1, MessageMode::PressNote, "BUTTON_GO 1"), Fader(1, 7)});
+  frame->SetSize(wxSize(200, 100));
+  Pump(100);
+  ClickCell(0);
+  ChooserSeen chooser;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [this](DialogActions*) {
+        Pump(kPauseMs);
+        sim.Text("pausemaster");
+        Key(WXK_RETURN);
+      }));
+  ASSERT_EQ(Actions(), (Names{"BUTTON_PAUSEMASTER", "FADER_MASTER"}));
+  wxGrid* grid = A::Grid(*frame);
+  // The action column is as wide as its longest text needs, and shows
+  // within the grid.
+  const auto whole = [grid] {
+    const int width = grid->GetColSize(kActionColumn);
+    return width >= NeededWidth(grid, 0, kActionColumn) &&
+           width >= NeededWidth(grid, 1, kActionColumn) &&
+           grid->CellToRect(0, kActionColumn).GetRight() < grid->GetGridWindow()->GetClientSize().x;
+  };
+  EXPECT_TRUE(whole());
+  Key('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  ASSERT_EQ(Actions()[0], "BUTTON_GO 1");
+  EXPECT_TRUE(whole());
+  Key('y', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  ASSERT_EQ(Actions()[0], "BUTTON_PAUSEMASTER");
+  EXPECT_TRUE(whole());
 }
 
 TEST_F(KeysTest, EnterOnAnEncoderRowOrWithNoRowOpensNothing) {

@@ -188,14 +188,19 @@ TEST(Contrast, FollowsTheWcagFormula) {
 // ---- Type-to-find in the action chooser ----------------------------------------------
 
 // What the chooser does with each key ('\b' for Backspace): the search from
-// the entry selected so far, which then moves to the entry found.
+// the entry selected so far (or, with none shown, from the entry found
+// last), which then moves to the entry found; a text that finds nothing
+// leaves no entry selected. Returns the entry selected, -1 for none.
 int TypeInto(const wxArrayString& list, int selected, const wxString& keys, TypeToFind& search,
              int64_t& now_ms, int64_t pause_ms = 100) {
+  int found_last = selected;
   for (wxUniChar key : keys) {
     now_ms += pause_ms;
     const wxString& text = key == '\b' ? search.RemoveLastKey(now_ms) : search.AddKey(key, now_ms);
-    const int found = FindEntryContaining(list, text, selected);
-    if (found >= 0) selected = found;
+    if (text.empty()) continue;  // the search ended; the selection stays
+    const int found = search.Find(list, selected >= 0 ? selected : found_last);
+    selected = found;
+    if (found >= 0) found_last = found;
   }
   return selected;
 }
@@ -271,6 +276,113 @@ TEST(TypeToFind, WholeMatchComesFirst) {
                         Case{"go 16", 0, -1}}) {
     EXPECT_EQ(FindEntryContaining(list, c.text, c.start), c.found) << c.text << " from " << c.start;
   }
+}
+
+// Action names join their words with underscores ("FADER_PLAYBACK_3") or
+// spaces ("BUTTON_GO 3"): a space typed matches an underscore, and an
+// underscore typed matches a space, under the same whole-match rule.
+TEST_F(ActionChoiceTest, SpaceAndUnderscoreMatchEachOther) {
+  struct Case {
+    const wxArrayString* list;
+    const char* current;  // the entry selected when typing starts
+    const char* text;
+    const char* found;
+  };
+  const wxArrayString* faders = &catalogue.fader_actions;
+  const wxArrayString* buttons = &catalogue.button_actions;
+  for (const Case& c : {Case{faders, "FADER_MASTER", "playback 3", "FADER_PLAYBACK_3"},
+                        Case{faders, "FADER_PLAYBACK_6", "PLAYBACK 3", "FADER_PLAYBACK_3"},
+                        Case{faders, "FADER_MASTER", "playback_3", "FADER_PLAYBACK_3"},
+                        Case{faders, "FADER_PLAYBACK_1", "fader master", "FADER_MASTER"},
+                        Case{buttons, "BUTTON_DBO", "go_1", "BUTTON_GO 1"},
+                        // Whole first: not BUTTON_GO 15, the current entry.
+                        Case{buttons, "BUTTON_GO 15", "go_1", "BUTTON_GO 1"},
+                        Case{buttons, "BUTTON_DBO", "executor 16 06", "BUTTON_EXECUTOR_16_06"},
+                        Case{buttons, "BUTTON_DBO", "16_06", "BUTTON_EXECUTOR_16_06"},
+                        Case{buttons, "BUTTON_DBO", "page up", "EXECUTOR_PAGE_UP"},
+                        // Held whole up to an underscore: "pause" is a word
+                        // of BUTTON_PAUSE 1, only a part of
+                        // BUTTON_PAUSEMASTER.
+                        Case{buttons, "BUTTON_DBO", "pause", "BUTTON_PAUSE 1"}}) {
+    const int current = c.list->Index(c.current);
+    ASSERT_NE(current, wxNOT_FOUND) << c.current;
+    const int found = FindEntryContaining(*c.list, c.text, current);
+    ASSERT_GE(found, 0) << c.text;
+    EXPECT_EQ((*c.list)[found], c.found) << c.text << " from " << c.current;
+  }
+  EXPECT_EQ(FindEntryContaining(*faders, "playback 9", 0), -1);
+  EXPECT_EQ(FindEntryContaining(*faders, "playback__3", 0), -1);
+}
+
+// Typed key by key as in the chooser: "playback 3" from the fader row's
+// FADER_MASTER. "p" first finds FADER_PLAYBACK_1; the rest of the text
+// must lead on to _3, not leave the search on _1.
+TEST_F(ActionChoiceTest, PlaybackThreeTypedKeyByKeyFindsThirdPlayback) {
+  const wxArrayString& list = catalogue.fader_actions;
+  TypeToFind search;
+  int64_t now = 5000;
+  const int found = TypeInto(list, 0, "playback 3", search, now);
+  ASSERT_GE(found, 0);
+  EXPECT_EQ(list[found], "FADER_PLAYBACK_3");
+  EXPECT_FALSE(search.Missed());
+}
+
+// A text that finds nothing selects nothing and says so (Missed), however
+// long the user takes to see it; Backspace back to a text that finds an
+// entry finds it again; a new key after a pause starts a new search.
+TEST_F(ActionChoiceTest, TextThatFindsNothingStaysUntilMended) {
+  const wxArrayString& list = catalogue.fader_actions;
+  TypeToFind search;
+  int64_t now = 5000;
+  EXPECT_EQ(TypeInto(list, 0, "playback 9", search, now), -1);
+  EXPECT_TRUE(search.Missed());
+  EXPECT_EQ(search.Text(), "playback 9");
+  // Five seconds later, the text is still there to mend.
+  now += 5000;
+  EXPECT_EQ(search.RemoveLastKey(now), "playback ");
+  const int found = search.Find(list, 1);  // from FADER_PLAYBACK_1, found last
+  ASSERT_GE(found, 0);
+  EXPECT_EQ(list[found], "FADER_PLAYBACK_1");
+  EXPECT_FALSE(search.Missed());
+  EXPECT_EQ(list[TypeInto(list, found, "3", search, now)], "FADER_PLAYBACK_3");
+  EXPECT_EQ(search.Text(), "playback 3");
+
+  // Missed again; a key two seconds later is a new search.
+  EXPECT_EQ(TypeInto(list, 3, "x", search, now), -1);
+  EXPECT_TRUE(search.Missed());
+  const int master = TypeInto(list, -1, "m", search, now, 2000);
+  ASSERT_GE(master, 0);
+  EXPECT_EQ(list[master], "FADER_MASTER");
+  EXPECT_EQ(search.Text(), "m");
+  EXPECT_FALSE(search.Missed());
+
+  // Mended back to nothing: no search, nothing missed.
+  search.Reset();
+  EXPECT_EQ(TypeInto(list, 0, "zz\b\b", search, now), -1);
+  EXPECT_EQ(search.Text(), "");
+  EXPECT_FALSE(search.Missed());
+  // An empty text finds nothing, and is no miss.
+  EXPECT_EQ(search.Find(list, 0), -1);
+  EXPECT_FALSE(search.Missed());
+}
+
+TEST(ChooserTitle, NamesTheRowAndWhatIsTyped) {
+  MappingSlot row;
+  row.channel = 0;
+  row.note = 65;
+  struct Case {
+    const char* search;
+    bool missed;
+    const char* title;
+  };
+  for (const Case& c : {Case{"", false, "Action for 0/65"},
+                        Case{"go 1", false, "Action for 0/65: go 1"},
+                        Case{"playback 9", true, "Action for 0/65: no action holds 'playback 9'"}}) {
+    EXPECT_EQ(ChooserTitle(row, c.search, c.missed), c.title) << c.search;
+  }
+  row.channel = 9;
+  row.note = 6;
+  EXPECT_EQ(ChooserTitle(row, "", false), "Action for 9/06");
 }
 
 TEST(TypeToFind, TextResetsAfterOneSecondWithoutAKey) {

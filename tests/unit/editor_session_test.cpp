@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -301,16 +302,47 @@ TEST_F(SessionFileTest, YesSavesThroughThePromptAndGoesOnOnlyWhenWritten) {
 
   view.answers.push_back(Answer::Yes);
   view.paths.push_back(File("show"));
-  session.Open();  // saved, then the open prompt is called off
+  EXPECT_FALSE(session.Open());  // saved, then the open prompt is called off
   EXPECT_EQ(view.Take(),
             (Calls{"ask Unsaved changes", "prompt save", "file show.vtmidi", "prompt open"}));
   EXPECT_FALSE(session.Document().IsModified());
 
-  // Loading it back.
+  // Loading it back: its first row is selected.
   view.paths.push_back(File("show.vtmidi"));
-  session.Open();
-  EXPECT_EQ(view.Take(), (Calls{"prompt open", "file show.vtmidi", "reset", "select -1"}));
+  EXPECT_TRUE(session.Open());
+  EXPECT_EQ(view.Take(), (Calls{"prompt open", "file show.vtmidi", "reset", "select 0"}));
   EXPECT_EQ(session.Table().UsedCount(), 1);
+  EXPECT_EQ(session.SelectedRow(), 0);
+}
+
+// A load selects its first row, told to the view once; a file of no rows
+// selects none, and rows taken in without a file none either.
+TEST_F(SessionFileTest, ALoadSelectsItsFirstRow) {
+  MappingTable rows;
+  for (const int32_t note : {40, 36, 50}) {
+    MappingSlot& slot = rows[rows.FirstFreeSlot()];
+    slot.note = note;
+    slot.in_use = true;
+  }
+  rows.SortTable();
+  ASSERT_TRUE(SaveMappingFile(rows, File("three.vtmidi")).ok);
+  ASSERT_TRUE(SaveMappingFile(MappingTable(), File("none.vtmidi")).ok);
+  session.ApplyControl(0, 70, 0);
+  session.SelectSlot(0);
+  view.Take();
+  EXPECT_TRUE(session.LoadMappingFile(File("three.vtmidi")));
+  EXPECT_EQ(session.SelectedRow(), 0);
+  EXPECT_EQ(session.Table()[0].note, 36);
+  const Calls calls = view.Take();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "select 0"), 1);
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.rfind("select", 0) == 0; }),
+            1);
+
+  EXPECT_TRUE(session.LoadMappingFile(File("none.vtmidi")));
+  EXPECT_EQ(session.SelectedRow(), -1);
+  session.TakeRows(rows);
+  EXPECT_EQ(session.SelectedRow(), -1);
 }
 
 TEST_F(SessionFileTest, AFileThatDoesNotLoadChangesNothing) {

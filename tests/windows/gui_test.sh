@@ -11,6 +11,9 @@
 #   - after the first row, after a load and maximised, the window shows
 #     exactly what it shows once a minimise and a restore have repainted all
 #     of it: every label whole, no black strip, no control twice;
+#   - the message boxes, the file dialog and the action chooser stand
+#     centred over the main window and carry an icon of their own;
+#   - made as small as it goes, the window still shows every control whole;
 #   - "Exit" ends the program (after "Unsaved changes", answered No).
 # The pictures stay in OUT_DIR (main-window-*.png).
 #   gui_test.sh NOTELOOM_EXE WINDOW_PROBE_EXE LINUX_CLI FIXTURES OUT_DIR
@@ -85,10 +88,18 @@ repaint() {
     die "$1: the window differs from its repainted self ($out_dir/main-window-$1*.png)"
   fi
 }
+# dressed TITLE: the dialog stands centred over the main window and has an
+# icon of its own.
+dressed() {
+  local result
+  result=$(probe centred "$1" "Midi Editor") || die "\"$1\" is not centred over the main window: $result"
+  result=$(probe icon "$1") || die "\"$1\" has no icon of its own: $result"
+}
 # Answers "Unsaved changes" with No, from the keyboard.
 dont_save() {
   probe wait "Unsaved changes" 30 >/dev/null || die "$1 did not ask about unsaved changes"
   sleep 1
+  dressed "Unsaved changes"
   "$XDOTOOL" key n
   probe gone "Unsaved changes" 10 >/dev/null || die "\"Unsaved changes\" did not close"
 }
@@ -136,6 +147,7 @@ repaint first-row
 # The chooser from the keyboard: Tab goes from the list to "Ok", then to
 # "Cancel"; Escape closes it.
 open_chooser
+dressed "Action for 0/01"
 "$XDOTOOL" key Tab
 expect_focus "button Ok" "one Tab from the list"
 "$XDOTOOL" key Tab
@@ -163,6 +175,7 @@ menu Down
 dont_save Load
 probe wait "Choose a file" 30 >/dev/null || die "Load did not ask for a file"
 sleep 1
+dressed "Choose a file"
 "$XDOTOOL" type --delay 50 "$(winpath "$work/docs/custom.vtmidi")"
 "$XDOTOOL" key Return
 probe gone "Choose a file" 10 >/dev/null || die "the file dialog did not close"
@@ -197,6 +210,11 @@ expect_action "$name" "a double-click on $name"
 # window is given the whole screen, as maximising does.
 probe command "Midi Editor" fill >/dev/null || die "the window did not take the whole screen"
 repaint maximised
+
+# As small as it goes: every control still whole (at 700 pixels wide the
+# buttons and the note name were cut, at 290 high the status bar gone).
+result=$(probe smallest "Midi Editor") || die "made small, the window cuts controls: $result"
+echo "$result"
 
 # Main > Exit: the last item.
 focus "Midi Editor"

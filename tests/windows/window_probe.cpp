@@ -23,6 +23,16 @@
 //                                          minimize, maximize or restore; or
 //                                          fill: the whole screen but the
 //                                          task bar, as maximising gives it
+//   window_probe centred TITLE OWNER       window TITLE stands centred over
+//                                          window OWNER (within 3 pixels, or
+//                                          as near as the screen lets it)
+//   window_probe icon TITLE                window TITLE carries an icon of its
+//                                          own (Wine shows its logo for a
+//                                          window without one)
+//   window_probe smallest TITLE            the window made as small as it goes
+//                                          (100 x 100 asked for) still shows
+//                                          every control whole: each within
+//                                          the client area and its parent's
 //   window_probe repaint TITLE BMP         the window as shown (to BMP) is the
 //                                          same as after a minimise and a
 //                                          restore, which repaint everything:
@@ -395,12 +405,79 @@ int Entry(HWND top, int n) {
   return 0;
 }
 
+// Whether the window top stands centred over owner, as near as the screen
+// lets it.
+int Centred(HWND top, const std::wstring& owner_title) {
+  const HWND owner = FindTopLevel(owner_title);
+  if (!owner) {
+    std::fprintf(stderr, "window_probe: no window \"%s\"\n", Utf8(owner_title).c_str());
+    return 1;
+  }
+  RECT box, outer, work;
+  ::GetWindowRect(top, &box);
+  ::GetWindowRect(owner, &outer);
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const LONG width = box.right - box.left, height = box.bottom - box.top;
+  // Where it belongs: centred, then moved onto the screen.
+  LONG x = (outer.left + outer.right - width) / 2, y = (outer.top + outer.bottom - height) / 2;
+  x = std::max(work.left, std::min(x, work.right - width));
+  y = std::max(work.top, std::min(y, work.bottom - height));
+  std::printf("at %ld,%ld (%ldx%ld); centred over the owner at %ld,%ld (%ldx%ld) it would be at %ld,%ld\n",
+              static_cast<long>(box.left), static_cast<long>(box.top), static_cast<long>(width),
+              static_cast<long>(height), static_cast<long>(outer.left), static_cast<long>(outer.top),
+              static_cast<long>(outer.right - outer.left), static_cast<long>(outer.bottom - outer.top),
+              static_cast<long>(x), static_cast<long>(y));
+  return std::abs(box.left - x) <= 3 && std::abs(box.top - y) <= 3 ? 0 : 1;
+}
+
+int OwnIcon(HWND top) {
+  DWORD_PTR big = 0, small = 0;
+  ::SendMessageTimeoutW(top, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &big);
+  ::SendMessageTimeoutW(top, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 2000, &small);
+  std::printf("big icon %s, small icon %s\n", big ? "set" : "none", small ? "set" : "none");
+  return big || small ? 0 : 1;
+}
+
+// Every visible window of the tree that holds no visible window lies
+// within the top-level window's client area and within its parent's.
+bool Whole(const Node& node, const RECT& client, const RECT& parent_client, bool top) {
+  bool whole = true;
+  if (!top && node.children.empty()) {
+    const RECT& r = node.outer;
+    const auto inside = [&r](const RECT& area) {
+      return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+    };
+    if (!inside(client) || !inside(parent_client)) {
+      std::printf("cut: %s \"%s\" at (%ld,%ld)-(%ld,%ld) of the client area (0,0)-(%ld,%ld)\n",
+                  Utf8(ClassOf(node.window)).c_str(), Utf8(TextOf(node.window)).c_str(),
+                  static_cast<long>(r.left - client.left), static_cast<long>(r.top - client.top),
+                  static_cast<long>(r.right - client.left), static_cast<long>(r.bottom - client.top),
+                  static_cast<long>(client.right - client.left),
+                  static_cast<long>(client.bottom - client.top));
+      whole = false;
+    }
+  }
+  for (const auto& child : node.children) whole = Whole(*child, client, node.client, false) && whole;
+  return whole;
+}
+
+int Smallest(HWND top) {
+  ::SetWindowPos(top, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::Sleep(1500);  // time to lay out
+  RECT r;
+  ::GetWindowRect(top, &r);
+  std::printf("smallest: %ldx%ld\n", static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
+  const std::unique_ptr<Node> tree = Tree(top, true);
+  return Whole(*tree, tree->client, tree->client, true) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && !(argc == 3 && std::string(argv[1]) == "focus")) {
-    std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|gaps|shot|focus|where|entry|command|repaint "
-                 "TITLE [ARG]\n");
+  const std::string one_argument = argc == 3 ? argv[1] : "";
+  if (argc != 4 && one_argument != "focus" && one_argument != "icon" && one_argument != "smallest") {
+    std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|gaps|shot|focus|where|entry|command|"
+                 "centred|icon|smallest|repaint TITLE [ARG]\n");
     return 2;
   }
   const std::string command = argv[1];
@@ -417,6 +494,9 @@ int main(int argc, char** argv) {
   if (command == "shot") return Save(Shoot(top), argv[3]) ? 0 : 1;
   if (command == "command") return Command(top, argv[3]) ? 0 : 2;
   if (command == "entry") return Entry(top, std::atoi(argv[3]));
+  if (command == "centred") return Centred(top, Wide(argv[3]));
+  if (command == "icon") return OwnIcon(top);
+  if (command == "smallest") return Smallest(top);
   if (command == "focus") {
     const HWND focus = Focus(top);
     if (!focus) {
