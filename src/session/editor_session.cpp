@@ -1,8 +1,11 @@
 #include "session/editor_session.h"
 
 #include "app/event_log.h"
+#include "session/settings.h"
 #include "session/texts.h"
 #include "ui/action_choice.h"
+
+#include <wx/filename.h>
 
 namespace {
 
@@ -314,8 +317,12 @@ void EditorSession::New() {
 
 void EditorSession::Open() {
   if (!MaySetDocumentAside()) return;
-  wxString path;
+  wxString path = PromptFolder();
   if (view_.AskFileToOpen(path)) LoadMappingFile(path);
+}
+
+bool EditorSession::OpenFile(const wxString& path) {
+  return MaySetDocumentAside() && LoadMappingFile(path);
 }
 
 bool EditorSession::LoadMappingFile(const wxString& path) {
@@ -325,8 +332,11 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
   if (!load.parse.ok) {
     view_.ShowNotice(
         Notice{Notice::Error, kLoadErrorCaption, kLoadErrorText, LoadFailureReason(load.parse)});
+    // Offered again, a file that is gone would only fail again.
+    if (!wxFileName::Exists(path) && recent_.Remove(path)) RecentChanged();
     return false;
   }
+  if (recent_.Add(document_.Path())) RecentChanged();
   history_.Clear();
   view_.FileChanged(document_.Path());
   RowsReplaced();
@@ -342,7 +352,7 @@ bool EditorSession::Save() {
 }
 
 bool EditorSession::SaveFileAs() {
-  wxString path;
+  wxString path = PromptFolder();
   if (!view_.AskFileToSave(path)) return false;
   // The file prompt itself asked before accepting an existing file.
   return SaveTo(path, true);
@@ -371,6 +381,7 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
     return false;
   }
   history_.MarkSaved();
+  if (recent_.Add(document_.Path())) RecentChanged();
   view_.FileChanged(document_.Path());
   view_.HistoryChanged();
   return true;
@@ -389,6 +400,39 @@ bool EditorSession::MaySetDocumentAside() {
       break;
   }
   return false;
+}
+
+// ---- Recent files and the file prompts' folder -----------------------------------
+
+void EditorSession::KeepSettingsIn(Settings* settings) {
+  settings_ = settings;
+  if (settings_) recent_.Assign(settings_->RecentFiles());
+  view_.RecentFilesChanged();
+}
+
+void EditorSession::RecentChanged() {
+  if (settings_) settings_->SetRecentFiles(recent_.Paths());
+  view_.RecentFilesChanged();
+}
+
+void EditorSession::OpenRecent(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= recent_.Paths().size()) return;
+  // Saving on "Yes" to the unsaved-changes question reorders the list.
+  const wxString path = recent_.Paths()[index];
+  OpenFile(path);
+}
+
+void EditorSession::ClearRecent() {
+  if (recent_.Clear()) RecentChanged();
+}
+
+wxString EditorSession::PromptFolder() const {
+  for (const wxString& file : {document_.Path(), recent_.Newest()}) {
+    if (file.empty()) continue;
+    const wxString folder = wxFileName(file).GetPath();
+    if (!folder.empty() && wxFileName::DirExists(folder)) return folder;
+  }
+  return documents_folder_;
 }
 
 // ---- The MIDI ports --------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "ui/main_frame_base.h"
 
+#include "ui/recent_menu.h"
 #include "ui/spacer_panel.h"
 
 #include <wx/sizer.h>
@@ -24,6 +25,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   add_item("Load\tCtrl+O", "Load midi file to edit");
   add_item("Save as\tCtrl+Shift+S");
   add_item("Save\tCtrl+S");
+  recent_menu = new wxMenu();
+  clear_recent_item = recent_menu->Append(wxID_ANY, "Clear");
+  clear_recent_item->Enable(false);
+  main_menu->AppendSubMenu(recent_menu, "Open Recent");
   main_menu->AppendSeparator();
   add_item("Refresh Midi");
   add_item("Simulate Key");
@@ -189,6 +194,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
   Centre(wxBOTH);
 
+  // A file dropped on the window.
+  DragAcceptFiles(true);
   ConnectEvents();
 }
 
@@ -264,6 +271,9 @@ void MainFrame::ConnectEvents() {
   main_menu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, MenuItemId(main_menu, "Exit"));
   Bind(wxEVT_MENU, &MainFrame::OnUndo, this, undo_item->GetId());
   Bind(wxEVT_MENU, &MainFrame::OnRedo, this, redo_item->GetId());
+  Bind(wxEVT_MENU, &MainFrame::OnOpenRecent, this, RecentFileId(0), kLastRecentFileId);
+  Bind(wxEVT_MENU, &MainFrame::OnClearRecent, this, clear_recent_item->GetId());
+  Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Bind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
@@ -283,6 +293,9 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
   Unbind(wxEVT_MENU, &MainFrame::OnUndo, this, undo_item->GetId());
   Unbind(wxEVT_MENU, &MainFrame::OnRedo, this, redo_item->GetId());
+  Unbind(wxEVT_MENU, &MainFrame::OnOpenRecent, this, RecentFileId(0), kLastRecentFileId);
+  Unbind(wxEVT_MENU, &MainFrame::OnClearRecent, this, clear_recent_item->GetId());
+  Unbind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Unbind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
