@@ -3,10 +3,14 @@
 #include "session/recent_files.h"
 
 #include <wx/config.h>
+#include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/sstream.h>
 #include <wx/stdpaths.h>
+#include <wx/tokenzr.h>
+#include <wx/wfstream.h>
 #ifdef __WINDOWS__
 #include <wx/msw/regconf.h>
 #endif
@@ -36,6 +40,45 @@ bool ReadNumber(const wxConfigBase& config, const wxString& key, long low, long 
   if (!config.Read(key, &number) || number < low || number > high) return false;
   value = number;
   return true;
+}
+
+// Whether the toolkit's reader takes line as it is meant: a blank line, a
+// comment, a whole group header or a key with a name. Anything else it
+// reports, and a key without a name even stops it in a debugging build.
+bool ReadableLine(const wxString& line) {
+  for (const wxUniChar c : line) {
+    if (c < 0x20 && c != '\t') return false;
+  }
+  const wxString text = wxString(line).Trim(false).Trim(true);
+  if (text.empty() || text[0] == ';' || text[0] == '#') return true;
+  if (text[0] == '[') return text.find(']') == text.length() - 1 && text.find('\\') == wxString::npos;
+  const size_t equals = text.find('=');
+  return equals != wxString::npos && !text.Left(equals).Trim(true).empty() &&
+         text.Left(equals).find('\\') == wxString::npos;
+}
+
+// The text of a settings file, its lines that can be read as they are
+// meant: UTF-8, or Latin-1 where it is not UTF-8 (as the toolkit's reader
+// would guess).
+wxString ReadableText(const wxString& path) {
+  if (!wxFileName::FileExists(path)) return wxString();
+  wxFFile file(path, "rb");
+  if (!file.IsOpened()) return wxString();
+  std::string bytes;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = file.Read(buffer, sizeof buffer)) > 0 && bytes.size() < (1u << 20)) {
+    bytes.append(buffer, got);
+  }
+  wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+  if (text.empty() && !bytes.empty()) text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+  wxString readable;
+  wxStringTokenizer lines(text, "\r\n", wxTOKEN_STRTOK);
+  while (lines.HasMoreTokens()) {
+    const wxString line = lines.GetNextToken();
+    if (ReadableLine(line)) readable << line << '\n';
+  }
+  return readable;
 }
 
 }  // namespace
@@ -79,13 +122,13 @@ std::unique_ptr<Settings> Settings::ForUser(const wxString& app_name) {
 }
 
 std::unique_ptr<Settings> Settings::InFile(const wxString& path) {
-  // Reading logs what it cannot make sense of, and does not stop for it.
+  // Only the lines the toolkit's reader takes as they are meant reach it;
+  // what it still cannot make sense of it logs, to no one.
   wxLogNull quiet;
-  auto config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                               wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_RELATIVE_PATH);
-  // The file names of the user's work are for the user alone.
-  config->SetUmask(0077);
-  return std::make_unique<Settings>(std::move(config));
+  wxStringInputStream text(ReadableText(path));
+  auto settings = std::make_unique<Settings>(std::make_unique<wxFileConfig>(text, wxConvUTF8));
+  settings->file_ = path;
+  return settings;
 }
 
 Settings::Settings(std::unique_ptr<wxConfigBase> config) : config_(std::move(config)) {}
@@ -150,5 +193,15 @@ void Settings::SetWindowPlace(const WindowPlace& place) {
 
 void Settings::Flush() {
   wxLogNull quiet;
-  config_->Flush();
+  if (file_.empty()) {
+    config_->Flush();
+    return;
+  }
+  // The whole file anew, in place of the old one once written.
+  wxTempFileOutputStream out(file_);
+  if (!out.IsOk() || !static_cast<wxFileConfig&>(*config_).Save(out, wxConvUTF8) || !out.Commit()) {
+    return;
+  }
+  // The file names of the user's work are for the user alone.
+  wxFileName(file_).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE);
 }

@@ -69,4 +69,6 @@ class Settings {
   void Flush();
 
   std::unique_ptr<wxConfigBase> config_;
+  // The file a file configuration is written to; empty for the registry.
+  wxString file_;
 };
