@@ -31,7 +31,7 @@ start_screen() {  # size
 # On a large screen and on a small one.
 for screen in 1280x1024x24 800x600x24; do
   start_screen "$screen"
-  env -u GTK_THEME NO_AT_BRIDGE=1 GDK_BACKEND=x11 "$program" >>"$log" 2>&1 &
+  env -u GTK_THEME NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config" "$program" >>"$log" 2>&1 &
   pid=$!
   shown=0
   for _ in $(seq 100); do
