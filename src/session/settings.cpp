@@ -105,7 +105,9 @@ ScreenRect PlaceOnScreens(const ScreenRect& rect, const std::vector<ScreenRect>&
 std::unique_ptr<Settings> Settings::ForUser(const wxString& app_name) {
 #ifdef __WINDOWS__
   wxLogNull quiet;
-  return std::make_unique<Settings>(std::make_unique<wxRegConfig>(app_name));
+  // The user's branch only: HKEY_CURRENT_USER\Software\app_name.
+  return std::make_unique<Settings>(std::make_unique<wxRegConfig>(
+      app_name, wxEmptyString, wxEmptyString, wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
 #else
   // $XDG_CONFIG_HOME (~/.config without it)/app_name/app_name.conf.
   wxStandardPaths& paths = wxStandardPaths::Get();
