@@ -107,6 +107,10 @@ install(TARGETS noteloom noteloom-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR
 install(FILES packaging/org.noteloom.Noteloom.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The type of .vtmidi files, for file managers: shared-mime-info's trigger
+# adds it to the system's database when the package is installed.
+install(FILES packaging/org.noteloom.Noteloom.mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME org.noteloom.Noteloom.xml)
 install(DIRECTORY ${generated}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${editor_man} ${cli_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})

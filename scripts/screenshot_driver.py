@@ -15,6 +15,8 @@ import signal
 import struct
 import subprocess
 import sys
+import shutil
+import tempfile
 import time
 import zlib
 
@@ -187,8 +189,8 @@ def simulate_key(program_pid, channel, note, position):
     before = len(top_windows(program_pid))
     key("F10")   # the menu bar
     key("Down")  # opens "Main" on its first entry
-    for _ in range(5):
-        key("Down")  # New, Load, Save as, Save, Refresh Midi -> Simulate Key
+    for _ in range(6):
+        key("Down")  # New, Load, Save as, Save, Open Recent, Refresh Midi -> Simulate Key
     key("Return")
     wait_for(lambda: len(top_windows(program_pid)) > before, "the Simulate Key dialog")
     time.sleep(0.3)
@@ -214,7 +216,9 @@ def simulate_key(program_pid, channel, note, position):
 
 def main():
     program, out_dir = sys.argv[1], sys.argv[2]
-    env = dict(os.environ, NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+    # Settings of its own: the window at its first start's size and place.
+    config = tempfile.mkdtemp(prefix="noteloom-screenshot-")
+    env = dict(os.environ, NO_AT_BRIDGE="1", GDK_BACKEND="x11", XDG_CONFIG_HOME=config)
     editor = subprocess.Popen([program], env=env)
     try:
         main_window = wait_for(lambda: top_windows(editor.pid), "the main window")[0]
@@ -240,6 +244,7 @@ def main():
             editor.wait(5)
         except subprocess.TimeoutExpired:
             editor.kill()
+        shutil.rmtree(config, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -135,7 +135,7 @@ controller_pid=$!
 # The editor runs in the session's folder, where its file dialogs open, with
 # a list of recent files of its own (the toolkit's file dialogs add to it).
 mkdir -p "$work/data"
-(cd "$work" && NOTELOOM_TICK_LOG="$work/ticks.log" XDG_DATA_HOME="$work/data" exec "$bin/noteloom") \
+(cd "$work" && NOTELOOM_TICK_LOG="$work/ticks.log" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" exec "$bin/noteloom") \
   >"$work/editor.log" 2>&1 &
 editor_pid=$!
 

@@ -9,10 +9,12 @@
 ;
 ; Installs for every user of the machine into "Program Files\Noteloom",
 ; adds a Start-menu shortcut to the editor and an entry to the list of
-; installed programs. Installing over an earlier installation first removes
+; installed programs. A second component, chosen unless the user takes it
+; off, registers .vtmidi files for every user: Noteloom's "Open" and icon. Installing over an earlier installation first removes
 ; that one with its own uninstaller, so one entry is left. The uninstaller
 ; removes the files named below and nothing else, then the folder when it
-; is empty. Both run silently with /S.
+; is empty, and the registration of .vtmidi, unless another program has
+; taken the extension since. Both run silently with /S.
 
 ; A 64-bit installer for a 64-bit program: it starts on 64-bit Windows
 ; only, and under a Wine without 32-bit support.
@@ -29,6 +31,9 @@ RequestExecutionLevel admin
 !define PRODUCT "Noteloom"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Noteloom"
 !define SHORTCUT "$SMPROGRAMS\Noteloom.lnk"
+; The file type that .vtmidi files are of while Noteloom has them.
+!define PROGID "Noteloom.vtmidi"
+!define CLASSES "Software\Classes"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -57,6 +62,7 @@ VIAddVersionKey "LegalCopyright" "${COPYRIGHT}; GPL-3.0-or-later"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "You may use ${PRODUCT} for any purpose. This licence lets you share and change it under its terms; nothing needs to be accepted to install it. $_CLICK"
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -84,7 +90,8 @@ Function .onInit
   SetShellVarContext all
 FunctionEnd
 
-Section "Noteloom"
+Section "Noteloom" SectionProgram
+  SectionIn RO
   ; An earlier installation goes first, by its own uninstaller, wherever it
   ; is: its files, shortcut and entry.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
@@ -113,6 +120,23 @@ Section "Noteloom"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $1
 SectionEnd
 
+; Explorer opens .vtmidi files in Noteloom and shows them with its icon.
+Section "Open .vtmidi files with Noteloom" SectionFileType
+  WriteRegStr HKLM "${CLASSES}\${PROGID}" "" "Vantorel MIDI mapping"
+  WriteRegStr HKLM "${CLASSES}\${PROGID}\DefaultIcon" "" "$INSTDIR\noteloom.exe,0"
+  WriteRegStr HKLM "${CLASSES}\${PROGID}\shell" "" "open"
+  WriteRegStr HKLM "${CLASSES}\${PROGID}\shell\open\command" "" '"$INSTDIR\noteloom.exe" "%1"'
+  WriteRegStr HKLM "${CLASSES}\.vtmidi" "" "${PROGID}"
+  WriteRegStr HKLM "${CLASSES}\.vtmidi\OpenWithProgids" "${PROGID}" ""
+  ; Explorer reads the file types afresh.
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "The editor, noteloom-cli, README.txt and the licence."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionFileType} "A double-click on a .vtmidi file opens it in Noteloom, for every user."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
 Function un.onInit
   SetRegView 64
   SetShellVarContext all
@@ -126,4 +150,15 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  ; .vtmidi is left to the program that has taken it since, if any.
+  ReadRegStr $0 HKLM "${CLASSES}\.vtmidi" ""
+  ${If} $0 == "${PROGID}"
+    DeleteRegValue HKLM "${CLASSES}\.vtmidi" ""
+  ${EndIf}
+  DeleteRegValue HKLM "${CLASSES}\.vtmidi\OpenWithProgids" "${PROGID}"
+  DeleteRegKey /ifempty HKLM "${CLASSES}\.vtmidi\OpenWithProgids"
+  DeleteRegKey /ifempty HKLM "${CLASSES}\.vtmidi"
+  DeleteRegKey HKLM "${CLASSES}\${PROGID}"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd

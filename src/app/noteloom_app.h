@@ -1,12 +1,41 @@
-// The application object: creates and shows the main window, nothing else.
+// The application object: reads the command line and the settings kept
+// across starts, then creates and shows the main window and opens the file
+// named first.
 #pragma once
+
+#include "session/settings.h"
 
 #include <wx/app.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+class noteloomFrame;
+
+// The names of the files given on the command line (the program's
+// arguments, UTF-8), each as a full name: relative ones are taken from
+// folder. A name that is not UTF-8 is read by the locale's encoding.
+std::vector<wxString> FileArguments(const std::vector<std::string>& arguments,
+                                    const wxString& folder);
+
+// Opens the main window as a start of the program does: its place and the
+// recent files from settings (none: nothing is kept), shown, and then, once
+// the window is there, the first of files loaded as "Load" loads it. The
+// names after it are ignored, which one line on standard error says.
+noteloomFrame* StartEditor(Settings* settings, const std::vector<wxString>& files);
+
 class noteloomApp : public wxApp {
  public:
-  // Takes no command line: arguments are ignored.
+  // The arguments exactly as main() got them, before the toolkit reads
+  // them by the locale's encoding.
+  static void KeepArguments(int argc, char** argv);
+
   bool OnInit() override;
+  int OnExit() override;
+
+ private:
+  std::unique_ptr<Settings> settings_;
 };
 
 wxDECLARE_APP(noteloomApp);

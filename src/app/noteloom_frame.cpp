@@ -9,12 +9,27 @@
 #include "ui/history_view.h"
 #include "ui/mapping_grid.h"
 #include "ui/prompts.h"
+#include "ui/recent_menu.h"
+#include "ui/window_place.h"
+
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
 
 #include <algorithm>
 #include <memory>
+
+namespace {
+
+// The user's folder for documents; the home folder where there is none.
+wxString DocumentsFolder() {
+  const wxString documents = wxStandardPaths::Get().GetDocumentsDir();
+  return wxFileName::DirExists(documents) ? documents : wxFileName::GetHomeDir();
+}
+
+}  // namespace
 
 noteloomFrame::noteloomFrame(wxWindow* parent)
     : MainFrame(parent, wxID_ANY, "Midi Editor", wxDefaultPosition,
@@ -47,8 +62,19 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   // grid beside it does not jump as rows are selected.
   action_value->SetMinSize(wxSize(WidestAction(*action_value, action_value->GetFont()), -1));
   SetIcon(NoteloomIcon());
+  session.SetDocumentsFolder(DocumentsFolder());
+  place = std::make_unique<WindowPlaceKeeper>(*this);
   ResetTable();
   SizeForDefaultRows();
+}
+
+noteloomFrame::~noteloomFrame() = default;
+
+void noteloomFrame::KeepSettingsIn(Settings& kept) {
+  settings = &kept;
+  WindowPlace saved;
+  if (settings->ReadWindowPlace(saved)) place->Restore(saved);
+  session.KeepSettingsIn(settings);
 }
 
 // ---- Events: each goes to the session -------------------------------------------
@@ -59,6 +85,7 @@ void noteloomFrame::OnClose(wxCloseEvent& event) {
   // Unsaved rows are asked about, unless the close cannot be refused (the
   // session is ending).
   if (event.CanVeto() && !session.MaySetDocumentAside()) return event.Veto();
+  if (settings) settings->SetWindowPlace(place->Current());
   Destroy();
 }
 
@@ -88,6 +115,19 @@ void noteloomFrame::OnTimer(wxTimerEvent& event) {
 }
 void noteloomFrame::OnUndo(wxCommandEvent& event) { session.Undo(); event.Skip(); }
 void noteloomFrame::OnRedo(wxCommandEvent& event) { session.Redo(); event.Skip(); }
+
+void noteloomFrame::OnOpenRecent(wxCommandEvent& event) {
+  session.OpenRecent(event.GetId() - RecentFileId(0));
+  event.Skip();
+}
+
+void noteloomFrame::OnClearRecent(wxCommandEvent& event) { session.ClearRecent(); event.Skip(); }
+
+void noteloomFrame::OnDropFiles(wxDropFilesEvent& event) {
+  // One document at a time: the first file dropped.
+  if (event.GetNumberOfFiles() > 0) session.OpenFile(event.GetFiles()[0]);
+  event.Skip();
+}
 
 void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
   session.SimulateKey();
@@ -288,6 +328,10 @@ void noteloomFrame::HistoryChanged() {
 }
 
 void noteloomFrame::LearnLineChanged(const wxString& line) { status_bar->SetStatusText(line, 1); }
+
+void noteloomFrame::RecentFilesChanged() {
+  ShowRecentFiles(*recent_menu, clear_recent_item, session.Recent().Paths());
+}
 
 // ---- What the session asks ------------------------------------------------------
 

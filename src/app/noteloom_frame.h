@@ -10,6 +10,10 @@
 #include "ui/main_frame_base.h"
 
 #include <cstdint>
+#include <memory>
+
+class Settings;
+class WindowPlaceKeeper;
 
 struct GuiTestAccess;
 struct MidiTestAccess;
@@ -17,6 +21,13 @@ struct MidiTestAccess;
 class noteloomFrame : public MainFrame, private SessionView {
  public:
   explicit noteloomFrame(wxWindow* parent);
+  ~noteloomFrame() override;
+
+  // Before the window is shown: its place and the recent files are taken
+  // from settings, and kept there from now on. settings outlives the window.
+  void KeepSettingsIn(Settings& settings);
+  // A file named on the command line: loaded as "Load" loads it.
+  bool OpenFile(const wxString& path) { return session.OpenFile(path); }
 
   // The window opens as large as its controls need with this many rows of
   // the grid in view (less on a screen too small for that); it can shrink
@@ -46,6 +57,9 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnTimer(wxTimerEvent& event) override;
   void OnUndo(wxCommandEvent& event) override;
   void OnRedo(wxCommandEvent& event) override;
+  void OnOpenRecent(wxCommandEvent& event) override;
+  void OnClearRecent(wxCommandEvent& event) override;
+  void OnDropFiles(wxDropFilesEvent& event) override;
 
  private:
   friend struct GuiTestAccess;
@@ -61,6 +75,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   void FileChanged(const wxString& path) override;
   void HistoryChanged() override;
   void LearnLineChanged(const wxString& line) override;
+  void RecentFilesChanged() override;
   void ShowNotice(const Notice& notice) override;
   Answer Ask(const Question& question) override;
   bool AskFileToOpen(wxString& path) override;
@@ -113,4 +128,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   // The second click of a double-click on "Delete" would delete the row
   // that moved up into the selection.
   SecondClickFilter delete_clicks;
+  // Where the window's place is kept across starts; none without settings.
+  Settings* settings = nullptr;
+  std::unique_ptr<WindowPlaceKeeper> place;
 };

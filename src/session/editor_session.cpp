@@ -2,7 +2,10 @@
 
 #include "platform/event_log.h"
 #include "session/action_choice.h"
+#include "session/settings.h"
 #include "session/texts.h"
+
+#include <wx/filename.h>
 
 namespace {
 
@@ -299,8 +302,12 @@ void EditorSession::New() {
 
 bool EditorSession::Open() {
   if (!MaySetDocumentAside()) return false;
-  wxString path;
+  wxString path = PromptFolder();
   return view_.AskFileToOpen(path) && LoadMappingFile(path);
+}
+
+bool EditorSession::OpenFile(const wxString& path) {
+  return MaySetDocumentAside() && LoadMappingFile(path);
 }
 
 bool EditorSession::LoadMappingFile(const wxString& path) {
@@ -310,8 +317,11 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
   if (!load.parse.ok) {
     view_.ShowNotice(
         Notice{Notice::Error, kLoadErrorCaption, kLoadErrorText, LoadFailureReason(load.parse)});
+    // Offered again, a file that is gone would only fail again.
+    if (!wxFileName::Exists(path) && recent_.Remove(path)) RecentChanged();
     return false;
   }
+  if (recent_.Add(document_.Path())) RecentChanged();
   view_.FileChanged(document_.Path());
   RowsReplaced(0);
   if (load.stats.dropped > 0) {
@@ -326,7 +336,7 @@ bool EditorSession::Save() {
 }
 
 bool EditorSession::SaveFileAs() {
-  wxString path;
+  wxString path = PromptFolder();
   if (!view_.AskFileToSave(path)) return false;
   // The file prompt itself asked before accepting an existing file.
   return SaveTo(path, true);
@@ -354,6 +364,7 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
         Notice{Notice::Error, kSaveErrorCaption, kSaveErrorText, SaveFailureReason(save)});
     return false;
   }
+  if (recent_.Add(document_.Path())) RecentChanged();
   view_.FileChanged(document_.Path());
   view_.HistoryChanged();
   return true;
@@ -372,6 +383,39 @@ bool EditorSession::MaySetDocumentAside() {
       break;
   }
   return false;
+}
+
+// ---- Recent files and the file prompts' folder -----------------------------------
+
+void EditorSession::KeepSettingsIn(Settings* settings) {
+  settings_ = settings;
+  if (settings_) recent_.Assign(settings_->RecentFiles());
+  view_.RecentFilesChanged();
+}
+
+void EditorSession::RecentChanged() {
+  if (settings_) settings_->SetRecentFiles(recent_.Paths());
+  view_.RecentFilesChanged();
+}
+
+void EditorSession::OpenRecent(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= recent_.Paths().size()) return;
+  // Saving on "Yes" to the unsaved-changes question reorders the list.
+  const wxString path = recent_.Paths()[index];
+  OpenFile(path);
+}
+
+void EditorSession::ClearRecent() {
+  if (recent_.Clear()) RecentChanged();
+}
+
+wxString EditorSession::PromptFolder() const {
+  for (const wxString& file : {document_.Path(), recent_.Newest()}) {
+    if (file.empty()) continue;
+    const wxString folder = wxFileName(file).GetPath();
+    if (!folder.empty() && wxFileName::DirExists(folder)) return folder;
+  }
+  return documents_folder_;
 }
 
 // ---- The MIDI ports --------------------------------------------------------------

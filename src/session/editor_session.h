@@ -17,6 +17,7 @@
 #include "model/edit_history.h"
 #include "model/mapping_table.h"
 #include "session/port_follower.h"
+#include "session/recent_files.h"
 #include "session/session_view.h"
 
 #include <wx/string.h>
@@ -24,6 +25,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+class Settings;
 
 class EditorSession {
  public:
@@ -103,8 +106,13 @@ class EditorSession {
   // "Load": asks about unsaved changes, then for a file, and loads it.
   // Returns whether a file was loaded.
   bool Open();
+  // A file named on the command line, dropped on the window or chosen
+  // under "Open Recent": asks about unsaved changes, then loads path as
+  // "Load" does. False when it was not loaded.
+  bool OpenFile(const wxString& path);
   // Loads the file; its first row is selected, so that the keys act on
-  // what the grid's cursor shows.
+  // what the grid's cursor shows. A file that loads becomes the newest
+  // recent file; one that is gone leaves the list.
   bool LoadMappingFile(const wxString& path);
   // "Save": to the document's file, or as "Save as" when it has none.
   bool Save();
@@ -117,6 +125,23 @@ class EditorSession {
   // Before the document is set aside (New, Load, closing): whether the
   // command may go on. Asks about unsaved changes and saves them on "Yes".
   bool MaySetDocumentAside();
+
+  // ---- Recent files and the file prompts' folder ----
+  const RecentFiles& Recent() const { return recent_; }
+  // The recent files come from settings, and every change goes there;
+  // null: they are kept for this run only.
+  void KeepSettingsIn(Settings* settings);
+  // "Open Recent": the entry at index, as OpenFile.
+  void OpenRecent(int index);
+  // "Clear" under "Open Recent".
+  void ClearRecent();
+  // The user's own folder for documents, where the file prompts start
+  // when there is no file to go by.
+  void SetDocumentsFolder(const wxString& folder) { documents_folder_ = folder; }
+  // Where the file prompts start: the current file's folder; without one,
+  // the newest recent file's; else the documents folder. Only folders that
+  // are there count.
+  wxString PromptFolder() const;
 
   // ---- The MIDI ports ----
   // The window's first activation: the back end starts, the ports are
@@ -141,6 +166,8 @@ class EditorSession {
   // tick learns a batch of messages, only the last one, once it is done.
   void SelectControl(int index, int32_t channel, int32_t note, int32_t mode);
   void ShowPorts();
+  // The recent list changed: kept and shown.
+  void RecentChanged();
   // After the history moved: the window told what Undo and Redo would do
   // and whether the rows are changed.
   void HistoryMoved();
@@ -185,4 +212,7 @@ class EditorSession {
   MidiFifo fifo_;
   std::unique_ptr<MidiBackEnd> midi_;
   PortFollower ports_;
+  RecentFiles recent_;
+  Settings* settings_ = nullptr;
+  wxString documents_folder_;
 };

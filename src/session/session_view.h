@@ -64,11 +64,14 @@ class SessionView {
   // What came in from the controller last and what learning made of it, in
   // words (empty: nothing yet). At most once per timer tick.
   virtual void LearnLineChanged(const wxString& line) = 0;
+  // The recent files changed (EditorSession::Recent()).
+  virtual void RecentFilesChanged() {}
 
   // Modal: the window's event loop runs meanwhile, and with it the timer.
   virtual void ShowNotice(const Notice& notice) = 0;
   virtual Answer Ask(const Question& question) = 0;
-  // File prompts: false when the user called them off.
+  // File prompts: false when the user called them off. path comes in as
+  // the folder to start in and goes out as the file chosen.
   virtual bool AskFileToOpen(wxString& path) = 0;
   virtual bool AskFileToSave(wxString& path) = 0;
   // The action chooser for row; false when nothing was chosen.

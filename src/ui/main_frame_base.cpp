@@ -1,5 +1,6 @@
 #include "ui/main_frame_base.h"
 
+#include "ui/recent_menu.h"
 #include "ui/spacer_panel.h"
 
 #include <wx/sizer.h>
@@ -36,6 +37,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   add_item(kMenuLoad, "Load\tCtrl+O", "Load midi file to edit");
   add_item(kMenuSaveAs, "Save as\tCtrl+Shift+S");
   add_item(kMenuSave, "Save\tCtrl+S");
+  recent_menu = new wxMenu();
+  clear_recent_item = recent_menu->Append(kMenuClearRecent, "Clear");
+  clear_recent_item->Enable(false);
+  main_menu->AppendSubMenu(recent_menu, "Open Recent");
   main_menu->AppendSeparator();
   add_item(kMenuRefreshMidi, "Refresh Midi");
   add_item(kMenuSimulateKey, "Simulate Key");
@@ -213,6 +218,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
   Centre(wxBOTH);
 
+  // A file dropped on the window.
+  DragAcceptFiles(true);
   ConnectEvents();
 }
 
@@ -306,6 +313,9 @@ void MainFrame::ConnectEvents() {
   main_menu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, kMenuExit);
   Bind(wxEVT_MENU, &MainFrame::OnUndo, this, kMenuUndo);
   Bind(wxEVT_MENU, &MainFrame::OnRedo, this, kMenuRedo);
+  Bind(wxEVT_MENU, &MainFrame::OnOpenRecent, this, RecentFileId(0), kLastRecentFileId);
+  Bind(wxEVT_MENU, &MainFrame::OnClearRecent, this, kMenuClearRecent);
+  Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Bind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
@@ -325,6 +335,9 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
   Unbind(wxEVT_MENU, &MainFrame::OnUndo, this, kMenuUndo);
   Unbind(wxEVT_MENU, &MainFrame::OnRedo, this, kMenuRedo);
+  Unbind(wxEVT_MENU, &MainFrame::OnOpenRecent, this, RecentFileId(0), kLastRecentFileId);
+  Unbind(wxEVT_MENU, &MainFrame::OnClearRecent, this, kMenuClearRecent);
+  Unbind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Unbind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);

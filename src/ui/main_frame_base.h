@@ -53,6 +53,7 @@ class MainFrame : public wxFrame {
     kMenuExit,
     kMenuUndo,
     kMenuRedo,
+    kMenuClearRecent,
   };
 
 #ifdef __WXMSW__
@@ -63,6 +64,10 @@ class MainFrame : public wxFrame {
  protected:
   wxMenuBar* menu_bar;
   wxMenu* main_menu;
+  // "Open Recent" and its "Clear"; the files' entries have the ids of
+  // ui/recent_menu.h.
+  wxMenu* recent_menu;
+  wxMenuItem* clear_recent_item;
   wxMenu* edit_menu;
   wxMenuItem* undo_item;
   wxMenuItem* redo_item;
@@ -116,6 +121,9 @@ class MainFrame : public wxFrame {
   virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
   virtual void OnUndo(wxCommandEvent& event) { event.Skip(); }
   virtual void OnRedo(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnOpenRecent(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnClearRecent(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnDropFiles(wxDropFilesEvent& event) { event.Skip(); }
 
  private:
   // Event connections to the frame and its controls (the menu items go

@@ -6,7 +6,6 @@
 #include "ui/dialog_simulate_key.h"
 
 #include <wx/filedlg.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
@@ -143,13 +142,13 @@ Answer AskQuestionBox(wxWindow* parent, const Question& question) {
 }
 
 bool AskFileToOpenDialog(wxWindow* parent, wxString& path) {
-  wxFileDialog dialog(parent, "Choose a file", wxGetCwd(), wxEmptyString, kFileWildcard,
+  wxFileDialog dialog(parent, "Choose a file", path, wxEmptyString, kFileWildcard,
                       wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW);
   return ChosenPath(dialog, path);
 }
 
 bool AskFileToSaveDialog(wxWindow* parent, wxString& path) {
-  wxFileDialog dialog(parent, "Save file as ...", wxGetCwd(), wxEmptyString, kFileWildcard,
+  wxFileDialog dialog(parent, "Save file as ...", path, wxEmptyString, kFileWildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
   return ChosenPath(dialog, path);
 }

@@ -18,8 +18,9 @@
 // the warning icon.
 void ShowNoticeBox(wxWindow* parent, const Notice& notice);
 Answer AskQuestionBox(wxWindow* parent, const Question& question);
-// The file prompts, starting in the current folder, which the chosen
-// file's folder becomes. False when called off.
+// The file prompts, starting in the folder path holds on the way in; path
+// then holds the file chosen, whose folder becomes the current folder.
+// False when called off.
 bool AskFileToOpenDialog(wxWindow* parent, wxString& path);
 bool AskFileToSaveDialog(wxWindow* parent, wxString& path);
 // The action chooser for row; false when nothing was chosen.

@@ -3,6 +3,7 @@
 #include "gui_test_support.h"
 
 #include <wx/filefn.h>
+#include <wx/stdpaths.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -46,7 +47,10 @@ TEST_F(FileTest, LoadDialogAsksForAMappingFile) {
                   EXPECT_TRUE(style & wxFD_FILE_MUST_EXIST);
                   EXPECT_TRUE(style & wxFD_CHANGE_DIR);
                   EXPECT_TRUE(style & wxFD_PREVIEW);
-                  EXPECT_EQ(d->GetDirectory(), wxGetCwd());
+                  // No file yet, none loaded before: the user's documents.
+                  wxString documents = wxStandardPaths::Get().GetDocumentsDir();
+                  if (!wxDirExists(documents)) documents = wxGetHomeDir();
+                  EXPECT_EQ(d->GetDirectory(), documents);
                 }));
   EXPECT_EQ(Rows(), 0);
   EXPECT_EQ(A::CurrentFile(*frame), "");

@@ -18,8 +18,9 @@ void Tick(noteloomFrame& f) {
   f.GetEventHandler()->ProcessEvent(event);
 }
 
-const char* const kMenuLabels[] = {"New",          "Load",         "Save as", "Save", "",
-                                   "Refresh Midi", "Simulate Key", "",        "About", "Exit"};
+const char* const kMenuLabels[] = {"New",          "Load",         "Save as", "Save", "Open Recent",
+                                   "",             "Refresh Midi", "Simulate Key", "",  "About",
+                                   "Exit"};
 
 TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   wxGrid* grid = A::Grid(*frame);
@@ -60,8 +61,8 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   ASSERT_EQ(bar->GetMenuCount(), 2u);  // "Main", then "Edit"
   EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
   wxMenu* menu = A::Menu(*frame);
-  ASSERT_EQ(menu->GetMenuItemCount(), 10u);
-  for (size_t i = 0; i < 10; ++i) {
+  ASSERT_EQ(menu->GetMenuItemCount(), 11u);
+  for (size_t i = 0; i < 11; ++i) {
     wxMenuItem* item = menu->FindItemByPosition(i);
     if (*kMenuLabels[i] == '\0') {
       EXPECT_TRUE(item->IsSeparator()) << i;

@@ -96,7 +96,7 @@ for screen in 1280x1024x24 800x600x24; do
     start_screen "$screen"
     [ "$wm" = openbox ] && start_window_manager
     echo "== $screen, window manager: $wm" >>"$log"
-    env -u GTK_THEME NO_AT_BRIDGE=1 GDK_BACKEND=x11 "$program" >>"$log" 2>&1 &
+    env -u GTK_THEME NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config" "$program" >>"$log" 2>&1 &
     pid=$!
     shown=0
     for _ in $(seq 100); do

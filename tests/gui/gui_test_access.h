@@ -32,6 +32,8 @@ struct GuiTestAccess {
   static wxGrid* Grid(noteloomFrame& f) { return f.grid; }
   static wxStatusBar* StatusBar(noteloomFrame& f) { return f.status_bar; }
   static wxMenu* Menu(noteloomFrame& f) { return f.main_menu; }
+  static wxMenu* RecentMenu(noteloomFrame& f) { return f.recent_menu; }
+  static wxMenuItem* ClearRecentItem(noteloomFrame& f) { return f.clear_recent_item; }
   static wxMenuItem* UndoItem(noteloomFrame& f) { return f.undo_item; }
   static wxMenuItem* RedoItem(noteloomFrame& f) { return f.redo_item; }
   static wxChoice* PortChoice(noteloomFrame& f) { return f.port_choice; }

@@ -31,6 +31,7 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/noteloom usr/bin/noteloom-cli usr/share/applications/org.noteloom.Noteloom.desktop \
          usr/share/metainfo/org.noteloom.Noteloom.metainfo.xml \
+         usr/share/mime/packages/org.noteloom.Noteloom.xml \
          usr/share/icons/hicolor/64x64/apps/org.noteloom.Noteloom.png \
          usr/share/icons/hicolor/scalable/apps/org.noteloom.Noteloom.svg \
          usr/share/man/man1/noteloom.1.gz usr/share/man/man1/noteloom-cli.1.gz \
@@ -46,19 +47,30 @@ for page in noteloom noteloom-cli; do
   grep -q "^NAME" <<<"$shown" || fail "man $page shows no page"
 done
 
-# Start the program named by the desktop entry's Exec line.
-exec_cmd=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.noteloom.Noteloom.desktop")
+# Start the program named by the desktop entry's Exec line, as a file
+# manager does with a .vtmidi file (%f is the file's name).
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.noteloom.Noteloom.desktop")
+exec_cmd=${exec_line%% *}
+[ "$exec_line" = "$exec_cmd %f" ] || fail "the desktop entry's Exec line is \"$exec_line\""
 export JACK_DEFAULT_SERVER="noteloom-pkg-test-$$" JACK_NO_START_SERVER=1
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config
+mkdir -p "$HOME"
+source_fixture=$(cd "$(dirname "$0")/../file/fixtures" && pwd)/example.vtmidi
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  "$1" > "$2/program.log" 2>&1 &
+  "$1" "$3" > "$2/program.log" 2>&1 &
   prog=$!
+  # The file loaded once it is the newest recent file in the settings.
   for i in $(seq 1 100); do
-    if xwininfo -root -tree 2>/dev/null | grep -q "\"Midi Editor\""; then
+    if xwininfo -root -tree 2>/dev/null | grep -q "\"Error loading the file\""; then
+      echo "the file handed over did not load"; kill $prog; exit 1
+    fi
+    if xwininfo -root -tree 2>/dev/null | grep -q "\"Midi Editor\"" &&
+       grep -qxF "File1=$3" "$HOME/config/noteloom/noteloom.conf" 2>/dev/null; then
       kill $prog; wait $prog 2>/dev/null; exit 0
     fi
     kill -0 $prog 2>/dev/null || { echo "program ended early:"; cat "$2/program.log"; exit 1; }
     sleep 0.1
   done
-  echo "no window within 10 seconds"; kill $prog; exit 1
-' _ "$root/usr/bin/$exec_cmd" "$work" || fail "packaged program did not show its window"
+  echo "no window with the file within 10 seconds"; kill $prog; exit 1
+' _ "$root/usr/bin/$exec_cmd" "$work" "$source_fixture" || fail "packaged program did not show its window with the file"
 echo "debian package: ok"

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch folder; every installed file is where Debian
-# expects it and passes the desktop and AppStream validators; the manual
-# pages render and follow the programs; the icons are drawn at every size.
+# expects it and passes the desktop and AppStream validators; the type of
+# .vtmidi files reaches the MIME database built from the folder, and a
+# look-up there gives it; the manual pages render and follow the programs;
+# the icons are drawn at every size.
 set -euo pipefail
 build=$1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+lookup=$(mktemp -d)
+trap 'rm -rf "$stage" "$lookup"' EXIT
 
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
@@ -24,8 +27,27 @@ man1=$stage/usr/share/man/man1
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli validate --pedantic"
+appstream-util validate --nonet "$metainfo" || fail "appstream-util validate"
 grep -q '^Categories=.*Audio;.*Midi;' "$desktop" || fail "desktop categories"
-grep -q '^Exec=noteloom$' "$desktop" || fail "desktop Exec"
+# A file manager hands the file opened over as the one argument.
+grep -q '^Exec=noteloom %f$' "$desktop" || fail "desktop Exec"
+grep -q '^MimeType=application/x-vtmidi;$' "$desktop" || fail "desktop MimeType"
+grep -q '<mediatype>application/x-vtmidi</mediatype>' "$metainfo" || fail "metainfo names no type"
+
+# The type of .vtmidi files: by its extension and by the root element.
+mime=$stage/usr/share/mime
+[ -f "$mime/packages/org.noteloom.Noteloom.xml" ] || fail "shared-mime-info file missing"
+mime_log=$(update-mime-database -V "$mime" 2>&1) || fail "update-mime-database: $mime_log"
+if grep -iE 'warning|error|unknown|invalid' <<<"$mime_log"; then
+  fail "update-mime-database complains about the type"
+fi
+grep -qx '50:application/x-vtmidi:\*\.vtmidi' "$mime/globs2" || fail "no glob for *.vtmidi"
+grep -qx ' MIDIMAP application/x-vtmidi' "$mime/XMLnamespaces" || fail "no root element MIDIMAP"
+cp "$source_dir/tests/file/fixtures/example.vtmidi" "$lookup/show.vtmidi"
+mkdir "$lookup/home"
+type=$(XDG_DATA_DIRS="$stage/usr/share:/usr/share" XDG_DATA_HOME="$lookup/home" \
+  gio info -a standard::content-type "$lookup/show.vtmidi" | sed -n 's/^ *standard::content-type: //p')
+[ "$type" = application/x-vtmidi ] || fail "a .vtmidi file looked up is of type '$type'"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "metainfo licence"
 
 version=$("$cli" --version | sed -n 's/^noteloom-cli //p')

@@ -52,6 +52,11 @@ class RecordingView : public SessionView {
   // Kept apart from the calls: the line of what came in.
   std::vector<std::string> lines;
   void LearnLineChanged(const wxString& line) override { lines.push_back(line.ToStdString()); }
+  // Counted, not recorded: the list is the session's to show.
+  void RecentFilesChanged() override { ++recent_changes; }
+  int recent_changes = 0;
+  // The folders the file prompts started in, in order.
+  std::vector<wxString> prompt_folders;
   void ShowNotice(const Notice& notice) override {
     calls.push_back("notice " + notice.caption.ToStdString() + ": " + notice.text.ToStdString());
     RunInside();
@@ -98,6 +103,7 @@ class RecordingView : public SessionView {
   }
   bool AskFile(const char* what, wxString& path) {
     calls.push_back(std::string("prompt ") + what);
+    prompt_folders.push_back(path);
     RunInside();
     if (paths.empty()) return false;
     path = Take(paths, wxString());

@@ -102,6 +102,10 @@ summary=$(cd "$console" && "$linux_cli" check "Mön show.vtmidi") || fail "Linux
   fail "check Mön show.vtmidi, redirected: exit $?"
 [ "$(tr -d '\r' <"$work/redirected.out")" = "$summary" ] ||
   fail "redirected output: \"$(cat "$work/redirected.out")\" instead of the UTF-8 \"$summary\""
+# With Windows line ends, as README.txt says.
+lines=$(wc -l <"$work/redirected.out")
+[ "$lines" -gt 0 ] && [ "$(grep -c $'\r$' "$work/redirected.out")" -eq "$lines" ] ||
+  fail "redirected output: not every line ends in CR LF"
 printf '%s\n' "cd \"\$1\" || exit 1" \
   "\"\$WINE\" \"\$2\" check \"Mön show.vtmidi\"" \
   "\"\$WINE\" \"\$2\" check \"Mön gone.vtmidi\"" \

@@ -106,8 +106,10 @@ dont_save() {
 
 start_display "$work"
 
-# A Wine session of this display only.
+# A Wine session of this display only, and the window's first start: no
+# place or recent files kept from an earlier run.
 "$WINESERVER" -k >/dev/null 2>&1
+"$WINE" reg delete 'HKCU\Software\Noteloom' /f </dev/null >/dev/null 2>&1
 mkdir -p "$work/docs" "$out_dir"
 cd "$work/docs" || exit 1
 "$WINE" "$gui_exe" </dev/null >"$work/program.out" 2>&1 &

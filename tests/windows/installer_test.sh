@@ -13,10 +13,13 @@
 #     which is kept as OUT_DIR/installed-main-window.png), shows its
 #     licence, credits, version and copyright years and no web address in
 #     "About", and ends through "Exit";
+#   - .vtmidi is registered for every user with Noteloom's "Open" and icon,
+#     and a .vtmidi file opened as Explorer opens it comes up in the editor;
 #   - installing again over it leaves one entry;
 #   - a silent uninstall removes exactly what was installed: a file of the
 #     user's in the folder stays, with its folder; without one, nothing is
-#     left.
+#     left; the registration of .vtmidi goes with it, unless another
+#     program has taken the extension meanwhile.
 # winemenubuilder is switched off, so that no shortcut reaches the desktop
 # menus of the machine running the test.
 #   installer_test.sh SETUP_EXE WINDOW_PROBE_EXE OUT_DIR VERSION YEARS PACKAGE_DIR
@@ -124,6 +127,25 @@ grep -qa 'noteloom.exe' "$shortcut" || die "the shortcut does not lead to notelo
   die "UninstallString is \"$(value UninstallString)\""
 [ "$(value QuietUninstallString)" = '"C:\Program Files\Noteloom\uninstall.exe" /S' ] ||
   die "QuietUninstallString is \"$(value QuietUninstallString)\""
+# The file type, for every user.
+classes='HKLM\Software\Classes'
+# class_value KEY [NAME]: a value under Software\Classes (the key's own
+# without NAME); fails when there is none.
+class_value() {
+  local out
+  if [ $# -eq 1 ]; then
+    out=$("$WINE" reg query "$classes\$1" /ve /reg:64 </dev/null 2>/dev/null) || return 1
+  else
+    out=$("$WINE" reg query "$classes\$1" /v "$2" /reg:64 </dev/null 2>/dev/null) || return 1
+  fi
+  tr -d '\r' <<<"$out" | awk -F'    ' '/REG_/ { print $NF; found = 1 } END { exit !found }'
+}
+[ "$(class_value .vtmidi)" = Noteloom.vtmidi ] || die ".vtmidi is of type \"$(class_value .vtmidi)\""
+class_value '.vtmidi\OpenWithProgids' Noteloom.vtmidi >/dev/null || die "Noteloom is not among the programs for .vtmidi"
+[ "$(class_value 'Noteloom.vtmidi\shell\open\command')" = '"C:\Program Files\Noteloom\noteloom.exe" "%1"' ] ||
+  die "the Open verb is \"$(class_value 'Noteloom.vtmidi\shell\open\command')\""
+[ "$(class_value 'Noteloom.vtmidi\DefaultIcon')" = 'C:\Program Files\Noteloom\noteloom.exe,0' ] ||
+  die "the type's icon is \"$(class_value 'Noteloom.vtmidi\DefaultIcon')\""
 size=$(value EstimatedSize)
 [ -n "$size" ] && [ $((size)) -gt 1000 ] || die "EstimatedSize is \"$size\" (KiB)"
 
@@ -161,6 +183,22 @@ status=$?
 program_pid=
 [ "$status" -eq 0 ] || die "the editor ended with status $status"
 
+# --- A .vtmidi file opened as Explorer opens it (ShellExecute, "Open").
+mkdir -p "$work/shows"
+cp "$(dirname "$0")/../file/fixtures/example.vtmidi" "$work/shows/opened from explorer.vtmidi"
+"$WINE" start "$(winpath "$work/shows/opened from explorer.vtmidi")" </dev/null >/dev/null 2>&1 ||
+  die "start could not open the .vtmidi file"
+probe wait "Midi Editor" 90 || die "opening a .vtmidi file did not start the editor"
+for _ in $(seq 30); do
+  probe contains "Midi Editor" "opened from explorer.vtmidi" 2>/dev/null && break
+  sleep 1
+done
+probe contains "Midi Editor" "opened from explorer.vtmidi" || die "the editor did not load the file opened"
+focus "Midi Editor"
+menu Up
+probe gone "Midi Editor" 30 || die "the editor opened from the file did not end through Exit"
+"$WINESERVER" -w
+
 # --- The same version again, over it.
 install
 [ "$(entries 64)" -eq 1 ] || die "$(entries 64) entries after installing again"
@@ -172,11 +210,18 @@ uninstall
 [ "$(ls -A "$instdir" 2>&1)" = "my-show.vtmidi" ] || die "after uninstalling: $(ls -A "$instdir" 2>&1 | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || die "the shortcut is left"
 [ "$(entries 64)" -eq 0 ] || die "the installed-programs entry is left"
+class_value .vtmidi >/dev/null && die ".vtmidi is still registered: $(class_value .vtmidi)"
+class_value Noteloom.vtmidi >/dev/null && die "the type Noteloom.vtmidi is left"
 
-# --- Without it, nothing is left.
+# --- Without it, nothing is left; an extension another program has taken
+# meanwhile stays that program's.
 rm "$instdir/my-show.vtmidi"
 install
+"$WINE" reg add "$classes\.vtmidi" /ve /d Other.Editor /f /reg:64 </dev/null >/dev/null 2>&1 ||
+  die "could not give .vtmidi to another program"
 uninstall
+[ "$(class_value .vtmidi)" = Other.Editor ] || die "the other program's .vtmidi is gone: \"$(class_value .vtmidi)\""
+class_value Noteloom.vtmidi >/dev/null && die "the type Noteloom.vtmidi is left"
 [ ! -e "$instdir" ] || die "the folder is left: $(ls -A "$instdir" | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || die "the shortcut is left"
 [ "$(entries 64)" -eq 0 ] || die "the installed-programs entry is left"

@@ -1,0 +1,35 @@
+// The main window's place across starts: where it is and how large while
+// not maximised, and whether it is maximised, followed while it moves and
+// changes size, and put back on the screens that are there.
+#pragma once
+
+#include "session/settings.h"
+
+#include <wx/toplevel.h>
+
+class WindowPlaceKeeper {
+ public:
+  // Follows window from now on; window outlives the keeper.
+  explicit WindowPlaceKeeper(wxTopLevelWindow& window);
+  ~WindowPlaceKeeper();
+  WindowPlaceKeeper(const WindowPlaceKeeper&) = delete;
+  WindowPlaceKeeper& operator=(const WindowPlaceKeeper&) = delete;
+
+  // The window's place now, its size and position as when last neither
+  // maximised nor minimised.
+  WindowPlace Current() const;
+  // Puts the window (not shown yet) at place, on a screen that is there;
+  // the window's minimum size still holds.
+  void Restore(const WindowPlace& place);
+
+  // The work areas of the screens, the primary one first.
+  static std::vector<ScreenRect> Screens();
+
+ private:
+  void Follow(wxEvent& event);
+
+  wxTopLevelWindow& window_;
+  ScreenRect normal_;
+  // The one before, for a maximise reported after its new size.
+  ScreenRect previous_;
+};

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The editor started as a shell or a file manager starts it, under the C
+# locale: a file named with characters outside ASCII opens (it becomes the
+# newest recent file in the settings, written in UTF-8, and no error box
+# shows), the names after it are ignored with one line on standard error,
+# and a missing file brings up "Error loading the file" over the window.
+#   command_line_test.sh PROGRAM
+set -uo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+xvfb_pid=
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=:$(head -n1 "$work/display")
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config LC_ALL=C NO_AT_BRIDGE=1 GDK_BACKEND=x11
+export JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=noteloom-cmdline-$$
+mkdir -p "$HOME" "$work/Größe ö"
+show="$work/Größe ö/Bühne ♪.vtmidi"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<MIDIMAP><BUTTONS><BUTTON action="BUTTON_GO 1" note="36" octave="0" on_release="True" on_press="False" /></BUTTONS></MIDIMAP>\n' >"$show"
+
+window() { xwininfo -name "$1" >/dev/null 2>&1; }
+wait_window() {  # NAME: shown within ten seconds
+  for _ in $(seq 100); do
+    window "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+stop() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+}
+
+# A name outside ASCII, relative to the current folder, and two more.
+(cd "$work/Größe ö" && exec "$program" "Bühne ♪.vtmidi" "second.vtmidi" "third one.vtmidi") \
+  >"$work/out" 2>"$work/err" &
+pid=$!
+wait_window "Midi Editor" || fail "no main window: $(cat "$work/err")"
+settings=$HOME/config/noteloom/noteloom.conf
+for _ in $(seq 50); do
+  grep -qF "File1=$show" "$settings" 2>/dev/null && break
+  sleep 0.1
+done
+grep -qF "File1=$show" "$settings" 2>/dev/null || fail "the file named did not open (settings: $(cat "$settings" 2>&1))"
+window "Error loading the file" && fail "an error box came up"
+stop
+[ "$(stat -c %a "$HOME/config/noteloom")" = 700 ] || fail "the settings' folder is not private"
+ignored=$(grep -c '^noteloom: ' "$work/err")
+[ "$ignored" = 1 ] || fail "$ignored lines about ignored names, not one: $(cat "$work/err")"
+grep -qF "noteloom: opens one file at a time; ignored: \"$work/Größe ö/second.vtmidi\" \"$work/Größe ö/third one.vtmidi\"" "$work/err" \
+  || fail "the line about the ignored names: $(grep '^noteloom: ' "$work/err")"
+
+# A missing file: its error over the window, which stays.
+"$program" "$work/missing.vtmidi" >"$work/out" 2>"$work/err" &
+pid=$!
+wait_window "Error loading the file" || fail "no error box for a missing file"
+window "Midi Editor" || fail "no main window behind the error box"
+stop
+echo "command line: ok"

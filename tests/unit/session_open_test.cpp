@@ -1,0 +1,179 @@
+// Files opened from outside "Load" (the command line, a drop, "Open
+// Recent"), the recent files the session keeps, and the folder the file
+// prompts start in.
+#include "session/editor_session.h"
+#include "session/settings.h"
+#include "session/texts.h"
+#include "session_fakes.h"
+
+#include "file/mapping_writer.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace session_fakes;
+
+using Calls = std::vector<std::string>;
+using Paths = std::vector<wxString>;
+
+class SessionOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/noteloom-open-XXXXXX";
+    dir = ::mkdtemp(pattern);
+    ASSERT_TRUE(wxFileName::Mkdir(dir + "/shows"));
+    ASSERT_TRUE(wxFileName::Mkdir(dir + "/Documents"));
+    session.SetDocumentsFolder(dir + "/Documents");
+    session.ResetTable();
+    view.Take();
+  }
+  void TearDown() override { wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE); }
+
+  // A file of one button, written as "Save" writes it.
+  wxString Saved(const char* name) {
+    MappingTable table;
+    table[0] = Row(0, 36, 0, "BUTTON_GO 1");
+    const wxString path = dir + "/" + name;
+    EXPECT_TRUE(SaveMappingFile(table, path).ok);
+    return path;
+  }
+
+  wxString dir;
+  RecordingView view;
+  EditorSession session{view, [](MidiFifo& fifo) { return std::make_unique<FakeMidi>(fifo); }};
+};
+
+const std::string kLoadError = std::string("notice Error loading the file: ") + kLoadErrorText;
+
+TEST_F(SessionOpenTest, OpenFileAsksAboutUnsavedChangesThenLoadsAsLoadDoes) {
+  const wxString show = Saved("shows/show.vtmidi");
+  session.ApplyControl(0, 40, 0);
+  session.ApplyControl(0, 41, 0);
+  view.Take();
+
+  EXPECT_FALSE(session.OpenFile(show));  // Cancel
+  EXPECT_EQ(view.Take(), Calls{"ask Unsaved changes"});
+  EXPECT_EQ(session.Table().UsedCount(), 2);
+
+  view.answers.push_back(Answer::No);
+  EXPECT_TRUE(session.OpenFile(show));
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "file show.vtmidi", "reset", "select -1"}));
+  EXPECT_EQ(session.Table().UsedCount(), 1);
+  EXPECT_EQ(session.Document().Path(), show);
+  EXPECT_EQ(session.Recent().Paths(), Paths{show});
+
+  // Unchanged: nothing asked; a broken file shows the load error and
+  // leaves the document as it was.
+  const wxString broken = dir + "/broken.vtmidi";
+  FILE* f = std::fopen(broken.utf8_str(), "wb");
+  std::fputs("<MIDIMAP><BUTTONS>", f);
+  std::fclose(f);
+  EXPECT_FALSE(session.OpenFile(broken));
+  EXPECT_EQ(view.Take(), Calls{kLoadError});
+  EXPECT_EQ(session.Document().Path(), show);
+  EXPECT_EQ(session.Recent().Paths(), Paths{show});
+}
+
+TEST_F(SessionOpenTest, FilesLoadedOrSavedBecomeTheNewestRecentFiles) {
+  const wxString a = Saved("a.vtmidi");
+  const wxString b = Saved("shows/b.vtmidi");
+  ASSERT_TRUE(session.OpenFile(a));
+  ASSERT_TRUE(session.OpenFile(b));
+  EXPECT_EQ(session.Recent().Paths(), (Paths{b, a}));
+  ASSERT_TRUE(session.OpenFile(a));
+  EXPECT_EQ(session.Recent().Paths(), (Paths{a, b}));
+
+  view.paths.push_back(dir + "/c");
+  ASSERT_TRUE(session.SaveFileAs());
+  const wxString c = dir + "/c.vtmidi";
+  EXPECT_EQ(session.Recent().Paths(), (Paths{c, a, b}));
+  const int told = view.recent_changes;
+  ASSERT_TRUE(session.Save());  // the same file: the list stays
+  EXPECT_EQ(view.recent_changes, told);
+
+  session.ClearRecent();
+  EXPECT_TRUE(session.Recent().Empty());
+  EXPECT_EQ(view.recent_changes, told + 1);
+}
+
+TEST_F(SessionOpenTest, ARecentFileThatIsGoneShowsTheLoadErrorAndLeavesTheList) {
+  const wxString kept = Saved("kept.vtmidi");
+  const wxString gone = Saved("gone.vtmidi");
+  ASSERT_TRUE(session.OpenFile(kept));
+  ASSERT_TRUE(session.OpenFile(gone));
+  ASSERT_TRUE(wxRemoveFile(gone));
+  session.ApplyControl(0, 50, 0);
+  view.Take();
+
+  // The unsaved-changes question first, as "Load" asks it.
+  view.answers.push_back(Answer::No);
+  session.OpenRecent(0);
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", kLoadError}));
+  EXPECT_EQ(session.Recent().Paths(), Paths{kept});
+  EXPECT_EQ(session.Table().UsedCount(), 2) << "the rows stay";
+
+  view.answers.push_back(Answer::No);
+  session.OpenRecent(0);
+  EXPECT_EQ(session.Document().Path(), kept);
+  session.OpenRecent(5);  // no such entry: nothing
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "file kept.vtmidi", "reset", "select -1"}));
+}
+
+// "Yes" saves the rows to the current file, which becomes the newest
+// recent file: the entry chosen is still the one opened.
+TEST_F(SessionOpenTest, SavingOnYesDoesNotChangeWhichEntryOpens) {
+  const wxString first = Saved("first.vtmidi");
+  const wxString second = Saved("second.vtmidi");
+  ASSERT_TRUE(session.OpenFile(first));
+  ASSERT_TRUE(session.OpenFile(second));
+  session.ApplyControl(0, 50, 0);
+  view.Take();
+  view.answers.push_back(Answer::Yes);
+  session.OpenRecent(1);  // first; saving second puts it on top
+  EXPECT_EQ(session.Document().Path(), first);
+  EXPECT_EQ(session.Recent().Paths(), (Paths{first, second}));
+}
+
+TEST_F(SessionOpenTest, PromptsStartInTheFilesFolderElseTheNewestRecentElseDocuments) {
+  view.paths.push_back(wxString());  // none chosen
+  session.Open();
+  const wxString show = Saved("shows/show.vtmidi");
+  ASSERT_TRUE(session.OpenFile(show));
+  session.Open();
+  session.New();  // no file now: the newest recent file's folder
+  session.Open();
+  ASSERT_TRUE(wxFileName::Rmdir(dir + "/shows", wxPATH_RMDIR_RECURSIVE));
+  session.Open();  // that folder is gone: Documents
+  session.ApplyControl(0, 36, 0);
+  session.SaveFileAs();
+  EXPECT_EQ(view.prompt_folders, (Paths{dir + "/Documents", dir + "/shows", dir + "/shows",
+                                        dir + "/Documents", dir + "/Documents"}));
+}
+
+TEST_F(SessionOpenTest, TheRecentFilesComeFromTheSettingsAndGoBackAtEveryChange) {
+  const wxString settings_file = dir + "/noteloom.conf";
+  const wxString a = Saved("a.vtmidi");
+  {
+    auto settings = Settings::InFile(settings_file);
+    settings->SetRecentFiles({"/old/one.vtmidi", "/old/two.vtmidi"});
+  }
+  auto settings = Settings::InFile(settings_file);
+  session.KeepSettingsIn(settings.get());
+  EXPECT_EQ(session.Recent().Paths(), (Paths{"/old/one.vtmidi", "/old/two.vtmidi"}));
+  EXPECT_EQ(session.PromptFolder(), dir + "/Documents") << "/old is not there";
+  ASSERT_TRUE(session.OpenFile(a));
+  EXPECT_EQ(Settings::InFile(settings_file)->RecentFiles(),
+            (Paths{a, "/old/one.vtmidi", "/old/two.vtmidi"}));
+  session.ClearRecent();
+  EXPECT_TRUE(Settings::InFile(settings_file)->RecentFiles().empty());
+}
+
+}  // namespace
