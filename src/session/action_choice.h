@@ -13,7 +13,7 @@
 #include <cstdint>
 
 // button_actions for buttons, fader_actions for faders, nullptr otherwise.
-const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, int32_t kind);
+const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind);
 
 // Entry of list equal to action ignoring letter case; 0 when there is none;
 // -1 for an empty list.
@@ -23,7 +23,7 @@ int PreselectedActionIndex(const wxArrayString& list, const wxString& action);
 // slot is still of that kind and the index is in the list. A fader also gets
 // the playback number of its new action. Returns whether the slot changed:
 // false also when it already held that action.
-bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int32_t listed_kind,
+bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, ControlKind listed_kind,
                        int chosen_index);
 
 // What identifies the row being edited while the dialog is open: its key,
@@ -32,8 +32,8 @@ bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int3
 struct EditedRow {
   int32_t channel = 0;
   int32_t note = 0;
-  int32_t mode = 0;
-  int32_t kind = 0;
+  MessageMode mode = MessageMode::PressNote;
+  ControlKind kind = ControlKind::Button;
   wxString action;
 };
 

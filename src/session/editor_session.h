@@ -67,10 +67,10 @@ class EditorSession {
   // ---- Controls entering the table ----
   // Validates, then selects the control's row or adds one. A control that
   // finds the table full is told to the view.
-  void ApplyControl(int32_t channel, int32_t note, int32_t mode);
+  void ApplyControl(int32_t channel, int32_t note, MessageMode mode);
   // Shows the error box and returns false when a value is out of range.
-  bool ValidateControl(int32_t channel, int32_t note, int32_t mode);
-  void AddSlot(int32_t channel, int32_t note, int32_t mode);
+  bool ValidateControl(int32_t channel, int32_t note, MessageMode mode);
+  void AddSlot(int32_t channel, int32_t note, MessageMode mode);
   // "Simulate Key": asks for a control and applies it.
   void SimulateKey();
 
@@ -133,10 +133,10 @@ class EditorSession {
   // the old rows heard any more.
   void RowsReplaced();
   // ApplyControl, saying what became of the control.
-  LearnResult::Kind Apply(int32_t channel, int32_t note, int32_t mode);
+  LearnResult::Kind Apply(int32_t channel, int32_t note, MessageMode mode);
   // Selects the row of a control that was just learned or entered; while a
   // tick learns a batch of messages, only the last one, once it is done.
-  void SelectControl(int index, int32_t channel, int32_t note, int32_t mode);
+  void SelectControl(int index, int32_t channel, int32_t note, MessageMode mode);
   void ShowPorts();
   // After the history moved: the window told what Undo and Redo would do
   // and whether the rows are changed.
@@ -169,7 +169,7 @@ class EditorSession {
     bool pending = false;
     int32_t channel = 0;
     int32_t note = 0;
-    int32_t mode = 0;
+    MessageMode mode = MessageMode::PressNote;
   } touched_;
   // Set while the port list or the open port changes: a box shown meanwhile
   // runs an event loop in which the timer keeps firing, and the port list

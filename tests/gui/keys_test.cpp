@@ -26,12 +26,6 @@ wxPoint Centre(wxWindow* window) {
   return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
 }
 
-wxPoint CellCentre(wxGrid* grid, int row, int col) {
-  const wxRect rect = grid->CellToRect(row, col);
-  const wxPoint scrolled = grid->CalcScrolledPosition(rect.GetPosition());
-  return grid->GetGridWindow()->ClientToScreen(scrolled + wxPoint(rect.width / 2, rect.height / 2));
-}
-
 // Lets the toolkit work until the moment at, whatever the program does.
 void PumpUntilTime(wxLongLong at) {
   while (wxGetLocalTimeMillis() < at) Pump(5);
