@@ -22,14 +22,15 @@
 
 namespace {
 
-using RowKey = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, std::string, bool>;
+using RowFields = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, std::string, bool>;
 
-std::vector<RowKey> Rows(const MappingTable& table) {
-  std::vector<RowKey> rows;
+std::vector<RowFields> Rows(const MappingTable& table) {
+  std::vector<RowFields> rows;
   for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
     const MappingSlot& s = table[i];
     const wxScopedCharBuffer action = s.action.utf8_str();
-    rows.emplace_back(s.channel, s.note, s.mode, s.kind, s.playback_number,
+    rows.emplace_back(s.channel, s.note, static_cast<int32_t>(s.mode), static_cast<int32_t>(s.kind),
+                      s.playback_number,
                       std::string(action.data() ? action.data() : "", action.length()), s.up_only);
   }
   return rows;
@@ -37,8 +38,8 @@ std::vector<RowKey> Rows(const MappingTable& table) {
 
 // Rows with equal keys may come back from a file in another order (the
 // table's sort is not stable), so a round trip compares them sorted.
-std::vector<RowKey> SortedRows(const MappingTable& table) {
-  std::vector<RowKey> rows = Rows(table);
+std::vector<RowFields> SortedRows(const MappingTable& table) {
+  std::vector<RowFields> rows = Rows(table);
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 1; i < used; ++i) {
     const MappingSlot& a = (*table)[i - 1];
     const MappingSlot& b = (*table)[i];
-    Check(std::tie(a.channel, a.note, a.mode) <= std::tie(b.channel, b.note, b.mode), "order");
+    Check(!KeyLess(b, a), "order");
   }
 
   // The same rows read section by section and put in order by the table's

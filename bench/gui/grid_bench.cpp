@@ -53,8 +53,9 @@ MappingTable FullTable() {
     s.channel = i / 128;
     s.note = i % 128;
     s.kind = i % 7 == 0 ? ControlKind::Fader : (i % 11 == 0 ? ControlKind::Encoder : ControlKind::Button);
-    s.mode = s.kind == ControlKind::Fader ? MessageMode::Fader
-                                          : (s.kind == ControlKind::Encoder ? MessageMode::Encoder : i % 3);
+    s.mode = s.kind == ControlKind::Fader     ? MessageMode::Fader
+             : s.kind == ControlKind::Encoder ? MessageMode::Encoder
+                                              : static_cast<MessageMode>(i % 3);
     s.action = s.kind == ControlKind::Fader ? wxString::Format("FADER_PLAYBACK_%d", i % 7 + 1)
                                             : wxString::Format("BUTTON_GO %d", i % 30 + 1);
     s.in_use = true;

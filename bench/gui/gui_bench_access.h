@@ -15,7 +15,7 @@ struct GuiTestAccess {
     return f.LoadMappingFile(path);
   }
   static void InsertGridRow(noteloomFrame& f, int index) { f.InsertGridRow(index); }
-  static void ApplyControl(noteloomFrame& f, int32_t channel, int32_t note, int32_t mode) {
+  static void ApplyControl(noteloomFrame& f, int32_t channel, int32_t note, MessageMode mode) {
     f.ApplyControl(channel, note, mode);
   }
 };

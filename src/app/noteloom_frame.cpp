@@ -347,6 +347,6 @@ bool noteloomFrame::AskAction(const MappingSlot& row, ActionChoice& choice) {
   return AskActionDialog(this, session.Catalogue(), row, choice);
 }
 
-bool noteloomFrame::AskControl(int32_t& channel, int32_t& note, int32_t& mode) {
+bool noteloomFrame::AskControl(int32_t& channel, int32_t& note, MessageMode& mode) {
   return AskControlDialog(this, channel, note, mode);
 }

@@ -81,7 +81,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   bool AskFileToOpen(wxString& path) override;
   bool AskFileToSave(wxString& path) override;
   bool AskAction(const MappingSlot& row, ActionChoice& choice) override;
-  bool AskControl(int32_t& channel, int32_t& note, int32_t& mode) override;
+  bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) override;
 
   // The program's steps under their own names; the session does them.
   void ResetTable() { session.ResetTable(); }
@@ -90,7 +90,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   bool SaveToCurrentFile() { return session.SaveToCurrentFile(); }
   bool SaveMappingFile(const SavePlan& plan) { return session.SaveMappingFile(plan); }
   void LearnMessage(const MidiMessage& message, double t) { session.LearnMessage(message, t); }
-  void ApplyControl(int32_t channel, int32_t note, int32_t mode) {
+  void ApplyControl(int32_t channel, int32_t note, MessageMode mode) {
     session.ApplyControl(channel, note, mode);
   }
   void SelectSlot(int index) { session.SelectSlot(index); }

@@ -92,23 +92,9 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-// The kind text the editor's grid shows in its first column.
 // "1 button", "2 buttons".
 std::string Count(int n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
-}
-
-const char* KindText(int32_t kind) {
-  switch (kind) {
-    case ControlKind::Button:
-      return "BUTTON";
-    case ControlKind::Fader:
-      return "FADER";
-    case ControlKind::Encoder:
-      return "ENCODER";
-    default:
-      return "DEV";
-  }
 }
 
 // Loads one file into table as the editor does: parse, and only on success
@@ -174,7 +160,8 @@ int List(const std::string& name) {
   for (int i = 0; i < MappingTable::kCapacity && (*table)[i].in_use; ++i) {
     const MappingSlot& slot = (*table)[i];
     const wxString key = FormatChannelNote(slot.channel, slot.note);
-    const char* kind = KindText(slot.kind);
+    // The kind as the editor's grid shows it in its first column.
+    const char* kind = ControlKindName(slot.kind);
     lines.push_back({kind, Utf8(key), Utf8(slot.action), std::strlen(kind), key.length()});
   }
   size_t kind_column = 0, key_column = 0;

@@ -1,6 +1,7 @@
 #include "file/mapping_reader.h"
 
 #include "file/utf8.h"
+#include "model/action_catalogue.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -314,6 +315,8 @@ namespace {
 bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
+  // "octave" holds the MIDI channel, in every kind of element: the name is
+  // the file's, the value is not an octave.
   slot->channel = GetIntAttribute(element, "octave", 0);
   slot->note = GetIntAttribute(element, "note", 0);
   slot->kind = ControlKind::Button;
@@ -338,12 +341,13 @@ bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   slot->mode = MessageMode::Fader;
   if (GetBoolAttribute(element, "master", false)) {
     slot->playback_number = 0;
-    slot->action = "FADER_MASTER";
+    slot->action = kDefaultFaderAction;
   } else {
     slot->playback_number = GetIntAttribute(element, "playback_number", 0);
-    // "FADER_PLAYBACK_%d" of the number.
-    char text[32] = "FADER_PLAYBACK_";
-    const size_t prefix = sizeof "FADER_PLAYBACK_" - 1;
+    // The prefix and the number.
+    char text[32];
+    const size_t prefix = sizeof kFaderPlaybackPrefix - 1;
+    std::memcpy(text, kFaderPlaybackPrefix, prefix);
     *std::to_chars(text + prefix, text + sizeof text - 1, slot->playback_number).ptr = '\0';
     slot->action = wxString::FromAscii(text);
   }
@@ -407,24 +411,19 @@ void SortReadRows(MappingTable& table) {
   if (in_order) return;
 
   struct Key {
-    int32_t channel, note, mode, slot;
-    bool operator<(const Key& o) const {
-      if (channel != o.channel) return channel < o.channel;
-      if (note != o.note) return note < o.note;
-      return mode < o.mode;
-    }
+    RowKey key;
+    int32_t slot;
   };
+  const auto less = [](const Key& a, const Key& b) { return KeyLess(a.key, b.key); };
   std::vector<Key> keys(static_cast<size_t>(used));
-  for (int i = 0; i < used; ++i) {
-    keys[i] = {table[i].channel, table[i].note, table[i].mode, i};
-  }
+  for (int i = 0; i < used; ++i) keys[i] = {KeyOf(table[i]), i};
   // The rows arrive as a few ordered runs (one per section in a file the
   // editor wrote): merge neighbouring runs until one is left.
   std::vector<Key> merged(keys.size());
   while (true) {
     std::vector<size_t> starts = {0};
     for (size_t i = 1; i < keys.size(); ++i) {
-      if (keys[i] < keys[i - 1]) starts.push_back(i);
+      if (less(keys[i], keys[i - 1])) starts.push_back(i);
     }
     if (starts.size() == 1) break;
     starts.push_back(keys.size());
@@ -432,7 +431,7 @@ void SortReadRows(MappingTable& table) {
     for (; r + 2 < starts.size(); r += 2) {
       std::merge(keys.begin() + starts[r], keys.begin() + starts[r + 1],
                  keys.begin() + starts[r + 1], keys.begin() + starts[r + 2],
-                 merged.begin() + starts[r]);
+                 merged.begin() + starts[r], less);
     }
     if (r + 1 < starts.size()) {
       std::copy(keys.begin() + starts[r], keys.end(), merged.begin() + starts[r]);
@@ -440,7 +439,7 @@ void SortReadRows(MappingTable& table) {
     keys.swap(merged);
   }
   for (int i = 1; i < used; ++i) {
-    if (!(keys[i - 1] < keys[i])) {  // equal keys
+    if (!less(keys[i - 1], keys[i])) {  // equal keys
       table.SortTable();
       return;
     }

@@ -105,7 +105,7 @@ void SetBoolAttribute(pugi::xml_node& element, const char* name, bool value) {
 }
 
 template <typename AppendElement>
-void AppendRowSection(pugi::xml_node& root, const char* section_name, int32_t kind,
+void AppendRowSection(pugi::xml_node& root, const char* section_name, ControlKind kind,
                       const MappingTable& table, TextFailure& failure,
                       AppendElement append_element) {
   pugi::xml_node section = root.append_child(section_name);
@@ -138,7 +138,14 @@ void AppendButtonElement(pugi::xml_node& section, const MappingTable& table, int
   pugi::xml_node button = section.append_child("BUTTON");
   SetTextAttribute(button, "action", slot, slot.action, failure);
   SetIntAttribute(button, "note", slot.note);
+  // "octave" holds the MIDI channel, in every kind of element.
   SetIntAttribute(button, "octave", slot.channel);
+  // on_release and on_press are for the console and are never read back:
+  // no row holds them. on_release is always "True"; on_press follows from
+  // the action alone, "True" exactly when it begins (case-sensitive) with
+  // BUTTON_EXECUTOR, BUTTON_FLASH or BUTTON_DBO, so every executor and
+  // flash button and a button never bound. Setting another action changes
+  // it.
   SetBoolAttribute(button, "on_release", true);
   SetBoolAttribute(button, "on_press", StartsWith(slot.action, L"BUTTON_EXECUTOR") ||
                                            StartsWith(slot.action, L"BUTTON_FLASH") ||
@@ -165,7 +172,8 @@ void AppendFaderElement(pugi::xml_node& section, const MappingTable& table, int 
   pugi::xml_node fader = section.append_child("FADER");
   SetIntAttribute(fader, "note", slot.note);
   SetIntAttribute(fader, "octave", slot.channel);
-  if (Equals(slot.action, L"FADER_MASTER")) {
+  // The master is a flag; any other fader is its playback's number.
+  if (Equals(slot.action, kDefaultFaderAction)) {
     SetBoolAttribute(fader, "master", true);
     SetIntAttribute(fader, "playback_number", 0);
   } else {

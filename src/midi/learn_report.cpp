@@ -6,7 +6,7 @@
 
 namespace {
 
-wxString RowName(int32_t channel, int32_t note, int32_t mode) {
+wxString RowName(int32_t channel, int32_t note, MessageMode mode) {
   const char* word = "button";
   if (mode == MessageMode::Fader) word = "fader";
   if (mode == MessageMode::Encoder) word = "encoder";

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "midi/midi_message.h"
+#include "model/mapping_table.h"
 
 #include <wx/string.h>
 
@@ -29,7 +30,7 @@ struct LearnResult {
   Kind kind = Remembered;
   int32_t channel = 0;
   int32_t note = 0;
-  int32_t mode = 0;
+  MessageMode mode = MessageMode::PressNote;
 
   // Whether the message taught something about the table.
   bool Learned() const { return kind == Selected || kind == Added || kind == TableFull; }

@@ -1,5 +1,7 @@
 #include "midi/learner.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int32_t kNoteOff = 8;
@@ -16,7 +18,7 @@ bool IsVelocityRelease(int32_t a, int32_t b) {
   return (a == 0 && velocity(b)) || (b == 0 && velocity(a));
 }
 
-LearnOutcome Applied(const MidiMessage& cur, int32_t mode) {
+LearnOutcome Applied(const MidiMessage& cur, MessageMode mode) {
   LearnOutcome out;
   out.kind = LearnOutcome::Apply;
   out.channel = cur.channel;
@@ -50,16 +52,16 @@ LearnOutcome Decide(bool has_last, int32_t last_type, int32_t last_value, const 
   return out;
 }
 
-bool HasRow(const MappingTable& table, int32_t channel, int32_t note, int32_t mode) {
+bool HasRow(const MappingTable& table, int32_t channel, int32_t note, MessageMode mode) {
   return table.FindSlot(channel, note, mode) >= 0;
 }
 
-// The mode of the note's press/release or note-value button, -1 when it
+// The mode of the note's press/release or note-value button, none when it
 // has none.
-int32_t NoteButtonMode(const MappingTable& table, int32_t channel, int32_t note) {
+std::optional<MessageMode> NoteButtonMode(const MappingTable& table, int32_t channel, int32_t note) {
   if (HasRow(table, channel, note, MessageMode::PressNote)) return MessageMode::PressNote;
   if (HasRow(table, channel, note, MessageMode::ValueNote)) return MessageMode::ValueNote;
-  return -1;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -76,12 +78,12 @@ LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& messa
       out.mode = MessageMode::Fader;
     }
   } else if (IsNoteType(message.type)) {
-    const int32_t button = NoteButtonMode(table, pair.channel, pair.note);
-    if (applies && button >= 0) out.mode = button;
+    const std::optional<MessageMode> button = NoteButtonMode(table, pair.channel, pair.note);
+    if (applies && button) out.mode = *button;
   } else if (message.type == kPolyPressure) {
-    if (NoteButtonMode(table, pair.channel, pair.note) >= 0) {
+    if (NoteButtonMode(table, pair.channel, pair.note)) {
       out.kind = LearnOutcome::PadPressure;
-      out.mode = 0;
+      out.mode = MessageMode{};
     }
   }
   return out;

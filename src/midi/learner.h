@@ -33,7 +33,7 @@ struct LearnOutcome {
   Kind kind = Nothing;
   int32_t channel = 0;
   int32_t note = 0;
-  int32_t mode = 0;
+  MessageMode mode = MessageMode::PressNote;
 };
 
 // A 14-bit controller sends control change n (0-31), the coarse value, and

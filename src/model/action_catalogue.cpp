@@ -1,5 +1,7 @@
 #include "model/action_catalogue.h"
 
+#include "model/mapping_table.h"
+
 namespace {
 
 const char* const kGlobalButtons[] = {
@@ -47,9 +49,9 @@ void BuildActionCatalogue(ActionCatalogue& catalogue) {
     }
   }
 
-  faders.Add("FADER_MASTER");
+  faders.Add(kDefaultFaderAction);
   for (int n = 1; n <= kPlaybackFaders; ++n) {
-    faders.Add(wxString::Format("FADER_PLAYBACK_%d", n));
+    faders.Add(wxString::Format("%s%d", kFaderPlaybackPrefix, n));
   }
 }
 

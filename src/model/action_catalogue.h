@@ -11,6 +11,10 @@ struct ActionCatalogue {
   wxArrayString fader_actions;   // 8 names
 };
 
+// A playback fader's action: this and the playback's number
+// ("FADER_PLAYBACK_5"). The master fader's is kDefaultFaderAction.
+inline constexpr char kFaderPlaybackPrefix[] = "FADER_PLAYBACK_";
+
 // Fills both lists (they are cleared first).
 void BuildActionCatalogue(ActionCatalogue& catalogue);
 

@@ -1,9 +1,10 @@
 #include "model/mapping_table.h"
 
+#include <cstddef>
 #include <utility>
 
 void ResetSlot(MappingSlot& slot) {
-  slot.mode = 0;
+  slot.mode = MessageMode::PressNote;
   slot.channel = 0;
   slot.note = 0;
   slot.kind = ControlKind::Button;
@@ -11,12 +12,6 @@ void ResetSlot(MappingSlot& slot) {
   slot.up_only = false;
   slot.in_use = false;
   slot.action = kDefaultButtonAction;
-}
-
-bool KeyLess(const MappingSlot& a, const MappingSlot& b) {
-  if (a.channel != b.channel) return a.channel < b.channel;
-  if (a.note != b.note) return a.note < b.note;
-  return a.mode < b.mode;
 }
 
 void SwapSlots(MappingSlot& a, MappingSlot& b) {
@@ -42,16 +37,14 @@ int MappingTable::UsedCount() const {
   return free < 0 ? kCapacity : free;
 }
 
-int MappingTable::FindSlot(int32_t channel, int32_t note, int32_t mode) const {
+int MappingTable::FindSlot(int32_t channel, int32_t note, MessageMode mode) const {
+  const RowKey key{channel, note, mode};
   for (int i = 0; i < kCapacity; ++i) {
     const MappingSlot& s = slots_[i];
-    if (!s.in_use) return -1;
-    if (s.channel > channel) return -1;
-    if (s.channel < channel) continue;
-    if (s.note > note) return -1;
-    if (s.note < note) continue;
-    if (s.mode == mode) return i;
-    if (s.mode > mode) return -1;
+    // The used rows are in order and come first: past the key, or past
+    // them, no row has it.
+    if (!s.in_use || KeyLess(key, KeyOf(s))) return -1;
+    if (!KeyLess(KeyOf(s), key)) return i;
   }
   return -1;
 }
@@ -81,7 +74,7 @@ bool MappingTable::RemoveSlot(int index) {
   return used;
 }
 
-MappingSlot NewControlRow(int32_t channel, int32_t note, int32_t mode) {
+MappingSlot NewControlRow(int32_t channel, int32_t note, MessageMode mode) {
   MappingSlot slot;
   slot.channel = channel;
   slot.note = note;
@@ -97,7 +90,7 @@ MappingSlot NewControlRow(int32_t channel, int32_t note, int32_t mode) {
   return slot;
 }
 
-int MappingTable::AddControl(int32_t channel, int32_t note, int32_t mode) {
+int MappingTable::AddControl(int32_t channel, int32_t note, MessageMode mode) {
   const MappingSlot slot = NewControlRow(channel, note, mode);
   const int index = PlaceOf(slot);
   return index >= 0 && InsertSlot(index, slot) ? index : -1;
@@ -149,21 +142,30 @@ wxString FormatNoteName(int32_t note) {
   return wxString::Format("%d/%s", note / 12 - 1, kNames[index]);
 }
 
-wxString DetectionModeName(int32_t mode) {
-  switch (mode) {
-    case MessageMode::PressNote:
-      return "press/release";
-    case MessageMode::ValueNote:
-      return "note value";
-    case MessageMode::ChangeNote:
-      return "change note";
-    case MessageMode::ChangeMode:
-      return "change mode";
-    case MessageMode::Fader:
-      return "fader";
-    case MessageMode::Encoder:
-      return "encoder";
-    default:
-      return wxString::Format("mode %d", mode);
-  }
+namespace {
+
+// The names of the kinds and of the modes, by their numbers.
+const char* const kKindNames[] = {"BUTTON", "FADER", "ENCODER"};
+const char* const kModeNames[] = {"press/release", "note value", "change note",
+                                  "change mode",   "fader",      "encoder"};
+static_assert(sizeof kModeNames / sizeof kModeNames[0] ==
+                  static_cast<size_t>(kLastMessageMode) + 1,
+              "a name for every mode");
+
+template <typename Enum, size_t N>
+const char* NameOf(Enum value, const char* const (&names)[N]) {
+  const auto n = static_cast<int32_t>(value);
+  return n >= 0 && static_cast<size_t>(n) < N ? names[n] : nullptr;
+}
+
+}  // namespace
+
+const char* ControlKindName(ControlKind kind) {
+  const char* name = NameOf(kind, kKindNames);
+  return name ? name : "DEV";
+}
+
+wxString DetectionModeName(MessageMode mode) {
+  if (const char* name = NameOf(mode, kModeNames)) return name;
+  return wxString::Format("mode %d", static_cast<int32_t>(mode));
 }

@@ -6,47 +6,74 @@
 #include <array>
 #include <cstdint>
 
-// How a control signals a change. Stored in MappingSlot::mode.
-namespace MessageMode {
-constexpr int32_t PressNote = 0;   // note-on / note-off pair
-constexpr int32_t ValueNote = 1;   // note messages toggling 0 / 127
-constexpr int32_t ChangeNote = 2;  // control changes toggling 0 / 127
-constexpr int32_t ChangeMode = 3;  // only from files
-constexpr int32_t Fader = 4;       // a moving value
-constexpr int32_t Encoder = 5;     // only from files
-constexpr int32_t Last = Encoder;
-}  // namespace MessageMode
+// How a control signals a change. Stored in MappingSlot::mode; a row's
+// number is the same 32-bit value as ever, and a file may still bring a
+// value that names no mode (DetectionModeName says "mode N").
+enum class MessageMode : int32_t {
+  PressNote = 0,   // note-on / note-off pair
+  ValueNote = 1,   // note messages toggling 0 / 127
+  ChangeNote = 2,  // control changes toggling 0 / 127
+  ChangeMode = 3,  // only from files
+  Fader = 4,       // a moving value
+  Encoder = 5,     // only from files
+};
+inline constexpr MessageMode kLastMessageMode = MessageMode::Encoder;
 
-// What kind of console control a row drives. Stored in MappingSlot::kind.
-namespace ControlKind {
-constexpr int32_t Button = 0;
-constexpr int32_t Fader = 1;
-constexpr int32_t Encoder = 2;
-}  // namespace ControlKind
+// What kind of console control a row drives. Stored in MappingSlot::kind,
+// the same 32-bit value as ever.
+enum class ControlKind : int32_t {
+  Button = 0,
+  Fader = 1,
+  Encoder = 2,
+};
 
-inline const wxString kDefaultButtonAction = "BUTTON_DBO";
-inline const wxString kDefaultFaderAction = "FADER_MASTER";
+// The actions of new rows until they are bound: a button does "BUTTON_DBO",
+// a fader drives the master. The master is also the one fader action the
+// file keeps as a flag (master="True") rather than by its number.
+inline constexpr wchar_t kDefaultButtonAction[] = L"BUTTON_DBO";
+inline constexpr wchar_t kDefaultFaderAction[] = L"FADER_MASTER";
 
 struct MappingSlot {
-  int32_t mode = 0;
+  MessageMode mode = MessageMode::PressNote;
   int32_t channel = 0;
   int32_t note = 0;
-  int32_t kind = ControlKind::Button;
+  ControlKind kind = ControlKind::Button;
   int32_t playback_number = 0;
   wxString action = kDefaultButtonAction;
   bool up_only = false;
   bool in_use = false;
 };
 
+// What orders the rows: channel, then note, then mode. No two rows of one
+// key are made by learning; a loaded file may hold such twins.
+struct RowKey {
+  int32_t channel = 0;
+  int32_t note = 0;
+  MessageMode mode = MessageMode::PressNote;
+};
+inline RowKey KeyOf(const MappingSlot& slot) { return RowKey{slot.channel, slot.note, slot.mode}; }
+// The order of the rows, in one place: the table keeps its rows in it,
+// finds a key by it, and reading a file sorts by it. Whether a sorts
+// strictly before b.
+inline bool KeyLess(const RowKey& a, const RowKey& b) {
+  if (a.channel != b.channel) return a.channel < b.channel;
+  if (a.note != b.note) return a.note < b.note;
+  return a.mode < b.mode;
+}
+inline bool KeyLess(const MappingSlot& a, const MappingSlot& b) { return KeyLess(KeyOf(a), KeyOf(b)); }
+
+// The words for a kind, as the grid's first column and noteloom-cli's list
+// show it: "BUTTON", "FADER", "ENCODER"; "DEV" for a value that names no
+// kind.
+const char* ControlKindName(ControlKind kind);
+
 // Puts one slot into the empty state.
 void ResetSlot(MappingSlot& slot);
-// Whether a's key (channel, note, mode) sorts strictly before b's.
-bool KeyLess(const MappingSlot& a, const MappingSlot& b);
 // Exchanges two slots completely; the action's storage changes owner.
 void SwapSlots(MappingSlot& a, MappingSlot& b);
 // A learned or hand-entered control as a row: a fader for mode Fader
 // (action "FADER_MASTER"), else a button ("BUTTON_DBO").
-MappingSlot NewControlRow(int32_t channel, int32_t note, int32_t mode);
+MappingSlot NewControlRow(int32_t channel, int32_t note, MessageMode mode);
 
 // Exactly 500 slots. Used slots come first, ascending by (channel, note,
 // mode); row i of the grid shows slot i.
@@ -60,7 +87,7 @@ class MappingTable {
   // Index of the first free slot, or -1 when all 500 are used.
   int FirstFreeSlot() const;
   // Index of the first used slot with this key, or -1.
-  int FindSlot(int32_t channel, int32_t note, int32_t mode) const;
+  int FindSlot(int32_t channel, int32_t note, MessageMode mode) const;
   // Restores the ordering: a selection sort whose treatment of equal keys is
   // part of the file behaviour, so it is kept exactly as it is.
   void SortTable();
@@ -74,7 +101,7 @@ class MappingTable {
   // Adds a learned or hand-entered control whose key no row holds
   // (NewControlRow) at PlaceOf it, the rows after it moving down by one.
   // Returns the row's index, -1 when the table is full.
-  int AddControl(int32_t channel, int32_t note, int32_t mode);
+  int AddControl(int32_t channel, int32_t note, MessageMode mode);
   // Where a new row goes in the order: after every row whose key does not
   // sort after it, so rows whose key a loaded file holds twice keep their
   // order. -1 when the table is full.
@@ -98,4 +125,4 @@ wxString FormatNoteName(int32_t note);
 // How a row's control signals a change, in a few words: "press/release",
 // "note value", "change note", "change mode", "fader", "encoder"; "mode N"
 // for a number no mode has (files may carry any).
-wxString DetectionModeName(int32_t mode);
+wxString DetectionModeName(MessageMode mode);

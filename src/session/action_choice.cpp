@@ -1,6 +1,6 @@
 #include "session/action_choice.h"
 
-const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, int32_t kind) {
+const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind) {
   if (kind == ControlKind::Button) return &catalogue.button_actions;
   if (kind == ControlKind::Fader) return &catalogue.fader_actions;
   return nullptr;
@@ -14,7 +14,7 @@ int PreselectedActionIndex(const wxArrayString& list, const wxString& action) {
   return 0;
 }
 
-bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int32_t listed_kind,
+bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, ControlKind listed_kind,
                        int chosen_index) {
   if (slot.kind != listed_kind) return false;
   const wxArrayString* list = ActionListForKind(catalogue, listed_kind);

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 // button_actions for buttons, fader_actions for faders, nullptr otherwise.
-const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, int32_t kind);
+const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind);
 
 // Entry of list equal to action ignoring letter case; 0 when there is none;
 // -1 for an empty list.
@@ -23,7 +23,7 @@ int PreselectedActionIndex(const wxArrayString& list, const wxString& action);
 // slot is still of that kind and the index is in the list. A fader also gets
 // the playback number of its new action. Returns whether the slot changed:
 // false also when it already held that action.
-bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, int32_t listed_kind,
+bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, ControlKind listed_kind,
                        int chosen_index);
 
 // The chooser's title: the row it sets ("Action for 9/36"); while a search
@@ -38,8 +38,8 @@ wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool miss
 struct EditedRow {
   int32_t channel = 0;
   int32_t note = 0;
-  int32_t mode = 0;
-  int32_t kind = 0;
+  MessageMode mode = MessageMode::PressNote;
+  ControlKind kind = ControlKind::Button;
   wxString action;
 };
 

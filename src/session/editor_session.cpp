@@ -109,14 +109,14 @@ LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time)
 
 // ---- Controls entering the table ---------------------------------------------------
 
-void EditorSession::ApplyControl(int32_t channel, int32_t note, int32_t mode) {
+void EditorSession::ApplyControl(int32_t channel, int32_t note, MessageMode mode) {
   if (Apply(channel, note, mode) == LearnResult::TableFull) {
     const LearnResult full{LearnResult::TableFull, channel, note, mode};
     view_.LearnLineChanged(LearnResultText(MidiMessage{}, full));
   }
 }
 
-LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, int32_t mode) {
+LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, MessageMode mode) {
   if (!ValidateControl(channel, note, mode)) return LearnResult::OutOfRange;
   const int index = Table().FindSlot(channel, note, mode);
   if (index >= 0) {
@@ -128,14 +128,14 @@ LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, int32_t mo
   return LearnResult::Added;
 }
 
-bool EditorSession::ValidateControl(int32_t channel, int32_t note, int32_t mode) {
+bool EditorSession::ValidateControl(int32_t channel, int32_t note, MessageMode mode) {
   const char* error = ControlRangeError(channel, note, mode);
   if (!error) return true;
   view_.ShowNotice(Notice{Notice::Error, kRangeErrorCaption, error, wxString()});
   return false;
 }
 
-void EditorSession::AddSlot(int32_t channel, int32_t note, int32_t mode) {
+void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
   const MappingSlot row = NewControlRow(channel, note, mode);
   const int index = Table().PlaceOf(row);
   if (index < 0) return;  // table full
@@ -151,7 +151,7 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, int32_t mode) {
   SelectControl(index, channel, note, mode);
 }
 
-void EditorSession::SelectControl(int index, int32_t channel, int32_t note, int32_t mode) {
+void EditorSession::SelectControl(int index, int32_t channel, int32_t note, MessageMode mode) {
   // The selection stays on the row the open chooser edits.
   if (choosing_action_) return;
   if (learning_) {
@@ -164,7 +164,7 @@ void EditorSession::SelectControl(int index, int32_t channel, int32_t note, int3
 void EditorSession::SimulateKey() {
   int32_t channel = 0;
   int32_t note = 0;
-  int32_t mode = 0;
+  MessageMode mode = MessageMode::PressNote;
   if (view_.AskControl(channel, note, mode)) ApplyControl(channel, note, mode);
 }
 

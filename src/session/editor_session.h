@@ -70,10 +70,10 @@ class EditorSession {
   // ---- Controls entering the table ----
   // Validates, then selects the control's row or adds one. A control that
   // finds the table full is told to the view.
-  void ApplyControl(int32_t channel, int32_t note, int32_t mode);
+  void ApplyControl(int32_t channel, int32_t note, MessageMode mode);
   // Shows the error box and returns false when a value is out of range.
-  bool ValidateControl(int32_t channel, int32_t note, int32_t mode);
-  void AddSlot(int32_t channel, int32_t note, int32_t mode);
+  bool ValidateControl(int32_t channel, int32_t note, MessageMode mode);
+  void AddSlot(int32_t channel, int32_t note, MessageMode mode);
   // "Simulate Key": asks for a control and applies it.
   void SimulateKey();
 
@@ -161,10 +161,10 @@ class EditorSession {
   // (-1: none), nothing of the old rows heard any more.
   void RowsReplaced(int32_t selected = -1);
   // ApplyControl, saying what became of the control.
-  LearnResult::Kind Apply(int32_t channel, int32_t note, int32_t mode);
+  LearnResult::Kind Apply(int32_t channel, int32_t note, MessageMode mode);
   // Selects the row of a control that was just learned or entered; while a
   // tick learns a batch of messages, only the last one, once it is done.
-  void SelectControl(int index, int32_t channel, int32_t note, int32_t mode);
+  void SelectControl(int index, int32_t channel, int32_t note, MessageMode mode);
   void ShowPorts();
   // The recent list changed: kept and shown.
   void RecentChanged();
@@ -199,7 +199,7 @@ class EditorSession {
     bool pending = false;
     int32_t channel = 0;
     int32_t note = 0;
-    int32_t mode = 0;
+    MessageMode mode = MessageMode::PressNote;
   } touched_;
   // Set while the port list or the open port changes: a box shown meanwhile
   // runs an event loop in which the timer keeps firing, and the port list

@@ -36,6 +36,6 @@ bool ReadLeadingInteger(const wxString& text, int32_t& value) {
   return true;
 }
 
-int32_t SimulatedKeyMode(int position) {
-  return position == 3 ? MessageMode::Fader : static_cast<int32_t>(position);
+MessageMode SimulatedKeyMode(int position) {
+  return position == 3 ? MessageMode::Fader : static_cast<MessageMode>(position);
 }

@@ -1,6 +1,8 @@
 // Reading the values typed into the "Simulate Key" dialog.
 #pragma once
 
+#include "model/mapping_table.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -13,4 +15,4 @@ bool ReadLeadingInteger(const wxString& text, int32_t& value);
 
 // The message mode a position of the dialog's "Midi message type" box
 // stands for: 0, 1 and 2 as they are, 3 ("Fader") gives the fader mode 4.
-int32_t SimulatedKeyMode(int position);
+MessageMode SimulatedKeyMode(int position);

@@ -36,7 +36,7 @@ enum class Answer { Yes, No, Cancel };
 // The action chosen in the action chooser: entry index of the list offered
 // for listed_kind.
 struct ActionChoice {
-  int32_t listed_kind = 0;
+  ControlKind listed_kind = ControlKind::Button;
   int index = -1;
 };
 
@@ -77,5 +77,5 @@ class SessionView {
   // The action chooser for row; false when nothing was chosen.
   virtual bool AskAction(const MappingSlot& row, ActionChoice& choice) = 0;
   // The "Simulate Key" dialog; false when it was called off.
-  virtual bool AskControl(int32_t& channel, int32_t& note, int32_t& mode) = 0;
+  virtual bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) = 0;
 };

@@ -2,13 +2,14 @@
 
 #include "session/contrast.h"
 
-KindStyle SlotKindStyle(int32_t kind) {
+KindStyle SlotKindStyle(ControlKind kind) {
+  const char* text = ControlKindName(kind);
   switch (kind) {
-    case ControlKind::Button: return {"BUTTON", 255, 255, 255, 0, 0, 0};
-    case ControlKind::Fader: return {"FADER", 224, 224, 255, 0, 0, 0};
-    case ControlKind::Encoder: return {"ENCODER", 255, 192, 192, 0, 0, 0};
-    default: return {"DEV", 255, 255, 128, 0, 0, 0};
+    case ControlKind::Button: return {text, 255, 255, 255, 0, 0, 0};
+    case ControlKind::Fader: return {text, 224, 224, 255, 0, 0, 0};
+    case ControlKind::Encoder: return {text, 255, 192, 192, 0, 0, 0};
   }
+  return {text, 255, 255, 128, 0, 0, 0};
 }
 
 std::array<wxString, kGridColumns> SlotRowTexts(const MappingSlot& slot) {

@@ -25,7 +25,7 @@ struct KindStyle {
 
 // "BUTTON" on white, "FADER" on pale blue, "ENCODER" on pale red, and "DEV"
 // on pale yellow for any other kind value; black text on each.
-KindStyle SlotKindStyle(int32_t kind);
+KindStyle SlotKindStyle(ControlKind kind);
 
 inline constexpr int kGridColumns = 4;
 

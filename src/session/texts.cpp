@@ -39,10 +39,10 @@ wxString SaveFailureReason(const MappingSave& save) {
   return reason + ".";
 }
 
-const char* ControlRangeError(int32_t channel, int32_t note, int32_t mode) {
+const char* ControlRangeError(int32_t channel, int32_t note, MessageMode mode) {
   if (static_cast<uint32_t>(channel) > 15) return "Error midi channel must be between 0-15 ";
   if (static_cast<uint32_t>(note) > 127) return "Error midi note must be between 0-127 ";
-  if (static_cast<uint32_t>(mode) > static_cast<uint32_t>(MessageMode::Last)) return "Error data error ";
+  if (static_cast<uint32_t>(mode) > static_cast<uint32_t>(kLastMessageMode)) return "Error data error ";
   return nullptr;
 }
 

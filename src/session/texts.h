@@ -7,6 +7,7 @@
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "midi/midi_message.h"
+#include "model/mapping_table.h"
 
 #include <wx/string.h>
 
@@ -64,7 +65,7 @@ wxString SaveFailureReason(const MappingSave& save);
 // The range check of a control about to enter the table: nullptr when
 // channel, note and mode are in range, otherwise the error text to show
 // (the first failing check; values compare as unsigned, so negatives fail).
-const char* ControlRangeError(int32_t channel, int32_t note, int32_t mode);
+const char* ControlRangeError(int32_t channel, int32_t note, MessageMode mode);
 
 // The log text of a pair that cannot be interpreted.
 wxString NotProcessableText(const MidiMessage& message);

@@ -14,7 +14,7 @@ void ShowSlotInPane(const DetailPane& pane, const MappingSlot& slot) {
   if (button) {
     const bool offered = slot.mode >= MessageMode::PressNote && slot.mode <= MessageMode::ChangeNote;
     pane.detect_mode_radio->Enable(offered);
-    pane.detect_mode_radio->SetSelection(offered ? slot.mode : 0);
+    pane.detect_mode_radio->SetSelection(offered ? static_cast<int>(slot.mode) : 0);
   }
   pane.blank_panel->Show(!button);
   pane.detect_mode_panel->Show(button);

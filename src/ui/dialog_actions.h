@@ -39,7 +39,7 @@ class DialogActions : public DialogActionsBase {
   // user selected nothing (the preselection does not count).
   int32_t ChosenIndex() const { return chosen_index; }
   // The kind whose list is shown.
-  int32_t ListedKind() const { return slot.kind; }
+  ControlKind ListedKind() const { return slot.kind; }
   // The title when no search text is in use: "Action for 9/36".
   static wxString RowTitle(const MappingSlot& slot);
   // Whether the search text in use finds nothing.

@@ -32,7 +32,8 @@ bool IsRow(const MappingTable& table, int row) {
 class KindColours : public wxGridCellAttrProvider {
  public:
   explicit KindColours(const MappingTable& table) : table_(table) {
-    const int32_t kinds[kKinds] = {ControlKind::Button, ControlKind::Fader, ControlKind::Encoder, -1};
+    const ControlKind kinds[kKinds] = {ControlKind::Button, ControlKind::Fader, ControlKind::Encoder,
+                                       static_cast<ControlKind>(-1)};
     for (int i = 0; i < kKinds; ++i) {
       const KindStyle style = SlotKindStyle(kinds[i]);
       attrs_[i] = new wxGridCellAttr(wxColour(style.text_red, style.text_green, style.text_blue),
@@ -50,8 +51,8 @@ class KindColours : public wxGridCellAttrProvider {
     if (kind != wxGridCellAttr::Any || !IsRow(table_, row) || col < 0 || col >= kGridColumns) {
       return nullptr;
     }
-    const int32_t k = table_[row].kind;
-    wxGridCellAttr* attr = attrs_[k >= ControlKind::Button && k <= ControlKind::Encoder ? k : 3];
+    const auto k = static_cast<int32_t>(table_[row].kind);
+    wxGridCellAttr* attr = attrs_[k >= 0 && k < kKinds - 1 ? k : kKinds - 1];
     attr->IncRef();
     return attr;
   }

@@ -162,7 +162,7 @@ bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const M
   return true;
 }
 
-bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, int32_t& mode) {
+bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, MessageMode& mode) {
   DialogSimulateKey dialog(parent);
   Dress(dialog);
   if (dialog.ShowModal() != wxID_OK) return false;

@@ -27,4 +27,4 @@ bool AskFileToSaveDialog(wxWindow* parent, wxString& path);
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,
                      ActionChoice& choice);
 // "Simulate Key"; false when called off.
-bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, int32_t& mode);
+bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, MessageMode& mode);

@@ -104,8 +104,8 @@ inline std::vector<std::string> ScratchFolder::Entries() const {
 struct Row {
   int32_t channel;
   int32_t note;
-  int32_t mode;
-  int32_t kind;
+  MessageMode mode;
+  ControlKind kind;
   int32_t playback_number;
   std::string action;  // UTF-8
   bool up_only;
@@ -117,12 +117,12 @@ struct Row {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Row& r) {
-  return out << "{ch " << r.channel << ", note " << r.note << ", mode " << r.mode << ", kind "
-             << r.kind << ", pb " << r.playback_number << ", \"" << r.action << "\", up "
+  return out << "{ch " << r.channel << ", note " << r.note << ", mode "
+             << static_cast<int32_t>(r.mode) << ", kind " << static_cast<int32_t>(r.kind) << ", pb " << r.playback_number << ", \"" << r.action << "\", up "
              << r.up_only << "}";
 }
 
-inline Row Button(int32_t channel, int32_t note, int32_t mode, const std::string& action) {
+inline Row Button(int32_t channel, int32_t note, MessageMode mode, const std::string& action) {
   return {channel, note, mode, ControlKind::Button, 0, action, false};
 }
 inline Row Fader(int32_t channel, int32_t note, int32_t playback, const std::string& action) {

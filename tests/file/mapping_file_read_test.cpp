@@ -67,7 +67,7 @@ std::string InEncoders(const std::string& body) {
   return InMap("<ENCODERS>" + body + "</ENCODERS>");
 }
 
-const int32_t P = MessageMode::PressNote;
+const MessageMode P = MessageMode::PressNote;
 
 // Little-endian UTF-16 bytes with a byte-order mark.
 std::string Utf16Le(const std::u16string& text) {

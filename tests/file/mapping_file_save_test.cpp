@@ -17,7 +17,7 @@
 namespace {
 
 using MM = std::vector<Row>;
-const int32_t P = MessageMode::PressNote;
+const MessageMode P = MessageMode::PressNote;
 const std::string kOldContent = "the previous file, which must survive\n";
 
 std::unique_ptr<MappingTable> ExampleTable() {

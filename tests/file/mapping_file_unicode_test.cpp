@@ -7,7 +7,7 @@
 namespace {
 
 using MM = std::vector<Row>;
-const int32_t P = MessageMode::PressNote;
+const MessageMode P = MessageMode::PressNote;
 
 // True when bytes are well-formed UTF-8: no stray or overlong bytes, no
 // surrogates, nothing past U+10FFFF.
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Unwritable {
   const char* name;
   std::vector<wxUint32> action;  // code points
-  int32_t kind;
+  ControlKind kind;
   const char* code;  // as the reason names it
 };
 

@@ -7,7 +7,7 @@
 namespace {
 
 using MM = std::vector<Row>;
-const int32_t P = MessageMode::PressNote;
+const MessageMode P = MessageMode::PressNote;
 
 // The rows of the example file, in an order the table must sort.
 const MM kExampleRows = {
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"encoder down", Encoder(2, 10, "BUTTON_PAGEUP", false),
                     R"(<ENCODER action="BUTTON_PAGEUP" note="10" octave="2" up_only="False" down_only="True" />)"},
         ElementCase{"rows of an unknown kind are not written",
-                    Row{0, 1, P, 7, 0, "A", false}, ""}));
+                    Row{0, 1, P, ControlKind{7}, 0, "A", false}, ""}));
 
 TEST(MappingFileWrite, EachRowGoesIntoTheSectionOfItsKind) {
   auto table = std::make_unique<MappingTable>();

@@ -561,7 +561,9 @@ TEST_F(SimulateKeyTest, OkWithTheInitialValuesAddsAButton) {
 
 struct KeyCase {
   KeyEntry entry;
-  int32_t channel, note, mode, kind;
+  int32_t channel, note;
+  MessageMode mode;
+  ControlKind kind;
   const char* action;
 };
 
@@ -719,7 +721,7 @@ TEST_F(GridColoursTest, RowsAreDrawnWithReadableTextOnTheirColours) {
   wxGrid* grid = A::Grid(*frame);
   grid->SetDefaultCellTextColour(*wxWHITE);  // as under a dark theme
   MappingSlot other = Button(0, 4);
-  other.kind = 7;
+  other.kind = ControlKind{7};
   Fill({Button(0, 1), Fader(0, 2), Encoder(0, 3), other});
   A::ApplyControl(*frame, 0, 9, MessageMode::PressNote);  // learned: row 4
   const Rgb white{255, 255, 255}, lavender{224, 224, 255}, pink{255, 192, 192},

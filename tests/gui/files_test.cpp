@@ -274,7 +274,7 @@ TEST_F(FileTest, LargeTableRoundTripsThroughSaveAndLoad) {
     MappingSlot& s = table[i];
     s.channel = i / 128;
     s.note = i % 128;
-    s.mode = i % 3;
+    s.mode = static_cast<MessageMode>(i % 3);
     s.action = wxString::Format("BUTTON_GO %d", i % 30 + 1);
     s.in_use = true;
   }

@@ -152,7 +152,7 @@ TEST_F(FrameTest, ExitAndTheCloseBoxEndAnUnchangedDocumentAtOnce) {
 // ---- Grid texts and colours ---------------------------------------------------
 
 struct KindCase {
-  int32_t kind;
+  ControlKind kind;
   const char* text;
   wxColour colour;
 };
@@ -174,11 +174,11 @@ TEST_P(GridKindTest, RowShowsKindTextAndColourInAllCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GridKindTest,
-                         ::testing::Values(KindCase{0, "BUTTON", wxColour(255, 255, 255)},
-                                           KindCase{1, "FADER", wxColour(224, 224, 255)},
-                                           KindCase{2, "ENCODER", wxColour(255, 192, 192)},
-                                           KindCase{7, "DEV", wxColour(255, 255, 128)},
-                                           KindCase{-1, "DEV", wxColour(255, 255, 128)}));
+                         ::testing::Values(KindCase{ControlKind::Button, "BUTTON", wxColour(255, 255, 255)},
+                                           KindCase{ControlKind::Fader, "FADER", wxColour(224, 224, 255)},
+                                           KindCase{ControlKind::Encoder, "ENCODER", wxColour(255, 192, 192)},
+                                           KindCase{ControlKind{7}, "DEV", wxColour(255, 255, 128)},
+                                           KindCase{ControlKind{-1}, "DEV", wxColour(255, 255, 128)}));
 
 // The grid sized by the toolkit itself, and the window laid out again.
 void SizeTheToolkitsWay(noteloomFrame& f) {
@@ -211,12 +211,12 @@ TEST_P(GridSizingTest, FastGridSizingMatchesTheToolkitsSizing) {
   for (int i = 0; i < 60; ++i) {
     const int32_t kind = i % 4;
     AddRow(source, i % 16, (i * 7) % 128, kind == 1 ? MessageMode::Fader : MessageMode::PressNote,
-           kind == 3 ? 9 : kind, i % 5 == 0 ? wxString("A_MUCH_LONGER_ACTION_NAME_THAN_USUAL")
+           ControlKind{kind == 3 ? 9 : kind}, i % 5 == 0 ? wxString("A_MUCH_LONGER_ACTION_NAME_THAN_USUAL")
                                             : wxString::Format("ACTION %d", i));
   }
   // A file may carry an empty action or one that spans two lines.
-  AddRow(source, 15, 126, 0, 0, "");
-  if (GetParam()) AddRow(source, 15, 127, 0, 0, "TWO\nLINES");
+  AddRow(source, 15, 126, MessageMode::PressNote, ControlKind::Button, "");
+  if (GetParam()) AddRow(source, 15, 127, MessageMode::PressNote, ControlKind::Button, "TWO\nLINES");
   A::TakeRows(*frame, source);
 
   noteloomFrame* other = new noteloomFrame(nullptr);
@@ -312,13 +312,6 @@ TEST_F(FrameTest, DetectionModeBoxChangesNothing) {
   radio->GetEventHandler()->ProcessEvent(event);
   EXPECT_EQ(A::Table(*frame)[0].mode, MessageMode::PressNote);
   EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
-}
-
-// Screen point in the middle of a grid cell.
-wxPoint CellCentre(wxGrid* grid, int row, int col) {
-  const wxRect rect = grid->CellToRect(row, col);
-  const wxPoint scrolled = grid->CalcScrolledPosition(rect.GetPosition());
-  return grid->GetGridWindow()->ClientToScreen(scrolled + wxPoint(rect.width / 2, rect.height / 2));
 }
 
 TEST_F(FrameTest, ClickingACellSelectsItsRow) {
@@ -434,7 +427,7 @@ class DeleteTest : public FrameTest, public ::testing::WithParamInterface<Delete
 
 TEST_P(DeleteTest, RemovesTheSelectedRowAndSelectsItsNeighbour) {
   MappingTable rows;
-  for (int i = 0; i < GetParam().rows; ++i) AddRow(rows, 0, 10 + i, 0, 0, "BUTTON_DBO");
+  for (int i = 0; i < GetParam().rows; ++i) AddRow(rows, 0, 10 + i, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
   A::TakeRows(*frame, rows);
   A::SelectSlot(*frame, GetParam().selected);
   Click(A::DeleteButton(*frame));
@@ -503,7 +496,7 @@ TEST_F(FrameTest, DetectionModeBoxOnlyShows) {
   Fill({Button(0, 1, MessageMode::ChangeNote)});
   A::SelectSlot(*frame, 0);
   wxRadioBox* radio = A::DetectModeRadio(*frame);
-  ASSERT_EQ(radio->GetSelection(), MessageMode::ChangeNote);
+  ASSERT_EQ(radio->GetSelection(), static_cast<int>(MessageMode::ChangeNote));
   ASSERT_FALSE(A::IsModified(*frame));
   for (int item : {0, 1}) {
     radio->SetSelection(item);
@@ -511,7 +504,7 @@ TEST_F(FrameTest, DetectionModeBoxOnlyShows) {
     click.SetEventObject(radio);
     click.SetInt(item);
     radio->GetEventHandler()->ProcessEvent(click);
-    EXPECT_EQ(radio->GetSelection(), MessageMode::ChangeNote) << item;
+    EXPECT_EQ(radio->GetSelection(), static_cast<int>(MessageMode::ChangeNote)) << item;
   }
   EXPECT_EQ(A::Table(*frame)[0].mode, MessageMode::ChangeNote);
   EXPECT_FALSE(A::IsModified(*frame));
@@ -645,7 +638,8 @@ TEST_F(FrameTest, TickDuringTheErrorBoxDoesNotLearn) {
 // ---- Apply step ---------------------------------------------------------------------
 
 struct RangeCase {
-  int32_t channel, note, mode;
+  int32_t channel, note;
+  MessageMode mode;
   const char* text;
 };
 
@@ -663,12 +657,12 @@ TEST_P(RangeTest, OutOfRangeShowsTheErrorBoxAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RangeTest,
-    ::testing::Values(RangeCase{16, 0, 0, "Error midi channel must be between 0-15 "},
-                      RangeCase{-1, 0, 0, "Error midi channel must be between 0-15 "},
-                      RangeCase{16, 200, 0, "Error midi channel must be between 0-15 "},
-                      RangeCase{0, 128, 0, "Error midi note must be between 0-127 "},
-                      RangeCase{0, -5, 0, "Error midi note must be between 0-127 "},
-                      RangeCase{0, 0, 6, "Error data error "}));
+    ::testing::Values(RangeCase{16, 0, MessageMode{0}, "Error midi channel must be between 0-15 "},
+                      RangeCase{-1, 0, MessageMode{0}, "Error midi channel must be between 0-15 "},
+                      RangeCase{16, 200, MessageMode{0}, "Error midi channel must be between 0-15 "},
+                      RangeCase{0, 128, MessageMode{0}, "Error midi note must be between 0-127 "},
+                      RangeCase{0, -5, MessageMode{0}, "Error midi note must be between 0-127 "},
+                      RangeCase{0, 0, MessageMode{6}, "Error data error "}));
 
 TEST_F(FrameTest, FullTableIgnoresANewControlButSelectsAKnownOne) {
   MappingTable table;
@@ -680,10 +674,10 @@ TEST_F(FrameTest, FullTableIgnoresANewControlButSelectsAKnownOne) {
   }
   A::TakeRows(*frame, table);
   ASSERT_EQ(Rows(), 500);
-  A::ApplyControl(*frame, 15, 0, 0);
+  A::ApplyControl(*frame, 15, 0, MessageMode::PressNote);
   EXPECT_EQ(Rows(), 500);
   EXPECT_EQ(A::SelectedRow(*frame), -1);
-  A::ApplyControl(*frame, 3, 100, 0);
+  A::ApplyControl(*frame, 3, 100, MessageMode::PressNote);
   EXPECT_EQ(A::SelectedRow(*frame), 3 * 128 + 100);
 }
 

@@ -58,7 +58,7 @@ struct GuiTestAccess {
   static void RebuildGrid(noteloomFrame& f) { f.RebuildGrid(); }
   static void InsertGridRow(noteloomFrame& f, int index) { f.InsertGridRow(index); }
   static void SelectSlot(noteloomFrame& f, int index) { f.SelectSlot(index); }
-  static void ApplyControl(noteloomFrame& f, int32_t channel, int32_t note, int32_t mode) {
+  static void ApplyControl(noteloomFrame& f, int32_t channel, int32_t note, MessageMode mode) {
     f.ApplyControl(channel, note, mode);
   }
   static bool LoadMappingFile(noteloomFrame& f, const wxString& path) {

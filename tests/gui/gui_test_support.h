@@ -4,6 +4,8 @@
 
 #include "gui_test_access.h"
 
+#include "../test_support.h"
+
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "platform/event_log.h"
@@ -13,6 +15,7 @@
 #include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/time.h>
@@ -130,16 +133,6 @@ class TempDir {
   wxString path_;
 };
 
-inline std::string ReadAll(const wxString& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.utf8_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    std::fclose(f);
-  }
-  return out;
-}
 
 inline void WriteAll(const wxString& path, const std::string& text) {
   FILE* f = std::fopen(path.utf8_str(), "wb");
@@ -148,8 +141,15 @@ inline void WriteAll(const wxString& path, const std::string& text) {
   std::fclose(f);
 }
 
+// Screen point in the middle of a grid cell.
+inline wxPoint CellCentre(wxGrid* grid, int row, int col) {
+  const wxRect rect = grid->CellToRect(row, col);
+  const wxPoint scrolled = grid->CalcScrolledPosition(rect.GetPosition());
+  return grid->GetGridWindow()->ClientToScreen(scrolled + wxPoint(rect.width / 2, rect.height / 2));
+}
+
 // Puts a used slot into the first free place of table and sorts.
-inline void AddRow(MappingTable& table, int32_t channel, int32_t note, int32_t mode, int32_t kind,
+inline void AddRow(MappingTable& table, int32_t channel, int32_t note, MessageMode mode, ControlKind kind,
                    const wxString& action, int32_t playback = 0) {
   const int free = table.FirstFreeSlot();
   ASSERT_GE(free, 0);
@@ -211,7 +211,7 @@ class FrameTest : public ::testing::Test {
   noteloomFrame* frame = nullptr;
 };
 
-inline MappingSlot Button(int32_t channel, int32_t note, int32_t mode = MessageMode::PressNote,
+inline MappingSlot Button(int32_t channel, int32_t note, MessageMode mode = MessageMode::PressNote,
                           const wxString& action = "BUTTON_DBO") {
   MappingSlot s;
   s.channel = channel;

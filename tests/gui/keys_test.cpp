@@ -48,12 +48,6 @@ bool KeyboardIn(wxWindow* window) {
   return focus && (focus == widget || is_ancestor(focus, widget));
 }
 
-wxPoint CellCentre(wxGrid* grid, int row, int col) {
-  const wxRect rect = grid->CellToRect(row, col);
-  const wxPoint scrolled = grid->CalcScrolledPosition(rect.GetPosition());
-  return grid->GetGridWindow()->ClientToScreen(scrolled + wxPoint(rect.width / 2, rect.height / 2));
-}
-
 // Lets the toolkit work until the moment at, whatever the program does.
 void PumpUntilTime(wxLongLong at) {
   while (wxGetLocalTimeMillis() < at) Pump(5);

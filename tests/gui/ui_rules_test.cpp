@@ -40,10 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"-2147483648", true, std::numeric_limits<int32_t>::min()}));
 
 TEST(SimulatedKeyMode, FaderPositionGivesTheFaderMode) {
-  EXPECT_EQ(SimulatedKeyMode(0), 0);
-  EXPECT_EQ(SimulatedKeyMode(1), 1);
-  EXPECT_EQ(SimulatedKeyMode(2), 2);
-  EXPECT_EQ(SimulatedKeyMode(3), 4);
+  EXPECT_EQ(SimulatedKeyMode(0), MessageMode::PressNote);
+  EXPECT_EQ(SimulatedKeyMode(1), MessageMode::ValueNote);
+  EXPECT_EQ(SimulatedKeyMode(2), MessageMode::ChangeNote);
+  EXPECT_EQ(SimulatedKeyMode(3), MessageMode::Fader);
 }
 
 class ActionChoiceTest : public ::testing::Test {
@@ -64,7 +64,7 @@ TEST_F(ActionChoiceTest, ListsByKind) {
   EXPECT_EQ(ActionListForKind(catalogue, ControlKind::Button), &catalogue.button_actions);
   EXPECT_EQ(ActionListForKind(catalogue, ControlKind::Fader), &catalogue.fader_actions);
   EXPECT_EQ(ActionListForKind(catalogue, ControlKind::Encoder), nullptr);
-  EXPECT_EQ(ActionListForKind(catalogue, 9), nullptr);
+  EXPECT_EQ(ActionListForKind(catalogue, ControlKind{9}), nullptr);
 }
 
 TEST_F(ActionChoiceTest, ChoiceAppliesOnlyToTheListedKindAndAValidIndex) {
@@ -95,7 +95,8 @@ TEST_F(ActionChoiceTest, ChoiceAppliesOnlyToTheListedKindAndAValidIndex) {
   EXPECT_EQ(button.playback_number, 0);
 }
 
-void Put(MappingTable& table, int32_t note, const wxString& action, int32_t kind = 0) {
+void Put(MappingTable& table, int32_t note, const wxString& action,
+         ControlKind kind = ControlKind::Button) {
   MappingSlot& slot = table[table.FirstFreeSlot()];
   slot.note = note;
   slot.kind = kind;
@@ -126,14 +127,14 @@ TEST(EditedRow, TellsDuplicateKeysApartByActionAndKind) {
   // A duplicate that matches in nothing but the key: the first one.
   EditedRow changed = edited;
   changed.action = "GONE";
-  EXPECT_EQ(FindEditedRow(table, changed), table.FindSlot(0, 20, 0));
+  EXPECT_EQ(FindEditedRow(table, changed), table.FindSlot(0, 20, MessageMode::PressNote));
 }
 
 TEST(SlotView, RowTexts) {
   MappingSlot slot;
   slot.channel = 15;
   slot.note = 7;
-  slot.kind = 42;
+  slot.kind = ControlKind{42};
   slot.action = "X";
   const auto texts = SlotRowTexts(slot);
   EXPECT_EQ(texts[0], "DEV");
@@ -143,7 +144,7 @@ TEST(SlotView, RowTexts) {
 }
 
 struct KindColourCase {
-  int32_t kind;
+  ControlKind kind;
   const char* text;
   int red, green, blue;  // background
 };
@@ -170,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KindColourCase{ControlKind::Button, "BUTTON", 255, 255, 255},
                       KindColourCase{ControlKind::Fader, "FADER", 224, 224, 255},
                       KindColourCase{ControlKind::Encoder, "ENCODER", 255, 192, 192},
-                      KindColourCase{3, "DEV", 255, 255, 128},
-                      KindColourCase{-1, "DEV", 255, 255, 128}));
+                      KindColourCase{ControlKind{3}, "DEV", 255, 255, 128},
+                      KindColourCase{ControlKind{-1}, "DEV", 255, 255, 128}));
 
 // The measure itself, on pairs with known ratios.
 TEST(Contrast, FollowsTheWcagFormula) {

@@ -8,6 +8,7 @@
 #include "model/mapping_table.h"
 
 #include "../case_name.h"
+#include "../test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,7 @@ struct Sent {
 using Stream = std::vector<Sent>;
 
 // A row's key.
-struct Key {
-  int32_t channel, note, mode;
-};
+using Key = RowKey;
 
 // Feeds the stream to a queue as the MIDI library's callback does (each
 // message with the time since the one before), then learns what came in,
@@ -60,10 +59,10 @@ std::vector<LearnOutcome> Play(const Stream& stream, Learner& learner, MappingTa
   return outcomes;
 }
 
-constexpr int32_t kPress = MessageMode::PressNote;
-constexpr int32_t kValue = MessageMode::ValueNote;
-constexpr int32_t kChange = MessageMode::ChangeNote;
-constexpr int32_t kFader = MessageMode::Fader;
+constexpr MessageMode kPress = MessageMode::PressNote;
+constexpr MessageMode kValue = MessageMode::ValueNote;
+constexpr MessageMode kChange = MessageMode::ChangeNote;
+constexpr MessageMode kFader = MessageMode::Fader;
 
 // ---------------------------------------------------------------------------
 // The 14-bit rule step by step
@@ -73,7 +72,7 @@ struct Step {
   std::vector<unsigned char> bytes;
   LearnOutcome::Kind kind;
   int32_t note;  // the row's note for Apply, the coarse control for FineValue
-  int32_t mode;  // for Apply
+  MessageMode mode;  // for Apply
 };
 
 void ExpectSteps(const std::vector<Key>& before, const std::vector<Step>& steps) {
@@ -99,20 +98,20 @@ void ExpectSteps(const std::vector<Key>& before, const std::vector<Step>& steps)
 using K = LearnOutcome;
 
 TEST(FineValueTest, WithinTwoMillisecondsAfterTheCoarseControlAndFromThenOn) {
-  ExpectSteps({}, {{0, {0xB0, 7, 10}, K::Nothing, 0, 0},
-                   {1.9, {0xB0, 39, 5}, K::FineValue, 7, 0},
-                   {300, {0xB0, 39, 6}, K::FineValue, 7, 0},
-                   {600, {0xB0, 39, 127}, K::FineValue, 7, 0},
+  ExpectSteps({}, {{0, {0xB0, 7, 10}, K::Nothing, 0, {}},
+                   {1.9, {0xB0, 39, 5}, K::FineValue, 7, {}},
+                   {300, {0xB0, 39, 6}, K::FineValue, 7, {}},
+                   {600, {0xB0, 39, 127}, K::FineValue, 7, {}},
                    {610, {0xB0, 7, 11}, K::Apply, 7, kFader},
                    // Another coarse control of the channel is not a fine one.
-                   {611, {0xB0, 8, 11}, K::Nothing, 0, 0},
-                   {650, {0xB0, 40, 5}, K::Nothing, 0, 0},
+                   {611, {0xB0, 8, 11}, K::Nothing, 0, {}},
+                   {650, {0xB0, 40, 5}, K::Nothing, 0, {}},
                    {700, {0xB0, 40, 6}, K::Apply, 40, kFader}});
 }
 
 TEST(FineValueTest, LaterThanTwoMillisecondsIsAControlOfItsOwn) {
-  ExpectSteps({}, {{0, {0xB0, 7, 10}, K::Nothing, 0, 0},
-                   {2.5, {0xB0, 39, 127}, K::Nothing, 0, 0},
+  ExpectSteps({}, {{0, {0xB0, 7, 10}, K::Nothing, 0, {}},
+                   {2.5, {0xB0, 39, 127}, K::Nothing, 0, {}},
                    {150, {0xB0, 39, 0}, K::Apply, 39, kChange}});
 }
 
@@ -120,8 +119,8 @@ TEST(FineValueTest, LaterThanTwoMillisecondsIsAControlOfItsOwn) {
 // neighbour fader sent a value, stays a button.
 TEST(FineValueTest, AKnownButtonPressedByChanceRightAfterTheFaderStaysAButton) {
   ExpectSteps({{0, 7, kFader}, {0, 39, kChange}},
-              {{0, {0xB0, 7, 20}, K::Nothing, 0, 0},
-               {0.5, {0xB0, 39, 127}, K::Nothing, 0, 0},
+              {{0, {0xB0, 7, 20}, K::Nothing, 0, {}},
+               {0.5, {0xB0, 39, 127}, K::Nothing, 0, {}},
                {10, {0xB0, 7, 21}, K::Apply, 7, kFader},
                {150, {0xB0, 39, 0}, K::Apply, 39, kChange}});
 }
@@ -169,9 +168,9 @@ struct RowCase {
   std::vector<Key> rows;
   MidiMessage message;  // the pair's second message
   LearnOutcome::Kind pair_kind;
-  int32_t pair_mode;
+  MessageMode pair_mode;
   LearnOutcome::Kind kind;
-  int32_t mode;
+  MessageMode mode;
 };
 
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.what; }
@@ -227,14 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"press release pair beside a fader", {{9, 36, kFader}}, kNote, K::Apply, kPress, K::Apply, kPress},
         RowCase{"note pair with its own row", {{9, 36, kPress}, {9, 36, kFader}}, kNote, K::Apply, kFader,
                 K::Apply, kFader},
-        RowCase{"pressure moving on a pad", {{9, 36, kPress}}, kPressure, K::Apply, kFader, K::PadPressure, 0},
-        RowCase{"pressure 0 127 on a pad", {{9, 36, kValue}}, kPressure, K::NotProcessable, 0, K::PadPressure,
-                0},
+        RowCase{"pressure moving on a pad", {{9, 36, kPress}}, kPressure, K::Apply, kFader, K::PadPressure, {}},
+        RowCase{"pressure 0 127 on a pad", {{9, 36, kValue}}, kPressure, K::NotProcessable, {}, K::PadPressure,
+                {}},
         RowCase{"pressure beside a control change button", {{9, 36, kChange}}, kPressure, K::Apply, kFader,
                 K::Apply, kFader},
-        RowCase{"pressure without a pad", {}, kPressure, K::NotProcessable, 0, K::NotProcessable, 0},
+        RowCase{"pressure without a pad", {}, kPressure, K::NotProcessable, {}, K::NotProcessable, {}},
         RowCase{"pitch bend beside a note button", {{9, 36, kPress}}, kBend, K::Apply, kFader, K::Apply, kFader},
-        RowCase{"nothing stays nothing", {{9, 36, kPress}}, kNote, K::Nothing, 0, K::Nothing, 0}),
+        RowCase{"nothing stays nothing", {{9, 36, kPress}}, kNote, K::Nothing, {}, K::Nothing, {}}),
     CaseName<RowCase>);
 
 // ---------------------------------------------------------------------------
@@ -271,7 +270,7 @@ const Heard kButtonAdded{{kNoteOn, 9, 36, 87}, {R::Added, 9, 36, kPress}};
 const Heard kFull{{kControlChange, 1, 7, 64}, {R::TableFull, 1, 7, kFader}};
 const Heard kFirstNote{{kNoteOn, 9, 36, 87}, {R::Remembered}};
 const Heard kProgram{{12, 0, 5, 0}, {R::CannotBeMapped}};
-const Heard kFine{{kControlChange, 1, 39, 5}, {R::FineValue, 1, 7, 0}};
+const Heard kFine{{kControlChange, 1, 39, 5}, {R::FineValue, 1, 7, {}}};
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, StatusLineTest,
@@ -286,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Note off 0/36, velocity 0"},
         LineCase{"pitch bend toggling", {{{kPitchBend, 3, 5, 127}, {R::CannotBeMapped}}}, 0,
                  "Pitch bend 3/05 = 127: cannot be mapped"},
-        LineCase{"pad pressure", {{{kPolyPressure, 9, 36, 40}, {R::PadPressure, 9, 36, 0}}}, 0,
+        LineCase{"pad pressure", {{{kPolyPressure, 9, 36, 40}, {R::PadPressure, 9, 36, {}}}}, 0,
                  "Polyphonic pressure 9/36 = 40: the pad's own pressure"},
         LineCase{"note out of range", {{{kNoteOn, 0, 200, 127}, {R::OutOfRange, 0, 200, kPress}}}, 0,
                  "Note on 0/200, velocity 127: out of range"},

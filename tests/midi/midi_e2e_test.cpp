@@ -382,8 +382,8 @@ struct LearnCase {
   Script script;  // played after a pause once its first message is learned
   int32_t channel;
   int32_t note;
-  int32_t mode;
-  int32_t kind;
+  MessageMode mode;
+  ControlKind kind;
   const char* kind_text;
   const char* action;
 };
@@ -433,8 +433,8 @@ Script Sweep(unsigned char status, unsigned char number, int from, int to, int s
   return script;
 }
 
-constexpr int32_t kButton = ControlKind::Button;
-constexpr int32_t kFader = ControlKind::Fader;
+constexpr ControlKind kButton = ControlKind::Button;
+constexpr ControlKind kFader = ControlKind::Fader;
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, LearnTest,
@@ -560,7 +560,7 @@ Script FourteenBitFader() {
 struct HandsCase {
   const char* name;
   Script script;
-  std::vector<std::array<int32_t, 3>> rows;  // channel, note, mode: exactly these, in the table's order
+  std::vector<RowKey> rows;  // exactly these, in the table's order
   const char* line;  // what the status bar's second field then starts with
 };
 
@@ -573,9 +573,7 @@ TEST_P(HandsTest, OneRowPerControlSavedThroughTheMenu) {
   const HandsCase& c = GetParam();
   ASSERT_TRUE(Perform(c.script));
   const MappingTable& table = A::Table(*frame);
-  std::vector<std::array<int32_t, 3>> rows;
-  for (int i = 0; i < table.UsedCount(); ++i) rows.push_back({table[i].channel, table[i].note, table[i].mode});
-  EXPECT_EQ(rows, c.rows);
+  EXPECT_EQ(Keys(table), c.rows);
   EXPECT_EQ(Rows(), table.UsedCount());
   const wxString line = A::StatusBar(*frame)->GetStatusText(1);
   EXPECT_TRUE(line.StartsWith(c.line)) << line;
@@ -585,14 +583,14 @@ TEST_P(HandsTest, OneRowPerControlSavedThroughTheMenu) {
   wxTEST_DIALOG(Menu("Save as"), ExpectFile(path));
   const std::string saved = ReadAll(path);
   std::size_t faders = 0;
-  for (const auto& row : c.rows) faders += row[2] == MessageMode::Fader ? 1 : 0;
+  for (const RowKey& row : c.rows) faders += row.mode == MessageMode::Fader ? 1 : 0;
   EXPECT_EQ(Count(saved, "<FADER "), faders) << saved;
   EXPECT_EQ(Count(saved, "<BUTTON "), c.rows.size() - faders) << saved;
 }
 
-constexpr int32_t kPressMode = MessageMode::PressNote;
-constexpr int32_t kChangeMode = MessageMode::ChangeNote;
-constexpr int32_t kFaderMode = MessageMode::Fader;
+constexpr MessageMode kPressMode = MessageMode::PressNote;
+constexpr MessageMode kChangeMode = MessageMode::ChangeNote;
+constexpr MessageMode kFaderMode = MessageMode::Fader;
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, HandsTest,

@@ -40,7 +40,7 @@ struct PairCase {
   LearnOutcome::Kind kind;
   int32_t channel;  // for Apply and NotProcessable
   int32_t note;
-  int32_t mode;  // for Apply
+  MessageMode mode;  // for Apply
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) { *os << c.what; }
@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                  MidiMessage{kControlChange, 15, 127, 0}, K::Apply, 15, 127, MessageMode::ChangeNote},
         // A note and a control change of one number are two controls.
         PairCase{"note-on 127 then control change 0", MidiMessage{kNoteOn, 3, 9, 127},
-                 MidiMessage{kControlChange, 3, 9, 0}, K::Nothing, 0, 0, 0},
+                 MidiMessage{kControlChange, 3, 9, 0}, K::Nothing, 0, 0, {}},
         PairCase{"control change 127 then note-on 0", MidiMessage{kControlChange, 3, 9, 127},
-                 MidiMessage{kNoteOn, 3, 9, 0}, K::Nothing, 0, 0, 0},
+                 MidiMessage{kNoteOn, 3, 9, 0}, K::Nothing, 0, 0, {}},
         // Faders: a value that changes and is not a pure 0/127 toggle.
         PairCase{"control change 10 then 11", MidiMessage{kControlChange, 2, 7, 10},
                  MidiMessage{kControlChange, 2, 7, 11}, K::Apply, 2, 7, MessageMode::Fader},
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"control change 100 then 0 is a fader", MidiMessage{kControlChange, 0, 36, 100},
                  MidiMessage{kControlChange, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
         PairCase{"note 100 then control change 0 is two controls", MidiMessage{kNoteOn, 0, 36, 100},
-                 MidiMessage{kControlChange, 0, 36, 0}, K::Nothing, 0, 0, 0},
+                 MidiMessage{kControlChange, 0, 36, 0}, K::Nothing, 0, 0, {}},
         PairCase{"pitch bend 100 then 0 is a fader", MidiMessage{kPitchBend, 0, 36, 100},
                  MidiMessage{kPitchBend, 0, 36, 0}, K::Apply, 0, 36, MessageMode::Fader},
         PairCase{"value 127 then 126 is a fader", MidiMessage{kControlChange, 0, 1, 127},
@@ -129,37 +129,37 @@ INSTANTIATE_TEST_SUITE_P(
                  MidiMessage{kPolyPressure, 0, 30, 20}, K::Apply, 0, 30, MessageMode::Fader},
         // Pressure comes while a note is held down: the pad's own.
         PairCase{"pressure of a held note is the pad's own", MidiMessage{kNoteOn, 0, 30, 40},
-                 MidiMessage{kPolyPressure, 0, 30, 50}, K::PadPressure, 0, 30, 0},
+                 MidiMessage{kPolyPressure, 0, 30, 50}, K::PadPressure, 0, 30, {}},
         PairCase{"pressure after a release is no pad's", MidiMessage{kNoteOn, 0, 30, 0},
-                 MidiMessage{kPolyPressure, 0, 30, 50}, K::Nothing, 0, 0, 0},
+                 MidiMessage{kPolyPressure, 0, 30, 50}, K::Nothing, 0, 0, {}},
         PairCase{"pitch bend and control change are two controls", MidiMessage{kPitchBend, 0, 30, 40},
-                 MidiMessage{kControlChange, 0, 30, 50}, K::Nothing, 0, 0, 0},
+                 MidiMessage{kControlChange, 0, 30, 50}, K::Nothing, 0, 0, {}},
         // 0/127 toggles of other types cannot be interpreted.
         PairCase{"pitch bend 0 then 127", MidiMessage{kPitchBend, 3, 5, 0}, MidiMessage{kPitchBend, 3, 5, 127},
-                 K::NotProcessable, 3, 5, 0},
+                 K::NotProcessable, 3, 5, {}},
         PairCase{"poly pressure 127 then 0", MidiMessage{kPolyPressure, 0, 60, 127},
-                 MidiMessage{kPolyPressure, 0, 60, 0}, K::NotProcessable, 0, 60, 0},
+                 MidiMessage{kPolyPressure, 0, 60, 0}, K::NotProcessable, 0, 60, {}},
         PairCase{"system message 0 then 127", MidiMessage{kSystem, 0, 126, 0}, MidiMessage{kSystem, 0, 126, 127},
-                 K::NotProcessable, 0, 126, 0},
+                 K::NotProcessable, 0, 126, {}},
         PairCase{"type below 8 toggling", MidiMessage{7, 0, 1, 0}, MidiMessage{7, 0, 1, 127}, K::NotProcessable,
-                 0, 1, 0},
+                 0, 1, {}},
         // Pairs that teach nothing.
         PairCase{"same message twice", MidiMessage{kNoteOn, 0, 36, 127}, MidiMessage{kNoteOn, 0, 36, 127},
-                 K::Nothing, 0, 0, 0},
+                 K::Nothing, 0, 0, {}},
         PairCase{"same fader value twice", MidiMessage{kControlChange, 0, 7, 64},
-                 MidiMessage{kControlChange, 0, 7, 64}, K::Nothing, 0, 0, 0},
+                 MidiMessage{kControlChange, 0, 7, 64}, K::Nothing, 0, 0, {}},
         PairCase{"different channel", MidiMessage{kNoteOn, 0, 36, 127}, MidiMessage{kNoteOff, 1, 36, 0},
-                 K::Nothing, 0, 0, 0},
+                 K::Nothing, 0, 0, {}},
         PairCase{"different note", MidiMessage{kNoteOn, 0, 36, 127}, MidiMessage{kNoteOff, 0, 37, 0}, K::Nothing,
-                 0, 0, 0},
+                 0, 0, {}},
         PairCase{"different controller", MidiMessage{kControlChange, 0, 7, 10},
-                 MidiMessage{kControlChange, 0, 8, 11}, K::Nothing, 0, 0, 0},
+                 MidiMessage{kControlChange, 0, 8, 11}, K::Nothing, 0, 0, {}},
         // A pitch bend's first byte is the low half of its value: two bends
         // pair only when it is the same.
         PairCase{"pitch bends of different first bytes", MidiMessage{kPitchBend, 6, 0, 10},
-                 MidiMessage{kPitchBend, 6, 1, 20}, K::Nothing, 0, 0, 0},
+                 MidiMessage{kPitchBend, 6, 1, 20}, K::Nothing, 0, 0, {}},
         PairCase{"pitch bends of different channels", MidiMessage{kPitchBend, 6, 0, 10},
-                 MidiMessage{kPitchBend, 7, 0, 20}, K::Nothing, 0, 0, 0},
+                 MidiMessage{kPitchBend, 7, 0, 20}, K::Nothing, 0, 0, {}},
         // A first data byte of 128 or more is passed on; the range check of
         // the apply step refuses it.
         PairCase{"note byte 200 pair", MidiMessage{kNoteOn, 0, 200, 127}, MidiMessage{kNoteOff, 0, 200, 0},
@@ -224,7 +224,8 @@ TEST(LearnerTest, EachMessageIsComparedWithThePreviousOneOfItsControl) {
 // Range check of a control about to enter the table
 
 struct RangeCase {
-  int32_t channel, note, mode;
+  int32_t channel, note;
+  MessageMode mode;
   const char* error;  // nullptr when in range
 };
 
@@ -246,17 +247,17 @@ constexpr const char* kNoteError = "Error midi note must be between 0-127 ";
 constexpr const char* kModeError = "Error data error ";
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlRangeTest,
-                         ::testing::Values(RangeCase{0, 0, 0, nullptr},
-                                           RangeCase{15, 127, 5, nullptr},
-                                           RangeCase{16, 0, 0, kChannelError},
-                                           RangeCase{-1, 0, 0, kChannelError},
-                                           RangeCase{16, 200, 0, kChannelError},
-                                           RangeCase{16, 200, 9, kChannelError},
-                                           RangeCase{0, 128, 0, kNoteError},
-                                           RangeCase{0, -1, 0, kNoteError},
-                                           RangeCase{0, 200, 6, kNoteError},
-                                           RangeCase{0, 0, 6, kModeError},
-                                           RangeCase{0, 0, -1, kModeError}));
+                         ::testing::Values(RangeCase{0, 0, MessageMode{0}, nullptr},
+                                           RangeCase{15, 127, MessageMode{5}, nullptr},
+                                           RangeCase{16, 0, MessageMode{0}, kChannelError},
+                                           RangeCase{-1, 0, MessageMode{0}, kChannelError},
+                                           RangeCase{16, 200, MessageMode{0}, kChannelError},
+                                           RangeCase{16, 200, MessageMode{9}, kChannelError},
+                                           RangeCase{0, 128, MessageMode{0}, kNoteError},
+                                           RangeCase{0, -1, MessageMode{0}, kNoteError},
+                                           RangeCase{0, 200, MessageMode{6}, kNoteError},
+                                           RangeCase{0, 0, MessageMode{6}, kModeError},
+                                           RangeCase{0, 0, MessageMode{-1}, kModeError}));
 
 // ---------------------------------------------------------------------------
 // The queue between the input thread and the timer

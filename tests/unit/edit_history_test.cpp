@@ -4,20 +4,15 @@
 
 #include "file/mapping_document.h"
 
+#include "../test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-MappingSlot Row(int32_t channel, int32_t note, const char* action = "BUTTON_DBO") {
-  MappingSlot row;
-  row.channel = channel;
-  row.note = note;
-  row.action = action;
-  row.in_use = true;
-  return row;
-}
+constexpr MessageMode P = MessageMode::PressNote;
 
 std::vector<wxString> Actions(const MappingTable& table) {
   std::vector<wxString> actions;
@@ -38,13 +33,13 @@ TEST(EditHistory, StepsAreTakenBackAndDoneAgainByIndexWithoutSorting) {
   // A loaded file may hold a key twice: the two rows' order is the file's
   // and must survive any undo and redo.
   MappingDocument doc;
-  doc.TakeRows(Rows({Row(0, 5, "low"), Row(5, 5, "first"), Row(5, 5, "second")}), false);
+  doc.TakeRows(Rows({Row(0, 5, P, "low"), Row(5, 5, P, "first"), Row(5, 5, P, "second")}), false);
   const std::vector<wxString> loaded = Actions(doc.Table());
 
   EditHistory history;
   // A row added between the twins' neighbours, the first twin deleted, the
   // second twin given another action.
-  const MappingSlot row = NewControlRow(2, 0, 0);
+  const MappingSlot row = NewControlRow(2, 0, P);
   const int added = doc.Table().PlaceOf(row);
   ASSERT_EQ(added, 1);
   EditStep add = Added(added, row);
@@ -74,7 +69,7 @@ TEST(EditHistory, StepsAreTakenBackAndDoneAgainByIndexWithoutSorting) {
 // a step that does not fit the table changes nothing.
 TEST(EditHistory, AStepOfSeveralRowsIsDoneAndTakenBackWhole) {
   MappingDocument doc;
-  doc.TakeRows(Rows({Row(0, 1, "a"), Row(0, 2, "b"), Row(0, 3, "c"), Row(0, 4, "d")}), false);
+  doc.TakeRows(Rows({Row(0, 1, P, "a"), Row(0, 2, P, "b"), Row(0, 3, P, "c"), Row(0, 4, P, "d")}), false);
   const std::vector<wxString> before = Actions(doc.Table());
   // The second and third rows deleted (the third has become the second by
   // then), the last one changed, and a row put in at the front.
@@ -85,7 +80,7 @@ TEST(EditHistory, AStepOfSeveralRowsIsDoneAndTakenBackWhole) {
   step.rows = {RowChange{1, doc.Table()[1], MappingSlot{}},
                RowChange{1, doc.Table()[2], MappingSlot{}},
                RowChange{1, doc.Table()[3], changed},
-               RowChange{0, MappingSlot{}, Row(0, 0, "new")}};
+               RowChange{0, MappingSlot{}, Row(0, 0, P, "new")}};
   EXPECT_EQ(StepLabel(step), "Delete 4 rows");
   ASSERT_TRUE(doc.Edit(step));
   const std::vector<wxString> after = Actions(doc.Table());
@@ -112,7 +107,7 @@ TEST(EditHistory, AStepOfSeveralRowsIsDoneAndTakenBackWhole) {
 TEST(EditHistory, LabelsNameTheStepAndItsControl) {
   EXPECT_EQ(StepLabel(Added(0, Row(9, 36))), "Add 9/36");
   EXPECT_EQ(StepLabel(DeleteStep(0, Row(0, 36))), "Delete 0/36");
-  EXPECT_EQ(StepLabel(SetActionStep(0, Row(1, 7), Row(1, 7, "BUTTON_GO 1"))), "SetAction 1/07");
+  EXPECT_EQ(StepLabel(SetActionStep(0, Row(1, 7), Row(1, 7, P, "BUTTON_GO 1"))), "SetAction 1/07");
 }
 
 TEST(EditHistory, NewStepDropsWhatCouldBeDoneAgain) {
@@ -199,9 +194,9 @@ TEST(MappingTable, InsertAndEraseShiftTheRowsWithoutSorting) {
   MappingTable table;
   EXPECT_FALSE(table.InsertSlot(1, Row(0, 1)));  // past the used rows
   EXPECT_FALSE(table.EraseSlot(0));             // no row
-  ASSERT_TRUE(table.InsertSlot(0, Row(0, 9, "b")));
-  ASSERT_TRUE(table.InsertSlot(0, Row(0, 9, "a")));  // same key, before it
-  ASSERT_TRUE(table.InsertSlot(2, Row(0, 1, "c")));  // out of order: kept
+  ASSERT_TRUE(table.InsertSlot(0, Row(0, 9, P, "b")));
+  ASSERT_TRUE(table.InsertSlot(0, Row(0, 9, P, "a")));  // same key, before it
+  ASSERT_TRUE(table.InsertSlot(2, Row(0, 1, P, "c")));  // out of order: kept
   EXPECT_EQ(Actions(table), (std::vector<wxString>{"a", "b", "c"}));
   ASSERT_TRUE(table.EraseSlot(0));
   EXPECT_EQ(Actions(table), (std::vector<wxString>{"b", "c"}));
@@ -211,17 +206,17 @@ TEST(MappingTable, InsertAndEraseShiftTheRowsWithoutSorting) {
     ASSERT_TRUE(table.InsertSlot(i, Row(1, i % 128)));
   }
   EXPECT_FALSE(table.InsertSlot(0, Row(2, 0)));  // full
-  EXPECT_EQ(table.AddControl(2, 0, 0), -1);
+  EXPECT_EQ(table.AddControl(2, 0, P), -1);
 }
 
 // A new control goes where sorting would put it, and rows whose key a
 // loaded file holds twice keep their order around it.
 TEST(MappingTable, AddingAControlKeepsEqualKeysInTheirOrder) {
   MappingTable table;
-  ASSERT_TRUE(table.InsertSlot(0, Row(0, 5, "low")));
-  ASSERT_TRUE(table.InsertSlot(1, Row(5, 5, "first")));
-  ASSERT_TRUE(table.InsertSlot(2, Row(5, 5, "second")));
-  ASSERT_TRUE(table.InsertSlot(3, Row(9, 0, "high")));
+  ASSERT_TRUE(table.InsertSlot(0, Row(0, 5, P, "low")));
+  ASSERT_TRUE(table.InsertSlot(1, Row(5, 5, P, "first")));
+  ASSERT_TRUE(table.InsertSlot(2, Row(5, 5, P, "second")));
+  ASSERT_TRUE(table.InsertSlot(3, Row(9, 0, P, "high")));
   EXPECT_EQ(table.AddControl(2, 0, MessageMode::Fader), 1);
   EXPECT_EQ(table[1].action, "FADER_MASTER");
   EXPECT_EQ(table[1].kind, ControlKind::Fader);

@@ -54,7 +54,7 @@ class SessionTest : public ::testing::Test {
 // ---- Learning ------------------------------------------------------------------
 
 TEST_F(SessionTest, PressAndReleaseAtAPersonsPaceAddTheRowBetweenOthersAndSelectIt) {
-  session.TakeRows(Rows({Row(0, 10, 0, "A"), Row(0, 50, 0, "B")}));
+  session.TakeRows(Rows({Row(0, 10, MessageMode::PressNote, "A"), Row(0, 50, MessageMode::PressNote, "B")}));
   view.Take();
   Send(0x90, 36, 127);
   session.Tick();
@@ -89,13 +89,13 @@ TEST_F(SessionTest, OneTickLearnsEveryWaitingMessageAndSelectsTheLastControlOnce
 
 TEST_F(SessionTest, FullTableIgnoresANewControlButSelectsAKnownOne) {
   MappingTable full;
-  for (int i = 0; i < MappingTable::kCapacity; ++i) full[i] = Row(i / 128, i % 128, 0, "X");
+  for (int i = 0; i < MappingTable::kCapacity; ++i) full[i] = Row(i / 128, i % 128, MessageMode::PressNote, "X");
   session.TakeRows(full);
   view.Take();
-  session.ApplyControl(15, 0, 0);
+  session.ApplyControl(15, 0, MessageMode::PressNote);
   EXPECT_EQ(view.Take(), Calls{});
   EXPECT_EQ(view.lines.back(), "Table full (500 rows): 15/00 not added");
-  session.ApplyControl(3, 100, 0);
+  session.ApplyControl(3, 100, MessageMode::PressNote);
   EXPECT_EQ(view.Take(), Calls{"select 484"});
 }
 
@@ -139,7 +139,8 @@ TEST_F(SessionTest, ANewPortStartsLearningAfresh) {
 }
 
 struct RangeCase {
-  int32_t channel, note, mode;
+  int32_t channel, note;
+  MessageMode mode;
   const char* text;
 };
 
@@ -156,11 +157,11 @@ TEST_P(SessionRangeTest, SimulatedKeyOutOfRangeShowsTheErrorAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SessionRangeTest,
-    ::testing::Values(RangeCase{16, 0, 0, "Error midi channel must be between 0-15 "},
-                      RangeCase{-1, 0, 0, "Error midi channel must be between 0-15 "},
-                      RangeCase{16, 200, 0, "Error midi channel must be between 0-15 "},
-                      RangeCase{0, 128, 0, "Error midi note must be between 0-127 "},
-                      RangeCase{0, 0, 6, "Error data error "}));
+    ::testing::Values(RangeCase{16, 0, MessageMode::PressNote, "Error midi channel must be between 0-15 "},
+                      RangeCase{-1, 0, MessageMode::PressNote, "Error midi channel must be between 0-15 "},
+                      RangeCase{16, 200, MessageMode::PressNote, "Error midi channel must be between 0-15 "},
+                      RangeCase{0, 128, MessageMode::PressNote, "Error midi note must be between 0-127 "},
+                      RangeCase{0, 0, MessageMode{6}, "Error data error "}));
 
 TEST_F(SessionTest, SimulatedKeyAddsTheControlLikeALearnedOne) {
   view.controls.push_back({2, 7, MessageMode::Fader});
@@ -174,7 +175,7 @@ TEST_F(SessionTest, SimulatedKeyAddsTheControlLikeALearnedOne) {
 // ---- Selection and delete ---------------------------------------------------------
 
 TEST_F(SessionTest, SelectingAFreeSlotDoesNothing) {
-  session.TakeRows(Rows({Row(0, 1, 0, "A")}));
+  session.TakeRows(Rows({Row(0, 1, MessageMode::PressNote, "A")}));
   session.SelectSlot(0);
   view.Take();
   for (int index : {1, -1, 500}) session.SelectSlot(index);
@@ -192,7 +193,7 @@ class SessionDeleteTest : public SessionTest, public ::testing::WithParamInterfa
 
 TEST_P(SessionDeleteTest, RemovesTheSelectedRowAndSelectsItsNeighbour) {
   MappingTable rows;
-  for (int i = 0; i < GetParam().rows; ++i) rows[i] = Row(0, 10 + i, 0, "BUTTON_DBO");
+  for (int i = 0; i < GetParam().rows; ++i) rows[i] = Row(0, 10 + i, MessageMode::PressNote, "BUTTON_DBO");
   session.TakeRows(rows);
   session.SelectSlot(GetParam().selected);
   view.Take();
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SessionDeleteTest,
                                            DeleteCase{5, 0, 0}, DeleteCase{1, 0, -1}));
 
 TEST_F(SessionTest, DeleteWithoutSelectionDoesNothing) {
-  session.TakeRows(Rows({Row(0, 1, 0, "A"), Row(0, 2, 0, "B")}));
+  session.TakeRows(Rows({Row(0, 1, MessageMode::PressNote, "A"), Row(0, 2, MessageMode::PressNote, "B")}));
   view.Take();
   session.DeleteSelectedRow();
   EXPECT_EQ(view.Take(), Calls{});
@@ -223,7 +224,7 @@ TEST_F(SessionTest, DeleteWithoutSelectionDoesNothing) {
 // the edited one: the choice goes to the edited row where it is now, and
 // the selection stays on it.
 TEST_F(SessionTest, SetActionGoesToTheEditedRowAfterLearningMovedIt) {
-  session.TakeRows(Rows({Row(0, 50, 0, "BUTTON_DBO")}));
+  session.TakeRows(Rows({Row(0, 50, MessageMode::PressNote, "BUTTON_DBO")}));
   session.SelectSlot(0);
   view.Take();
   const int go_3 = session.Catalogue().button_actions.Index("BUTTON_GO 3");
@@ -275,7 +276,7 @@ class SessionFileTest : public SessionTest {
 };
 
 TEST_F(SessionFileTest, NewAsksAboutChangesAndCancelKeepsThem) {
-  session.ApplyControl(0, 36, 0);
+  session.ApplyControl(0, 36, MessageMode::PressNote);
   view.Take();
   session.New();  // Cancel
   EXPECT_EQ(view.Take(), Calls{"ask Unsaved changes"});
@@ -293,7 +294,7 @@ TEST_F(SessionFileTest, NewAsksAboutChangesAndCancelKeepsThem) {
 // "Yes" saves as "Save" does, through the save prompt for a new document;
 // the command goes on only when the file was written.
 TEST_F(SessionFileTest, YesSavesThroughThePromptAndGoesOnOnlyWhenWritten) {
-  session.ApplyControl(0, 36, 0);
+  session.ApplyControl(0, 36, MessageMode::PressNote);
   view.Take();
   view.answers.push_back(Answer::Yes);
   session.New();  // the save prompt is called off
@@ -346,7 +347,7 @@ TEST_F(SessionFileTest, ALoadSelectsItsFirstRow) {
 }
 
 TEST_F(SessionFileTest, AFileThatDoesNotLoadChangesNothing) {
-  session.ApplyControl(0, 36, 0);
+  session.ApplyControl(0, 36, MessageMode::PressNote);
   view.Take();
   EXPECT_FALSE(session.LoadMappingFile(File("missing.vtmidi")));
   EXPECT_EQ(view.Take(), Calls{std::string("notice Error loading the file: ") + kLoadErrorText});
@@ -359,7 +360,7 @@ TEST_F(SessionFileTest, AFileThatDoesNotLoadChangesNothing) {
 // writes nothing and leaves the document's file as it was.
 TEST_F(SessionFileTest, LengthenedNameOfAnExistingFileIsAskedAbout) {
   ASSERT_TRUE(SaveMappingFile(MappingTable(), File("show.vtmidi")).ok);
-  session.ApplyControl(0, 36, 0);
+  session.ApplyControl(0, 36, MessageMode::PressNote);
   view.Take();
   view.paths.push_back(File("show"));
   view.answers.push_back(Answer::No);
@@ -473,7 +474,7 @@ TEST_F(SessionTest, RefreshMidiStartsAfreshAndOpensThePreselectedPort) {
 // Each kind of step taken back and done again: the row goes back by index,
 // with the selection it had, and the window is told of the one row.
 TEST_F(SessionFileTest, UndoAndRedoPutRowsAndSelectionBack) {
-  session.TakeRows(Rows({Row(0, 10, 0, "BUTTON_GO 1"), Row(0, 50, 0, "BUTTON_GO 2")}));
+  session.TakeRows(Rows({Row(0, 10, MessageMode::PressNote, "BUTTON_GO 1"), Row(0, 50, MessageMode::PressNote, "BUTTON_GO 2")}));
   session.SelectSlot(1);
   Send(0x90, 36, 127);
   Send(0x80, 36, 0);
@@ -537,11 +538,11 @@ TEST_F(SessionTest, UndoingALearnedRowForgetsTheControl) {
 // The changed flag follows the history: back at the state last saved or
 // loaded, nothing is asked before the document is set aside.
 TEST_F(SessionFileTest, ChangedFlagFollowsTheHistory) {
-  session.ApplyControl(0, 36, 0);
-  session.ApplyControl(0, 37, 0);
+  session.ApplyControl(0, 36, MessageMode::PressNote);
+  session.ApplyControl(0, 37, MessageMode::PressNote);
   view.paths.push_back(File("show"));
   ASSERT_TRUE(session.SaveFileAs());
-  session.ApplyControl(0, 38, 0);
+  session.ApplyControl(0, 38, MessageMode::PressNote);
   EXPECT_TRUE(session.Document().IsModified());
   session.Undo();
   EXPECT_FALSE(session.Document().IsModified());
@@ -554,7 +555,7 @@ TEST_F(SessionFileTest, ChangedFlagFollowsTheHistory) {
   EXPECT_FALSE(session.History().CanUndo());
 
   // A load starts a new history; a failed one keeps the old.
-  session.ApplyControl(1, 1, 0);
+  session.ApplyControl(1, 1, MessageMode::PressNote);
   EXPECT_FALSE(session.LoadMappingFile(File("missing.vtmidi")));
   EXPECT_TRUE(session.History().CanUndo());
   view.answers.push_back(Answer::No);
@@ -588,7 +589,8 @@ class MirrorView : public RecordingView {
 
 std::string Describe(const MappingSlot& s) {
   return std::to_string(s.channel) + "/" + std::to_string(s.note) + "/" +
-         std::to_string(s.mode) + " " + std::to_string(s.kind) + " " +
+         std::to_string(static_cast<int32_t>(s.mode)) + " " +
+         std::to_string(static_cast<int32_t>(s.kind)) + " " +
          std::to_string(s.playback_number) + " " + s.action.ToStdString();
 }
 
@@ -650,10 +652,15 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
         session.Tick();
         break;
       }
-      case 5:  // "Simulate Key"
-        view.controls.push_back({pick(2), pick(40), pick(3) == 0 ? MessageMode::Fader : pick(3)});
+      case 5: {  // "Simulate Key"
+        const int32_t channel = pick(2);
+        const int32_t note = pick(40);
+        const int mode = pick(3);
+        view.controls.push_back(
+            {channel, note, mode == 0 ? MessageMode::Fader : static_cast<MessageMode>(mode)});
         session.SimulateKey();
         break;
+      }
       case 6: case 7:  // "SetAction"
         if (used == 0) break;
         session.SelectSlot(pick(used));

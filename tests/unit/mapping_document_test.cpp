@@ -52,7 +52,7 @@ std::string FileWithButtons(int rows, const char* root = "MIDIMAP") {
 }
 
 // A learned control as a new row, the step the session makes of it.
-int AddControl(MappingDocument& doc, int32_t channel, int32_t note, int32_t mode) {
+int AddControl(MappingDocument& doc, int32_t channel, int32_t note, MessageMode mode) {
   const MappingSlot row = NewControlRow(channel, note, mode);
   const int index = doc.Table().PlaceOf(row);
   return index >= 0 && doc.Edit(AddStep(index, row)) ? index : -1;

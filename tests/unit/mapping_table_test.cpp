@@ -1,18 +1,22 @@
 #include "model/mapping_table.h"
 
+#include "../test_support.h"
+
 #include <gtest/gtest.h>
 
-#include <tuple>
 #include <vector>
 
 namespace {
 
-struct Key {
-  int channel, note, mode;
-};
+constexpr MessageMode P = MessageMode::PressNote;
+constexpr MessageMode V = MessageMode::ValueNote;
+constexpr MessageMode C = MessageMode::ChangeNote;
+constexpr MessageMode M = MessageMode::ChangeMode;
+constexpr MessageMode F = MessageMode::Fader;
+constexpr MessageMode E = MessageMode::Encoder;
 
 // Fills the first free slot the way loading does, without sorting.
-int Put(MappingTable& table, Key key, const char* action = "BUTTON_DBO") {
+int Put(MappingTable& table, RowKey key, const char* action = "BUTTON_DBO") {
   const int i = table.FirstFreeSlot();
   if (i < 0) return -1;
   table[i].channel = key.channel;
@@ -23,21 +27,13 @@ int Put(MappingTable& table, Key key, const char* action = "BUTTON_DBO") {
   return i;
 }
 
-std::vector<std::tuple<int, int, int>> Keys(const MappingTable& table) {
-  std::vector<std::tuple<int, int, int>> keys;
-  for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
-    keys.emplace_back(table[i].channel, table[i].note, table[i].mode);
-  }
-  return keys;
-}
-
 void ExpectEmpty(const MappingSlot& s) {
   EXPECT_FALSE(s.in_use);
   EXPECT_EQ(s.action, "BUTTON_DBO");
-  EXPECT_EQ(s.mode, 0);
+  EXPECT_EQ(s.mode, P);
   EXPECT_EQ(s.channel, 0);
   EXPECT_EQ(s.note, 0);
-  EXPECT_EQ(s.kind, 0);
+  EXPECT_EQ(s.kind, ControlKind::Button);
   EXPECT_EQ(s.playback_number, 0);
   EXPECT_FALSE(s.up_only);
 }
@@ -45,7 +41,7 @@ void ExpectEmpty(const MappingSlot& s) {
 TEST(MappingTable, StartsEmpty) {
   MappingTable table;
   EXPECT_EQ(table.FirstFreeSlot(), 0);
-  EXPECT_EQ(table.FindSlot(0, 0, 0), -1);
+  EXPECT_EQ(table.FindSlot(0, 0, P), -1);
   EXPECT_EQ(table.UsedCount(), 0);
   ExpectEmpty(table[0]);
   ExpectEmpty(table[499]);
@@ -53,23 +49,22 @@ TEST(MappingTable, StartsEmpty) {
 
 TEST(MappingTable, SortOrdersByChannelThenNoteThenMode) {
   MappingTable table;
-  Put(table, {1, 0, 0});
-  Put(table, {0, 61, 0});
-  Put(table, {0, 60, 5});
-  Put(table, {0, 60, 4});
-  Put(table, {-1, 127, 0});  // signed comparison: files may hold negatives
+  Put(table, {1, 0, P});
+  Put(table, {0, 61, P});
+  Put(table, {0, 60, E});
+  Put(table, {0, 60, F});
+  Put(table, {-1, 127, P});  // signed comparison: files may hold negatives
   table.SortTable();
-  const std::vector<std::tuple<int, int, int>> want = {
-      {-1, 127, 0}, {0, 60, 4}, {0, 60, 5}, {0, 61, 0}, {1, 0, 0}};
+  const std::vector<RowKey> want = {{-1, 127, P}, {0, 60, F}, {0, 60, E}, {0, 61, P}, {1, 0, P}};
   EXPECT_EQ(Keys(table), want);
   EXPECT_EQ(table.FirstFreeSlot(), 5);
 }
 
 TEST(MappingTable, SortMovesWholeSlotsAndGathersFreeSlotsAtTheEnd) {
   MappingTable table;
-  Put(table, {3, 0, 0}, "A");
-  Put(table, {2, 0, 0}, "B");
-  Put(table, {1, 0, 4}, "C");
+  Put(table, {3, 0, P}, "A");
+  Put(table, {2, 0, P}, "B");
+  Put(table, {1, 0, F}, "C");
   table[2].kind = ControlKind::Fader;
   table[2].playback_number = 7;
   table[2].up_only = true;
@@ -88,9 +83,9 @@ TEST(MappingTable, SortMovesWholeSlotsAndGathersFreeSlotsAtTheEnd) {
 // what files saved by the console rely on, so it is pinned down here.
 TEST(MappingTable, SortKeepsTheSelectionSortOrderForEqualKeys) {
   MappingTable table;
-  Put(table, {5, 5, 0}, "first");
-  Put(table, {5, 5, 0}, "second");
-  Put(table, {1, 1, 0}, "low");
+  Put(table, {5, 5, P}, "first");
+  Put(table, {5, 5, P}, "second");
+  Put(table, {1, 1, P}, "low");
   table.SortTable();
   // i=0: minimum is "low" at 2, swapped with "first"; i=1: "second" stays
   // (equal key does not move m), so "first" ends up last.
@@ -98,12 +93,12 @@ TEST(MappingTable, SortKeepsTheSelectionSortOrderForEqualKeys) {
   EXPECT_EQ(table[1].action, "second");
   EXPECT_EQ(table[2].action, "first");
   // FindSlot answers the first of the duplicates.
-  EXPECT_EQ(table.FindSlot(5, 5, 0), 1);
+  EXPECT_EQ(table.FindSlot(5, 5, P), 1);
 
   MappingTable stays;
-  Put(stays, {5, 5, 0}, "first");
-  Put(stays, {5, 5, 0}, "second");
-  Put(stays, {9, 9, 0}, "high");
+  Put(stays, {5, 5, P}, "first");
+  Put(stays, {5, 5, P}, "second");
+  Put(stays, {9, 9, P}, "high");
   stays.SortTable();
   EXPECT_EQ(stays[0].action, "first");
   EXPECT_EQ(stays[1].action, "second");
@@ -111,37 +106,37 @@ TEST(MappingTable, SortKeepsTheSelectionSortOrderForEqualKeys) {
 
 TEST(MappingTable, FindSlotMatchesTheWholeKey) {
   MappingTable table;
-  Put(table, {0, 60, 0});
-  Put(table, {0, 60, 4});
-  Put(table, {2, 7, 2});
+  Put(table, {0, 60, P});
+  Put(table, {0, 60, F});
+  Put(table, {2, 7, C});
   table.SortTable();
-  EXPECT_EQ(table.FindSlot(0, 60, 0), 0);
-  EXPECT_EQ(table.FindSlot(0, 60, 4), 1);
-  EXPECT_EQ(table.FindSlot(2, 7, 2), 2);
-  EXPECT_EQ(table.FindSlot(0, 60, 1), -1);
-  EXPECT_EQ(table.FindSlot(0, 61, 0), -1);
-  EXPECT_EQ(table.FindSlot(1, 60, 0), -1);
-  EXPECT_EQ(table.FindSlot(3, 0, 0), -1);
+  EXPECT_EQ(table.FindSlot(0, 60, P), 0);
+  EXPECT_EQ(table.FindSlot(0, 60, F), 1);
+  EXPECT_EQ(table.FindSlot(2, 7, C), 2);
+  EXPECT_EQ(table.FindSlot(0, 60, V), -1);
+  EXPECT_EQ(table.FindSlot(0, 61, P), -1);
+  EXPECT_EQ(table.FindSlot(1, 60, P), -1);
+  EXPECT_EQ(table.FindSlot(3, 0, P), -1);
 }
 
 TEST(MappingTable, FullTable) {
   MappingTable table;
   for (int i = 0; i < MappingTable::kCapacity; ++i) {
-    ASSERT_EQ(Put(table, {i / 128, i % 128, 0}), i);
+    ASSERT_EQ(Put(table, {i / 128, i % 128, P}), i);
   }
   EXPECT_EQ(table.FirstFreeSlot(), -1);
   EXPECT_EQ(table.UsedCount(), 500);
-  EXPECT_EQ(Put(table, {15, 0, 0}), -1);
+  EXPECT_EQ(Put(table, {15, 0, P}), -1);
   table.SortTable();
-  EXPECT_EQ(table.FindSlot(3, 115, 0), 499);
-  EXPECT_EQ(table.FindSlot(15, 0, 0), -1);
+  EXPECT_EQ(table.FindSlot(3, 115, P), 499);
+  EXPECT_EQ(table.FindSlot(15, 0, P), -1);
 }
 
 TEST(MappingTable, RemoveSlotClosesTheGap) {
   MappingTable table;
-  Put(table, {0, 1, 0}, "r0");
-  Put(table, {0, 2, 0}, "r1");
-  Put(table, {0, 3, 0}, "r2");
+  Put(table, {0, 1, P}, "r0");
+  Put(table, {0, 2, P}, "r1");
+  Put(table, {0, 3, P}, "r2");
   table.RemoveSlot(0);
   EXPECT_EQ(table[0].action, "r1");
   EXPECT_EQ(table[1].action, "r2");
@@ -155,7 +150,7 @@ TEST(MappingTable, RemoveSlotClosesTheGap) {
 
 TEST(MappingTable, ClearEmptiesEverySlot) {
   MappingTable table;
-  Put(table, {1, 2, 3}, "BUTTON_GO 1");
+  Put(table, {1, 2, M}, "BUTTON_GO 1");
   table[0].kind = ControlKind::Encoder;
   table[0].up_only = true;
   table.Clear();
@@ -191,13 +186,15 @@ TEST(LabelHelpers, NoteName) {
 // The words the grid's tooltip gives for a row's mode, so that two rows of
 // one number can be told apart.
 TEST(LabelHelpers, DetectionModeName) {
-  const std::pair<int32_t, const char*> cases[] = {
+  const std::pair<MessageMode, const char*> cases[] = {
       {MessageMode::PressNote, "press/release"}, {MessageMode::ValueNote, "note value"},
       {MessageMode::ChangeNote, "change note"},  {MessageMode::ChangeMode, "change mode"},
       {MessageMode::Fader, "fader"},             {MessageMode::Encoder, "encoder"},
-      {6, "mode 6"},                             {-1, "mode -1"},
+      {MessageMode{6}, "mode 6"},                {MessageMode{-1}, "mode -1"},
   };
-  for (const auto& [mode, text] : cases) EXPECT_EQ(DetectionModeName(mode), text) << mode;
+  for (const auto& [mode, text] : cases) {
+    EXPECT_EQ(DetectionModeName(mode), text) << static_cast<int32_t>(mode);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "session/editor_session.h"
 
+#include "../test_support.h"
+
 #include <wx/filename.h>
 
 #include <deque>
@@ -25,7 +27,8 @@ class RecordingView : public SessionView {
   std::deque<wxString> paths;  // for both file prompts; none left: called off
   std::deque<ActionChoice> choices;
   struct Control {
-    int32_t channel, note, mode;
+    int32_t channel, note;
+    MessageMode mode;
   };
   std::deque<Control> controls;
   // Runs inside the next box, question, prompt or dialog, then is cleared.
@@ -75,7 +78,7 @@ class RecordingView : public SessionView {
     choice = Take(choices, ActionChoice{});
     return true;
   }
-  bool AskControl(int32_t& channel, int32_t& note, int32_t& mode) override {
+  bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) override {
     calls.push_back("ask control");
     RunInside();
     if (controls.empty()) return false;
@@ -175,17 +178,6 @@ class FakeMidi : public MidiBackEnd {
   wxString open_name_;
   wxString error_;
 };
-
-inline MappingSlot Row(int32_t channel, int32_t note, int32_t mode, const wxString& action) {
-  MappingSlot slot;
-  slot.channel = channel;
-  slot.note = note;
-  slot.mode = mode;
-  slot.kind = mode == MessageMode::Fader ? ControlKind::Fader : ControlKind::Button;
-  slot.action = action;
-  slot.in_use = true;
-  return slot;
-}
 
 inline MappingTable Rows(std::initializer_list<MappingSlot> rows) {
   MappingTable table;

@@ -51,24 +51,7 @@ Stream Together(std::vector<Stream> parts) {
 }
 
 // A row's key.
-struct Key {
-  int32_t channel, note, mode;
-  friend bool operator==(const Key& a, const Key& b) {
-    return std::tie(a.channel, a.note, a.mode) == std::tie(b.channel, b.note, b.mode);
-  }
-  friend bool operator<(const Key& a, const Key& b) {
-    return std::tie(a.channel, a.note, a.mode) < std::tie(b.channel, b.note, b.mode);
-  }
-};
-void PrintTo(const Key& k, std::ostream* os) { *os << k.channel << "/" << k.note << " mode " << k.mode; }
-
-std::vector<Key> Keys(const MappingTable& table) {
-  std::vector<Key> keys;
-  for (int i = 0; i < table.UsedCount(); ++i) {
-    keys.push_back(Key{table[i].channel, table[i].note, table[i].mode});
-  }
-  return keys;
-}
+using Key = RowKey;
 
 class SessionLearningTest : public ::testing::Test {
  protected:
@@ -141,10 +124,10 @@ TEST_P(HandsTest, EachControlGetsOneRowAndTheLineSaysWhatCameIn) {
   EXPECT_EQ(session.DroppedMessages(), 0u);
 }
 
-constexpr int32_t kPress = MessageMode::PressNote;
-constexpr int32_t kValue = MessageMode::ValueNote;
-constexpr int32_t kChange = MessageMode::ChangeNote;
-constexpr int32_t kFader = MessageMode::Fader;
+constexpr MessageMode kPress = MessageMode::PressNote;
+constexpr MessageMode kValue = MessageMode::ValueNote;
+constexpr MessageMode kChange = MessageMode::ChangeNote;
+constexpr MessageMode kFader = MessageMode::Fader;
 
 INSTANTIATE_TEST_SUITE_P(
     People, HandsTest,
@@ -334,7 +317,7 @@ TEST_F(SessionLearningTest, AProgramChangeIsToldWhenItCameLast) {
 
 TEST_F(SessionLearningTest, AFullTableSaysWhatWasNotAdded) {
   MappingTable full;
-  for (int i = 0; i < MappingTable::kCapacity; ++i) full[i] = Row(i / 128, i % 128, 0, "X");
+  for (int i = 0; i < MappingTable::kCapacity; ++i) full[i] = Row(i / 128, i % 128, MessageMode::PressNote, "X");
   session.TakeRows(full);
   view.Take();
   Play({{0, {0xBF, 7, 10}}, {10, {0xBF, 7, 11}}});
