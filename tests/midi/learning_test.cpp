@@ -154,8 +154,8 @@ TEST(FineValueTest, ResetForgetsWhichControlsAreFine) {
 // A button on n + 32 beside fader n, and true 14-bit faders
 
 // The rows of table, in order.
-std::vector<std::tuple<int32_t, int32_t, int32_t>> Rows(const MappingTable& table) {
-  std::vector<std::tuple<int32_t, int32_t, int32_t>> rows;
+std::vector<std::tuple<int32_t, int32_t, MessageMode>> Rows(const MappingTable& table) {
+  std::vector<std::tuple<int32_t, int32_t, MessageMode>> rows;
   for (int i = 0; i < table.UsedCount(); ++i) rows.emplace_back(table[i].channel, table[i].note, table[i].mode);
   return rows;
 }
@@ -254,7 +254,7 @@ TEST_P(ButtonBesideFaderTest, EveryTapLearnsTheButton) {
   // Two messages a tap; the very first press is only remembered.
   EXPECT_EQ(count.applied, 2 * static_cast<int>(times.size()) + 1);
   EXPECT_EQ(count.other, 0);
-  const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{1, 1, kFader}, {1, 33, kChange}};
+  const std::vector<std::tuple<int32_t, int32_t, MessageMode>> expected{{1, 1, kFader}, {1, 33, kChange}};
   EXPECT_EQ(Rows(table), expected);
 }
 
@@ -291,7 +291,7 @@ TEST(FourteenBitTest, AFaderSendingBothHalvesIsOneRow) {
     EXPECT_EQ(outcomes[i].kind, K::FineValue);
     EXPECT_EQ(outcomes[i].note, 7);
   }
-  const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{2, 7, kFader}};
+  const std::vector<std::tuple<int32_t, int32_t, MessageMode>> expected{{2, 7, kFader}};
   EXPECT_EQ(Rows(table), expected);
 }
 
@@ -309,7 +309,7 @@ TEST(FourteenBitTest, BesideAFaderAndItsButtonOnAnotherChannel) {
   const ButtonCount count = CountButton(stream, outcomes, 1, 35);
   EXPECT_EQ(count.applied, 2 * static_cast<int>(taps.size()) - 1);
   EXPECT_EQ(count.other, 0);
-  const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{0, 3, kFader}, {1, 3, kFader}, {1, 35, kChange}};
+  const std::vector<std::tuple<int32_t, int32_t, MessageMode>> expected{{0, 3, kFader}, {1, 3, kFader}, {1, 35, kChange}};
   EXPECT_EQ(Rows(table), expected);
 }
 
@@ -325,7 +325,7 @@ TEST(FourteenBitTest, TheFineHalfAlone) {
   MappingTable table;
   Learner learner;
   const std::vector<LearnOutcome> outcomes = Play(stream, learner, table);
-  const std::vector<std::tuple<int32_t, int32_t, int32_t>> before_delete{{0, 8, kFader}, {0, 40, kFader}};
+  const std::vector<std::tuple<int32_t, int32_t, MessageMode>> before_delete{{0, 8, kFader}, {0, 40, kFader}};
   EXPECT_EQ(Rows(table), before_delete);
   for (std::size_t i = 20; i < outcomes.size(); ++i) {
     if (stream[i].bytes[1] == 40) {
@@ -338,7 +338,7 @@ TEST(FourteenBitTest, TheFineHalfAlone) {
   Stream more = FourteenBit(0, 8, 2000, 50, 1000);
   for (int i = 0; i < 30; ++i) more.push_back({2200.0 + 10 * i, {0xB0, 40, static_cast<unsigned char>(i * 3)}});
   Play(more, learner, table);
-  const std::vector<std::tuple<int32_t, int32_t, int32_t>> after{{0, 8, kFader}};
+  const std::vector<std::tuple<int32_t, int32_t, MessageMode>> after{{0, 8, kFader}};
   EXPECT_EQ(Rows(table), after);
 }
 
@@ -358,7 +358,7 @@ TEST(FourteenBitTest, LaterEvidenceUndoesThePairing) {
     MappingTable table;
     Learner learner;
     Play(stream, learner, table);
-    const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{0, 5, kFader}, {0, 37, kFader}};
+    const std::vector<std::tuple<int32_t, int32_t, MessageMode>> expected{{0, 5, kFader}, {0, 37, kFader}};
     EXPECT_EQ(Rows(table), expected);
   }
   {
@@ -372,7 +372,7 @@ TEST(FourteenBitTest, LaterEvidenceUndoesThePairing) {
     MappingTable table;
     Learner learner;
     Play(stream, learner, table);
-    const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{0, 5, kFader}, {0, 37, kFader}};
+    const std::vector<std::tuple<int32_t, int32_t, MessageMode>> expected{{0, 5, kFader}, {0, 37, kFader}};
     EXPECT_EQ(Rows(table), expected);
   }
 }

@@ -328,7 +328,7 @@ TEST_F(SessionFileTest, ALoadSelectsItsFirstRow) {
   rows.SortTable();
   ASSERT_TRUE(SaveMappingFile(rows, File("three.vtmidi")).ok);
   ASSERT_TRUE(SaveMappingFile(MappingTable(), File("none.vtmidi")).ok);
-  session.ApplyControl(0, 70, 0);
+  session.ApplyControl(0, 70, MessageMode::PressNote);
   session.SelectSlot(0);
   view.Take();
   EXPECT_TRUE(session.LoadMappingFile(File("three.vtmidi")));

@@ -40,7 +40,7 @@ class SessionOpenTest : public ::testing::Test {
   // A file of one button, written as "Save" writes it.
   wxString Saved(const char* name) {
     MappingTable table;
-    table[0] = Row(0, 36, 0, "BUTTON_GO 1");
+    table[0] = Row(0, 36, MessageMode::PressNote, "BUTTON_GO 1");
     const wxString path = dir + "/" + name;
     EXPECT_TRUE(SaveMappingFile(table, path).ok);
     return path;
@@ -55,8 +55,8 @@ const std::string kLoadError = std::string("notice Error loading the file: ") + 
 
 TEST_F(SessionOpenTest, OpenFileAsksAboutUnsavedChangesThenLoadsAsLoadDoes) {
   const wxString show = Saved("shows/show.vtmidi");
-  session.ApplyControl(0, 40, 0);
-  session.ApplyControl(0, 41, 0);
+  session.ApplyControl(0, 40, MessageMode::PressNote);
+  session.ApplyControl(0, 41, MessageMode::PressNote);
   view.Take();
 
   EXPECT_FALSE(session.OpenFile(show));  // Cancel
@@ -110,7 +110,7 @@ TEST_F(SessionOpenTest, ARecentFileThatIsGoneShowsTheLoadErrorAndLeavesTheList) 
   ASSERT_TRUE(session.OpenFile(kept));
   ASSERT_TRUE(session.OpenFile(gone));
   ASSERT_TRUE(wxRemoveFile(gone));
-  session.ApplyControl(0, 50, 0);
+  session.ApplyControl(0, 50, MessageMode::PressNote);
   view.Take();
 
   // The unsaved-changes question first, as "Load" asks it.
@@ -134,7 +134,7 @@ TEST_F(SessionOpenTest, SavingOnYesDoesNotChangeWhichEntryOpens) {
   const wxString second = Saved("second.vtmidi");
   ASSERT_TRUE(session.OpenFile(first));
   ASSERT_TRUE(session.OpenFile(second));
-  session.ApplyControl(0, 50, 0);
+  session.ApplyControl(0, 50, MessageMode::PressNote);
   view.Take();
   view.answers.push_back(Answer::Yes);
   session.OpenRecent(1);  // first; saving second puts it on top
@@ -152,7 +152,7 @@ TEST_F(SessionOpenTest, PromptsStartInTheFilesFolderElseTheNewestRecentElseDocum
   session.Open();
   ASSERT_TRUE(wxFileName::Rmdir(dir + "/shows", wxPATH_RMDIR_RECURSIVE));
   session.Open();  // that folder is gone: Documents
-  session.ApplyControl(0, 36, 0);
+  session.ApplyControl(0, 36, MessageMode::PressNote);
   session.SaveFileAs();
   EXPECT_EQ(view.prompt_folders, (Paths{dir + "/Documents", dir + "/shows", dir + "/shows",
                                         dir + "/Documents", dir + "/Documents"}));
