@@ -61,6 +61,18 @@ class SystemDialogLook {
         ::SendMessageW(dialog, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
       }
     }
+    CentreOnOwner(dialog);
+    // A task dialog (what a message box is here) takes its final size
+    // after it first becomes active: centred once more a moment later.
+    ::SetTimer(dialog, kRecentreTimer, 50, &SystemDialogLook::Recentre);
+  }
+
+  static void CALLBACK Recentre(HWND dialog, UINT, UINT_PTR timer, DWORD) {
+    ::KillTimer(dialog, timer);
+    CentreOnOwner(dialog);
+  }
+
+  static void CentreOnOwner(HWND dialog) {
     const HWND owner = ::GetWindow(dialog, GW_OWNER);
     RECT outer, box;
     if (!owner || !::GetWindowRect(owner, &outer) || !::GetWindowRect(dialog, &box)) return;
@@ -79,6 +91,8 @@ class SystemDialogLook {
     ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
+  // An id no dialog of the system uses for a timer of its own.
+  static constexpr UINT_PTR kRecentreTimer = 0x4E4C;
   static SystemDialogLook* current_;
   SystemDialogLook* previous_ = nullptr;
   HHOOK hook_ = nullptr;

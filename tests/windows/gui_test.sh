@@ -12,7 +12,7 @@
 #     exactly what it shows once a minimise and a restore have repainted all
 #     of it: every label whole, no black strip, no control twice;
 #   - the message boxes, the file dialog and the action chooser stand
-#     centred over the main window and carry an icon of their own;
+#     centred over the main window;
 #   - made as small as it goes, the window still shows every control whole;
 #   - "Exit" ends the program (after "Unsaved changes", answered No).
 # The pictures stay in OUT_DIR (main-window-*.png).
@@ -88,12 +88,13 @@ repaint() {
     die "$1: the window differs from its repainted self ($out_dir/main-window-$1*.png)"
   fi
 }
-# dressed TITLE: the dialog stands centred over the main window and has an
-# icon of its own.
+# dressed TITLE: the dialog stands centred over the main window. (Its icon
+# cannot be read from outside here: Wine answers WM_GETICON from another
+# process with none for every window of the program, and sets no X icon
+# without a window manager.)
 dressed() {
   local result
   result=$(probe centred "$1" "Midi Editor") || die "\"$1\" is not centred over the main window: $result"
-  result=$(probe icon "$1") || die "\"$1\" has no icon of its own: $result"
 }
 # Answers "Unsaved changes" with No, from the keyboard.
 dont_save() {

@@ -26,9 +26,6 @@
 //   window_probe centred TITLE OWNER       window TITLE stands centred over
 //                                          window OWNER (within 3 pixels, or
 //                                          as near as the screen lets it)
-//   window_probe icon TITLE                window TITLE carries an icon of its
-//                                          own (Wine shows its logo for a
-//                                          window without one)
 //   window_probe smallest TITLE            the window made as small as it goes
 //                                          (100 x 100 asked for) still shows
 //                                          every control whole: each within
@@ -430,14 +427,6 @@ int Centred(HWND top, const std::wstring& owner_title) {
   return std::abs(box.left - x) <= 3 && std::abs(box.top - y) <= 3 ? 0 : 1;
 }
 
-int OwnIcon(HWND top) {
-  DWORD_PTR big = 0, small = 0;
-  ::SendMessageTimeoutW(top, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &big);
-  ::SendMessageTimeoutW(top, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 2000, &small);
-  std::printf("big icon %s, small icon %s\n", big ? "set" : "none", small ? "set" : "none");
-  return big || small ? 0 : 1;
-}
-
 // Every visible window of the tree that holds no visible window lies
 // within the top-level window's client area and within its parent's.
 bool Whole(const Node& node, const RECT& client, const RECT& parent_client, bool top) {
@@ -475,9 +464,9 @@ int Smallest(HWND top) {
 
 int main(int argc, char** argv) {
   const std::string one_argument = argc == 3 ? argv[1] : "";
-  if (argc != 4 && one_argument != "focus" && one_argument != "icon" && one_argument != "smallest") {
+  if (argc != 4 && one_argument != "focus" && one_argument != "smallest") {
     std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|gaps|shot|focus|where|entry|command|"
-                 "centred|icon|smallest|repaint TITLE [ARG]\n");
+                 "centred|smallest|repaint TITLE [ARG]\n");
     return 2;
   }
   const std::string command = argv[1];
@@ -495,7 +484,6 @@ int main(int argc, char** argv) {
   if (command == "command") return Command(top, argv[3]) ? 0 : 2;
   if (command == "entry") return Entry(top, std::atoi(argv[3]));
   if (command == "centred") return Centred(top, Wide(argv[3]));
-  if (command == "icon") return OwnIcon(top);
   if (command == "smallest") return Smallest(top);
   if (command == "focus") {
     const HWND focus = Focus(top);
