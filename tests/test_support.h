@@ -19,6 +19,7 @@ inline std::string ReadAll(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
+inline std::string ReadAll(const char* path) { return ReadAll(std::string(path)); }
 inline std::string ReadAll(const wxString& path) { return ReadAll(path.utf8_string()); }
 
 // A used row: a fader for mode Fader, else a button.

@@ -147,9 +147,8 @@ void BM_Open500RowFileFloor(benchmark::State& state) {
     for (int row = 0; row < MappingTable::kCapacity; ++row) {
       const KindStyle style = SlotKindStyle((*table)[row].kind);
       const wxColour colour(style.red, style.green, style.blue);
-      const auto texts = SlotRowTexts((*table)[row]);
       for (int col = 0; col < 4; ++col) {
-        grid->SetCellValue(row, col, texts[col]);
+        grid->SetCellValue(row, col, SlotCellText((*table)[row], col));
         grid->SetCellBackgroundColour(row, col, colour);
       }
     }
@@ -196,9 +195,8 @@ void BM_PlainGridFill500(benchmark::State& state) {
     for (int row = 0; row < MappingTable::kCapacity; ++row) {
       const KindStyle style = SlotKindStyle(table[row].kind);
       const wxColour colour(style.red, style.green, style.blue);
-      const auto texts = SlotRowTexts(table[row]);
       for (int col = 0; col < 4; ++col) {
-        grid->SetCellValue(row, col, texts[col]);
+        grid->SetCellValue(row, col, SlotCellText(table[row], col));
         grid->SetCellBackgroundColour(row, col, colour);
       }
     }
@@ -248,9 +246,8 @@ void BM_RebuildRowByRow500(benchmark::State& state) {
     for (int i = 0; i < MappingTable::kCapacity; ++i) {
       grid->InsertRows(i, 1);
       const KindStyle style = SlotKindStyle(table[i].kind);
-      const auto texts = SlotRowTexts(table[i]);
       for (int col = 0; col < 4; ++col) {
-        grid->SetCellValue(i, col, texts[col]);
+        grid->SetCellValue(i, col, SlotCellText(table[i], col));
         grid->SetCellBackgroundColour(i, col, wxColour(style.red, style.green, style.blue));
       }
       grid->AutoSize();

@@ -4,11 +4,10 @@
 // Exit status: 0 done, 1 a file could not be loaded or saved, or normalize
 // would drop rows; 2 usage error.
 
-#include "file/mapping_reader.h"
-#include "file/mapping_writer.h"
+#include "file/mapping_document.h"
 #include "model/mapping_table.h"
-#include "session/texts.h"
 #include "platform/platform.h"
+#include "session/texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,17 +96,17 @@ std::string Count(int n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
-// Loads one file into table as the editor does: parse, and only on success
-// clear the table and read the rows. Reports a failure on standard error.
-bool LoadFile(const std::string& name, MappingTable& table, MappingReadStats* stats) {
+// Loads one file into the document as the editor does; a file that does not
+// load leaves the document as it was. Reports a failure on standard error.
+bool LoadFile(const std::string& name, MappingDocument& document, MappingReadStats* stats) {
   const wxString path = wxString::FromUTF8(name.c_str());
   if (path.empty() && !name.empty()) {
     Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", name.c_str(),
                  kLoadErrorText);
     return false;
   }
-  pugi::xml_document doc;
-  const MappingParse parse = ParseMappingFile(path, doc);
+  const DocumentLoad load = document.Load(path);
+  const MappingParse& parse = load.parse;
   if (!parse.ok) {
     // The offset only where reading stopped inside the file's text.
     if (parse.offset > 0) {
@@ -119,19 +118,17 @@ bool LoadFile(const std::string& name, MappingTable& table, MappingReadStats* st
     }
     return false;
   }
-  table.Clear();
-  const MappingReadStats read = ReadMappingDocument(doc, table);
-  if (stats) *stats = read;
+  if (stats) *stats = load.stats;
   return true;
 }
 
 int Check(const std::vector<std::string>& files) {
   int status = kExitOk;
-  // The table is large; keep it off the stack.
-  auto table = std::make_unique<MappingTable>();
+  // The document is large; keep it off the stack.
+  auto document = std::make_unique<MappingDocument>();
   for (const std::string& name : files) {
     MappingReadStats stats;
-    if (!LoadFile(name, *table, &stats)) {
+    if (!LoadFile(name, *document, &stats)) {
       status = kExitFailure;
       continue;
     }
@@ -148,8 +145,9 @@ int Check(const std::vector<std::string>& files) {
 }
 
 int List(const std::string& name) {
-  auto table = std::make_unique<MappingTable>();
-  if (!LoadFile(name, *table, nullptr)) return kExitFailure;
+  auto document = std::make_unique<MappingDocument>();
+  if (!LoadFile(name, *document, nullptr)) return kExitFailure;
+  const MappingTable& table = document->Table();
 
   struct Line {
     std::string kind, key, action;
@@ -157,8 +155,8 @@ int List(const std::string& name) {
   };
   std::vector<Line> lines;
   lines.push_back({"Type", "Note", "Action to execute", 4, 4});
-  for (int i = 0; i < MappingTable::kCapacity && (*table)[i].in_use; ++i) {
-    const MappingSlot& slot = (*table)[i];
+  for (int i = 0; i < table.UsedCount(); ++i) {
+    const MappingSlot& slot = table[i];
     const wxString key = FormatChannelNote(slot.channel, slot.note);
     // The kind as the editor's grid shows it in its first column.
     const char* kind = ControlKindName(slot.kind);
@@ -180,9 +178,9 @@ int List(const std::string& name) {
 }
 
 int Normalize(const std::string& in, const std::string& out, bool drop_extra) {
-  auto table = std::make_unique<MappingTable>();
+  auto document = std::make_unique<MappingDocument>();
   MappingReadStats stats;
-  if (!LoadFile(in, *table, &stats)) return kExitFailure;
+  if (!LoadFile(in, *document, &stats)) return kExitFailure;
   if (stats.dropped > 0 && !drop_extra) {
     // Writing now would lose the rows the table could not take.
     const int rows = RowsInFile(stats);
@@ -200,8 +198,10 @@ int Normalize(const std::string& in, const std::string& out, bool drop_extra) {
                  kSaveErrorText);
     return kExitFailure;
   }
-  const wxString target = CompleteExtension(out_path);
-  const MappingSave save = SaveMappingFile(*table, target);
+  // Written as "Save as" writes: OUT is replaced without a question.
+  const SavePlan plan = document->PlanSave(out_path, /*confirmed=*/true);
+  const wxString& target = plan.path;
+  const MappingSave save = document->Save(plan);
   if (!save.ok) {
     Print(stderr, "%s: %s (%s)\n", Utf8(target).c_str(), kSaveErrorText,
                  save.error.c_str());

@@ -46,21 +46,21 @@ wxString MadeText(const LearnResult& r) {
 wxString DescribeMidiMessage(const MidiMessage& m) {
   const wxString control = FormatChannelNote(m.channel, m.note);
   switch (m.type) {
-    case 8:
+    case kNoteOff:
       return wxString::Format("Note off %s, velocity %d", control, m.value);
-    case 9:
+    case kNoteOn:
       return wxString::Format("Note on %s, velocity %d", control, m.value);
-    case 10:
+    case kPolyPressure:
       return wxString::Format("Polyphonic pressure %s = %d", control, m.value);
-    case 11:
+    case kControlChange:
       return wxString::Format("Control change %s = %d", control, m.value);
-    case 12:
+    case kProgramChange:
       return wxString::Format("Program change %d, channel %d", m.note, m.channel);
-    case 13:
+    case kChannelPressure:
       return wxString::Format("Channel pressure %d, channel %d", m.note, m.channel);
-    case 14:
+    case kPitchBend:
       return wxString::Format("Pitch bend %s = %d", control, m.value);
-    case 15:
+    case kSystemMessage:
       return wxString::Format("System message %s = %d", control, m.value);
     default:
       return wxString::Format("Message of type %d %s = %d", m.type, control, m.value);

@@ -5,11 +5,6 @@
 
 namespace {
 
-constexpr int32_t kNoteOff = 8;
-constexpr int32_t kNoteOn = 9;
-constexpr int32_t kPolyPressure = 10;
-constexpr int32_t kControlChange = 11;
-
 bool IsNoteType(int32_t type) { return type == kNoteOff || type == kNoteOn; }
 bool IsSwitchValue(int32_t value) { return value == 0 || value == 127; }
 // One value 0 and the other a velocity between 1 and 126 (127 makes a plain

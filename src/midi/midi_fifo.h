@@ -69,8 +69,9 @@ class MidiFifo {
     clock.store(now, std::memory_order_relaxed);
     if (bytes == nullptr || size == 0) return;
     const unsigned char status = bytes[0];
-    if (status >= 0xF8 || status == 0xF1) return;
-    if ((status & 0xE0) == 0xC0) {
+    if (status >= kFirstRealTimeStatus || status == kQuarterFrameStatus) return;
+    const int32_t type = status >> 4;
+    if (type == kProgramChange || type == kChannelPressure) {
       if (size >= 2) KeepTwoByteMessage(status, bytes[1]);
       return;
     }

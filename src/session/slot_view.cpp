@@ -12,11 +12,6 @@ KindStyle SlotKindStyle(ControlKind kind) {
   return {text, 255, 255, 128, 0, 0, 0};
 }
 
-std::array<wxString, kGridColumns> SlotRowTexts(const MappingSlot& slot) {
-  return {SlotCellText(slot, 0), SlotCellText(slot, 1), SlotCellText(slot, 2),
-          SlotCellText(slot, 3)};
-}
-
 wxString SlotCellText(const MappingSlot& slot, int col) {
   switch (col) {
     case 0: return SlotKindStyle(slot.kind).text;

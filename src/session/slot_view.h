@@ -7,7 +7,6 @@
 
 #include <wx/string.h>
 
-#include <array>
 #include <cstdint>
 
 struct KindStyle {
@@ -29,9 +28,8 @@ KindStyle SlotKindStyle(ControlKind kind);
 
 inline constexpr int kGridColumns = 4;
 
-// Column texts of one row: kind text, channel/note, action, " Midi Editor".
-std::array<wxString, kGridColumns> SlotRowTexts(const MappingSlot& slot);
-// The text of one of them; empty for a column past the last.
+// The text of one column of a row: kind text, channel/note, action,
+// " Midi Editor"; empty for a column past the last.
 wxString SlotCellText(const MappingSlot& slot, int col);
 // The tooltip of a row: its channel/note and how it signals a change, as
 // "1/07: fader" or "9/36: press/release", so that two rows of one number

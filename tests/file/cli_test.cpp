@@ -42,8 +42,8 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   if (pid > 0 && ::waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
     result.status = WEXITSTATUS(wait_status);
   }
-  result.out = ReadBytes(out_path);
-  result.err = ReadBytes(err_path);
+  result.out = ReadAll(out_path);
+  result.err = ReadAll(err_path);
   return result;
 }
 
@@ -154,7 +154,7 @@ class CliAsNobody : public ::testing::Test {
     if (!Exists("/usr/sbin/runuser") && !Exists("/sbin/runuser")) GTEST_SKIP() << "no runuser";
     ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
     cli_ = folder_ / "noteloom-cli";
-    WriteBytes(cli_, ReadBytes(NOTELOOM_CLI));
+    WriteBytes(cli_, ReadAll(NOTELOOM_CLI));
     ASSERT_EQ(::chmod(cli_.c_str(), 0755), 0);
   }
 
@@ -172,11 +172,11 @@ class CliAsNobody : public ::testing::Test {
 TEST_F(CliAsNobody, FilesTheUserMayNotReadAreReportedWithTheSystemsReason) {
   // Root's file that only root may read, and one in a folder only root may enter.
   const std::string secret = folder_ / "secret.vtmidi";
-  WriteBytes(secret, ReadBytes(FixturePath("example.vtmidi")));
+  WriteBytes(secret, ReadAll(FixturePath("example.vtmidi")));
   ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
   ASSERT_EQ(::mkdir((folder_ / "closed").c_str(), 0700), 0);
   const std::string hidden = folder_ / "closed/show.vtmidi";
-  WriteBytes(hidden, ReadBytes(FixturePath("example.vtmidi")));
+  WriteBytes(hidden, ReadAll(FixturePath("example.vtmidi")));
   const std::string missing = folder_ / "missing.vtmidi";
 
   struct Case {
@@ -252,12 +252,12 @@ TEST(Cli, NormalizeWritesWhatSaveWritesUnderTheCompletedName) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, folder / "clean.vtmidi" + "\n");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"clean.vtmidi"});
-  EXPECT_EQ(ReadBytes(folder / "clean.vtmidi"), ReadBytes(FixturePath("example.vtmidi")));
+  EXPECT_EQ(ReadAll(folder / "clean.vtmidi"), ReadAll(FixturePath("example.vtmidi")));
 
   // A name with the extension is used as it is; the result is a fixed point.
   const CliResult again = RunCli({"normalize", folder / "clean.vtmidi", folder / "clean.vtmidi"});
   EXPECT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(ReadBytes(folder / "clean.vtmidi"), ReadBytes(FixturePath("example.vtmidi")));
+  EXPECT_EQ(ReadAll(folder / "clean.vtmidi"), ReadAll(FixturePath("example.vtmidi")));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"clean.vtmidi"});
 }
 
@@ -277,7 +277,7 @@ TEST(Cli, NormalizeRefusesToDropRowsUnlessAskedTo) {
   EXPECT_EQ(refused.err, big + ": the file holds 600 rows; the table keeps the first 500 and "
                                "would drop the other 100. Nothing was written (--drop-extra "
                                "writes the first 500).\n");
-  EXPECT_EQ(ReadBytes(big), "<MIDIMAP><BUTTONS>" + body + "</BUTTONS></MIDIMAP>");
+  EXPECT_EQ(ReadAll(big), "<MIDIMAP><BUTTONS>" + body + "</BUTTONS></MIDIMAP>");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"big.vtmidi"});
 
   const CliResult dropped = RunCli({"normalize", "--drop-extra", big, folder / "first"});
@@ -293,7 +293,7 @@ TEST(Cli, NormalizeOfABadFileWritesNothing) {
   const CliResult r = RunCli({"normalize", folder / "bad.vtmidi", folder / "out.vtmidi"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(kLoadErrorText), std::string::npos) << r.err;
-  EXPECT_EQ(ReadBytes(folder / "out.vtmidi"), "existing output\n");
+  EXPECT_EQ(ReadAll(folder / "out.vtmidi"), "existing output\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"bad.vtmidi", "out.vtmidi"}));
 }
 

@@ -1,10 +1,13 @@
 // Helpers shared by the mapping file tests: a scratch folder per test, whole
-// file reads and writes, and a compact description of a table row.
+// file writes, files' texts made from their rows, and a compact description
+// of a table row.
 #pragma once
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "model/mapping_table.h"
+
+#include "../test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +35,6 @@ inline std::string FixturePath(const std::string& name) {
   return std::string(NOTELOOM_FILE_FIXTURES) + "/" + name;
 }
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -100,8 +97,16 @@ inline std::vector<std::string> ScratchFolder::Entries() const {
   return names;
 }
 
+// A file's text around the given body: the root, and one section.
+inline std::string InMap(const std::string& body) { return "<MIDIMAP>" + body + "</MIDIMAP>"; }
+inline std::string InButtons(const std::string& body) { return InMap("<BUTTONS>" + body + "</BUTTONS>"); }
+inline std::string InFaders(const std::string& body) { return InMap("<FADERS>" + body + "</FADERS>"); }
+inline std::string InEncoders(const std::string& body) {
+  return InMap("<ENCODERS>" + body + "</ENCODERS>");
+}
+
 // One row as the tests state it.
-struct Row {
+struct RowFields {
   int32_t channel;
   int32_t note;
   MessageMode mode;
@@ -110,31 +115,31 @@ struct Row {
   std::string action;  // UTF-8
   bool up_only;
 
-  bool operator==(const Row& o) const {
+  bool operator==(const RowFields& o) const {
     return channel == o.channel && note == o.note && mode == o.mode && kind == o.kind &&
            playback_number == o.playback_number && action == o.action && up_only == o.up_only;
   }
 };
 
-inline std::ostream& operator<<(std::ostream& out, const Row& r) {
+inline std::ostream& operator<<(std::ostream& out, const RowFields& r) {
   return out << "{ch " << r.channel << ", note " << r.note << ", mode "
              << static_cast<int32_t>(r.mode) << ", kind " << static_cast<int32_t>(r.kind) << ", pb " << r.playback_number << ", \"" << r.action << "\", up "
              << r.up_only << "}";
 }
 
-inline Row Button(int32_t channel, int32_t note, MessageMode mode, const std::string& action) {
+inline RowFields Button(int32_t channel, int32_t note, MessageMode mode, const std::string& action) {
   return {channel, note, mode, ControlKind::Button, 0, action, false};
 }
-inline Row Fader(int32_t channel, int32_t note, int32_t playback, const std::string& action) {
+inline RowFields Fader(int32_t channel, int32_t note, int32_t playback, const std::string& action) {
   return {channel, note, MessageMode::Fader, ControlKind::Fader, playback, action, false};
 }
-inline Row Encoder(int32_t channel, int32_t note, const std::string& action, bool up) {
+inline RowFields Encoder(int32_t channel, int32_t note, const std::string& action, bool up) {
   return {channel, note, MessageMode::Encoder, ControlKind::Encoder, 0, action, up};
 }
 
 // The used rows of a table, in table order.
-inline std::vector<Row> RowsOf(const MappingTable& table) {
-  std::vector<Row> rows;
+inline std::vector<RowFields> RowsOf(const MappingTable& table) {
+  std::vector<RowFields> rows;
   for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
     const MappingSlot& s = table[i];
     const wxScopedCharBuffer action = s.action.utf8_str();
@@ -145,8 +150,8 @@ inline std::vector<Row> RowsOf(const MappingTable& table) {
 }
 
 // Puts the rows into the table's free slots in the order given, then sorts.
-inline void AddRows(MappingTable& table, const std::vector<Row>& rows) {
-  for (const Row& r : rows) {
+inline void AddRows(MappingTable& table, const std::vector<RowFields>& rows) {
+  for (const RowFields& r : rows) {
     const int i = table.FirstFreeSlot();
     ASSERT_GE(i, 0);
     MappingSlot& s = table[i];

@@ -6,7 +6,7 @@
 
 namespace {
 
-using MM = std::vector<Row>;
+using MM = std::vector<RowFields>;
 
 TEST(MappingFileRead, ExampleFileGivesItsFiveRows) {
   auto table = std::make_unique<MappingTable>();
@@ -60,12 +60,6 @@ TEST_P(ReadCases, GivesTheseRows) {
   EXPECT_EQ(RowsOf(*table), GetParam().rows);
 }
 
-std::string InMap(const std::string& body) { return "<MIDIMAP>" + body + "</MIDIMAP>"; }
-std::string InButtons(const std::string& body) { return InMap("<BUTTONS>" + body + "</BUTTONS>"); }
-std::string InFaders(const std::string& body) { return InMap("<FADERS>" + body + "</FADERS>"); }
-std::string InEncoders(const std::string& body) {
-  return InMap("<ENCODERS>" + body + "</ENCODERS>");
-}
 
 const MessageMode P = MessageMode::PressNote;
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using MM = std::vector<Row>;
+using MM = std::vector<RowFields>;
 const MessageMode P = MessageMode::PressNote;
 const std::string kOldContent = "the previous file, which must survive\n";
 
@@ -145,11 +145,11 @@ TEST_P(SaveFailures, LeaveTheOldTargetAsItWasAndNoTemporaryFile) {
     case Failure::WriteFailsMidway:
     case Failure::FolderIsAFile:
       EXPECT_TRUE(S_ISREG(st.st_mode));
-      EXPECT_EQ(ReadBytes(target), kOldContent);
+      EXPECT_EQ(ReadAll(target), kOldContent);
       break;
     case Failure::TargetIsAFolder:
       EXPECT_TRUE(S_ISDIR(st.st_mode));
-      EXPECT_EQ(ReadBytes(target + "/inside"), kOldContent);
+      EXPECT_EQ(ReadAll(target + "/inside"), kOldContent);
       break;
     case Failure::TargetIsAFifo:
       EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -222,7 +222,7 @@ TEST(MappingFileSave, WhileWritingOnlyTheFallbackShowsATemporaryFile) {
       EXPECT_TRUE(IsTempName(seen[0], "show.vtmidi")) << seen[0];
       EXPECT_EQ(seen[1], "show.vtmidi");
     }
-    EXPECT_EQ(ReadBytes(target), "new\n");
+    EXPECT_EQ(ReadAll(target), "new\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.vtmidi"});
   }
 }
@@ -278,7 +278,7 @@ TEST(MappingFileSave, RemovesTheTargetsStaleTemporaryFilesOnly) {
                                 options)
                     .ok);
     EXPECT_EQ(folder.Entries(), expected);
-    EXPECT_EQ(ReadBytes(folder / "show.vtmidi"), TextOf(*ExampleTable()));
+    EXPECT_EQ(ReadAll(folder / "show.vtmidi"), TextOf(*ExampleTable()));
   }
 }
 
@@ -292,7 +292,7 @@ TEST(MappingFileSave, SucceedsAgainOnceTheFailureIsGone) {
     ASSERT_FALSE(SaveMappingFile(*table, target).ok);
   }
   ASSERT_TRUE(SaveMappingFile(*table, target).ok);
-  EXPECT_EQ(ReadBytes(target), TextOf(*table));
+  EXPECT_EQ(ReadAll(target), TextOf(*table));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.vtmidi"});
 }
 
@@ -325,7 +325,7 @@ TEST_P(LinkedTargets, AreWrittenThrough) {
   const MappingSave save = SaveMappingFile(*table, target);
   ASSERT_TRUE(save.ok) << save.error;
 
-  EXPECT_EQ(ReadBytes(file), TextOf(*table));
+  EXPECT_EQ(ReadAll(file), TextOf(*table));
   for (const auto& [link, names] : GetParam().links) {
     struct stat st;
     ASSERT_EQ(::lstat((folder / link).c_str(), &st), 0);
@@ -375,7 +375,7 @@ TEST_P(KeptModes, OldFilesModeIsKept) {
   ASSERT_EQ(::chmod(target.c_str(), GetParam()), 0);
   ASSERT_TRUE(SaveMappingFile(*ExampleTable(), target).ok);
   EXPECT_EQ(ModeOf(target), GetParam());
-  EXPECT_EQ(ReadBytes(target), TextOf(*ExampleTable()));
+  EXPECT_EQ(ReadAll(target), TextOf(*ExampleTable()));
 }
 
 INSTANTIATE_TEST_SUITE_P(MappingFileSave, KeptModes,
@@ -456,7 +456,7 @@ TEST(MappingFileSave, OrdinaryUsersSaveFailsWhereTheyMayNotWrite) {
     ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
 
     EXPECT_EQ(SaveAsNobody(*ExampleTable(), target), 1);
-    EXPECT_EQ(ReadBytes(target), kOldContent);
+    EXPECT_EQ(ReadAll(target), kOldContent);
     EXPECT_EQ(ModeOf(target), c.file_mode);
     DIR* dir = ::opendir(folder.c_str());
     ASSERT_NE(dir, nullptr);
@@ -482,7 +482,7 @@ TEST(MappingFileSave, OrdinaryUserKeepsTheirOwnFilesMode) {
   ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
 
   EXPECT_EQ(SaveAsNobody(*ExampleTable(), target), 0);
-  EXPECT_EQ(ReadBytes(target), TextOf(*ExampleTable()));
+  EXPECT_EQ(ReadAll(target), TextOf(*ExampleTable()));
   struct stat st;
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -503,7 +503,7 @@ TEST(MappingFileSave, ReplacesTheFileInsteadOfRewritingIt) {
   ::close(reader);
   seen.resize(n > 0 ? static_cast<size_t>(n) : 0);
   EXPECT_EQ(seen, kOldContent);
-  EXPECT_EQ(ReadBytes(target), TextOf(*ExampleTable()));
+  EXPECT_EQ(ReadAll(target), TextOf(*ExampleTable()));
 }
 
 TEST(CustomXmlWriter, KeepsTheFirstFailureAndIgnoresLaterPieces) {
@@ -550,7 +550,7 @@ TEST(CustomXmlWriter, WritesEveryPieceInOrder) {
   ::close(fd);
   EXPECT_FALSE(writer.failed());
   EXPECT_EQ(writer.written(), big.size() + 8);
-  EXPECT_EQ(ReadBytes(path), "<a>" + big + "</a>\n");
+  EXPECT_EQ(ReadAll(path), "<a>" + big + "</a>\n");
 }
 
 }  // namespace

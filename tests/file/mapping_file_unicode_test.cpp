@@ -6,7 +6,7 @@
 
 namespace {
 
-using MM = std::vector<Row>;
+using MM = std::vector<RowFields>;
 const MessageMode P = MessageMode::PressNote;
 
 // True when bytes are well-formed UTF-8: no stray or overlong bytes, no
@@ -36,7 +36,7 @@ class RefusedFiles : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedFiles, FailWithTheReasonAndTheByteAndLeaveTheTableAlone) {
   const std::string path = FixturePath(std::string("refused/") + GetParam().fixture);
-  const std::string bytes = ReadBytes(path);
+  const std::string bytes = ReadAll(path);
   ASSERT_FALSE(bytes.empty()) << path;
 
   auto table = std::make_unique<MappingTable>();
@@ -93,15 +93,12 @@ TEST_P(AcceptedTexts, ReadAsBeforeAndSurviveASave) {
 
   const MappingSave save = SaveMappingFile(*table, folder / "out.vtmidi");
   ASSERT_TRUE(save.ok) << save.error;
-  EXPECT_TRUE(IsUtf8(ReadBytes(folder / "out.vtmidi")));
+  EXPECT_TRUE(IsUtf8(ReadAll(folder / "out.vtmidi")));
   auto back = std::make_unique<MappingTable>();
   ASSERT_TRUE(LoadInto(folder / "out.vtmidi", *back).ok);
   EXPECT_EQ(RowsOf(*back), RowsOf(*table));
 }
 
-std::string InButtons(const std::string& body) {
-  return "<MIDIMAP><BUTTONS>" + body + "</BUTTONS></MIDIMAP>";
-}
 std::string Action(const std::string& action) {
   return InButtons("<BUTTON note=\"1\" action=\"" + action + "\"/>");
 }
@@ -182,7 +179,7 @@ TEST_P(UnwritableTexts, FailTheSaveAndLeaveTheOldFile) {
     EXPECT_FALSE(save.ok);
     EXPECT_EQ(save.error, std::string("cannot write the action of row 2/07: it holds ") +
                               GetParam().code + ", which is not a character a file can hold");
-    EXPECT_EQ(ReadBytes(target), old_content);
+    EXPECT_EQ(ReadAll(target), old_content);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.vtmidi"});
   }
 

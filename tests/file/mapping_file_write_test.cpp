@@ -6,7 +6,7 @@
 
 namespace {
 
-using MM = std::vector<Row>;
+using MM = std::vector<RowFields>;
 const MessageMode P = MessageMode::PressNote;
 
 // The rows of the example file, in an order the table must sort.
@@ -24,15 +24,15 @@ TEST(MappingFileWrite, ExampleTableIsWrittenByteForByte) {
   ScratchFolder folder;
   const MappingSave save = SaveMappingFile(*table, folder / "example.vtmidi");
   ASSERT_TRUE(save.ok) << save.error;
-  EXPECT_EQ(ReadBytes(folder / "example.vtmidi"), ReadBytes(FixturePath("example.vtmidi")));
+  EXPECT_EQ(ReadAll(folder / "example.vtmidi"), ReadAll(FixturePath("example.vtmidi")));
 }
 
 TEST(MappingFileWrite, EmptyTableIsEightLines) {
   auto table = std::make_unique<MappingTable>();
   ScratchFolder folder;
   ASSERT_TRUE(SaveMappingFile(*table, folder / "empty.vtmidi").ok);
-  const std::string text = ReadBytes(folder / "empty.vtmidi");
-  EXPECT_EQ(text, ReadBytes(FixturePath("empty.vtmidi")));
+  const std::string text = ReadAll(folder / "empty.vtmidi");
+  EXPECT_EQ(text, ReadAll(FixturePath("empty.vtmidi")));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);
   EXPECT_EQ(text.find('\r'), std::string::npos);
 }
@@ -40,7 +40,7 @@ TEST(MappingFileWrite, EmptyTableIsEightLines) {
 // One row, and the line its element is written as.
 struct ElementCase {
   const char* name;
-  Row row;
+  RowFields row;
   std::string line;  // without the two tabs and the line feed; empty: no element
 };
 
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"encoder down", Encoder(2, 10, "BUTTON_PAGEUP", false),
                     R"(<ENCODER action="BUTTON_PAGEUP" note="10" octave="2" up_only="False" down_only="True" />)"},
         ElementCase{"rows of an unknown kind are not written",
-                    Row{0, 1, P, ControlKind{7}, 0, "A", false}, ""}));
+                    RowFields{0, 1, P, ControlKind{7}, 0, "A", false}, ""}));
 
 TEST(MappingFileWrite, EachRowGoesIntoTheSectionOfItsKind) {
   auto table = std::make_unique<MappingTable>();
@@ -171,7 +171,7 @@ TEST(MappingFileWrite, FullTableRoundTripsThroughAFileOfManyPieces) {
 
   ScratchFolder folder;
   ASSERT_TRUE(SaveMappingFile(*table, folder / "full.vtmidi").ok);
-  const std::string text = ReadBytes(folder / "full.vtmidi");
+  const std::string text = ReadAll(folder / "full.vtmidi");
   EXPECT_EQ(text, writer.text);
   EXPECT_EQ(text.substr(text.size() - 11), "</MIDIMAP>\n");
 
@@ -188,7 +188,7 @@ TEST(MappingFileWrite, SavingTwiceLeavesOneCopy) {
   ScratchFolder folder;
   ASSERT_TRUE(SaveMappingFile(*table, folder / "twice.vtmidi").ok);
   ASSERT_TRUE(SaveMappingFile(*table, folder / "twice.vtmidi").ok);
-  EXPECT_EQ(ReadBytes(folder / "twice.vtmidi"), ReadBytes(FixturePath("example.vtmidi")));
+  EXPECT_EQ(ReadAll(folder / "twice.vtmidi"), ReadAll(FixturePath("example.vtmidi")));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"twice.vtmidi"});
 }
 
@@ -207,7 +207,7 @@ TEST(MappingFileWrite, NonAsciiActionsRoundTripAsUtf8InAnyLocale) {
 
   ASSERT_TRUE(save.ok) << save.error;
   ASSERT_TRUE(loaded);
-  EXPECT_NE(ReadBytes(folder / "utf8.vtmidi").find("action=\"" + action + "\""), std::string::npos);
+  EXPECT_NE(ReadAll(folder / "utf8.vtmidi").find("action=\"" + action + "\""), std::string::npos);
   EXPECT_EQ(RowsOf(*back), RowsOf(*table));
 }
 

@@ -130,19 +130,6 @@ TEST(EditedRow, TellsDuplicateKeysApartByActionAndKind) {
   EXPECT_EQ(FindEditedRow(table, changed), table.FindSlot(0, 20, MessageMode::PressNote));
 }
 
-TEST(SlotView, RowTexts) {
-  MappingSlot slot;
-  slot.channel = 15;
-  slot.note = 7;
-  slot.kind = ControlKind{42};
-  slot.action = "X";
-  const auto texts = SlotRowTexts(slot);
-  EXPECT_EQ(texts[0], "DEV");
-  EXPECT_EQ(texts[1], "15/07");
-  EXPECT_EQ(texts[2], "X");
-  EXPECT_EQ(texts[3], " Midi Editor");
-}
-
 struct KindColourCase {
   ControlKind kind;
   const char* text;

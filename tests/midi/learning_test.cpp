@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr int32_t kNoteOff = 8;
-constexpr int32_t kNoteOn = 9;
-constexpr int32_t kPolyPressure = 10;
-constexpr int32_t kControlChange = 11;
-constexpr int32_t kPitchBend = 14;
-
 // One message as the controller sends it, ms after the stream began.
 struct Sent {
   double ms;

@@ -23,13 +23,6 @@
 
 namespace {
 
-constexpr int32_t kNoteOff = 8;
-constexpr int32_t kNoteOn = 9;
-constexpr int32_t kPolyPressure = 10;
-constexpr int32_t kControlChange = 11;
-constexpr int32_t kPitchBend = 14;
-constexpr int32_t kSystem = 15;
-
 // ---------------------------------------------------------------------------
 // Learning from two messages of one control, with nothing in the table
 
@@ -139,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                  K::NotProcessable, 3, 5, {}},
         PairCase{"poly pressure 127 then 0", MidiMessage{kPolyPressure, 0, 60, 127},
                  MidiMessage{kPolyPressure, 0, 60, 0}, K::NotProcessable, 0, 60, {}},
-        PairCase{"system message 0 then 127", MidiMessage{kSystem, 0, 126, 0}, MidiMessage{kSystem, 0, 126, 127},
+        PairCase{"system message 0 then 127", MidiMessage{kSystemMessage, 0, 126, 0},
+                 MidiMessage{kSystemMessage, 0, 126, 127},
                  K::NotProcessable, 0, 126, {}},
         PairCase{"type below 8 toggling", MidiMessage{7, 0, 1, 0}, MidiMessage{7, 0, 1, 127}, K::NotProcessable,
                  0, 1, {}},

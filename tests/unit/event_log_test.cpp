@@ -1,5 +1,7 @@
 #include "platform/event_log.h"
 
+#include "../test_support.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,13 +14,6 @@
 #include <string>
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class EventLogTest : public ::testing::Test {
  protected:
