@@ -13,6 +13,9 @@
 //                                          in the program that shows TITLE, as
 //                                          "CLASS TEXT" (the class in lower
 //                                          case)
+//   window_probe rect TITLE                the window's place and size on the
+//                                          screen, "X Y WIDTH HEIGHT", its
+//                                          frame included
 //   window_probe where TITLE TEXT          the screen position "X Y" of the
 //                                          middle of the control showing TEXT
 //   window_probe entry TITLE N             the screen position "X Y" of the
@@ -398,8 +401,9 @@ int Entry(HWND top, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && !(argc == 3 && std::string(argv[1]) == "focus")) {
-    std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|gaps|shot|focus|where|entry|command|repaint "
+  const bool two_args = argc == 3 && (std::string(argv[1]) == "focus" || std::string(argv[1]) == "rect");
+  if (argc != 4 && !two_args) {
+    std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|gaps|shot|focus|rect|where|entry|command|repaint "
                  "TITLE [ARG]\n");
     return 2;
   }
@@ -417,6 +421,13 @@ int main(int argc, char** argv) {
   if (command == "shot") return Save(Shoot(top), argv[3]) ? 0 : 1;
   if (command == "command") return Command(top, argv[3]) ? 0 : 2;
   if (command == "entry") return Entry(top, std::atoi(argv[3]));
+  if (command == "rect") {
+    RECT r;
+    ::GetWindowRect(top, &r);
+    std::printf("%ld %ld %ld %ld\n", static_cast<long>(r.left), static_cast<long>(r.top),
+                static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
+    return 0;
+  }
   if (command == "focus") {
     const HWND focus = Focus(top);
     if (!focus) {
