@@ -89,9 +89,8 @@ for _ in $(seq 30); do
 done
 probe contains "Midi Editor" "$(winpath "$work/shows/second show.vtmidi")" >/dev/null ||
   die "the relative name did not open"
-window=$("$XDOTOOL" search --limit 1 --name '^Midi Editor$') || die "no X window"
-eval "$("$XDOTOOL" getwindowgeometry --shell "$window")"
-[ "$WIDTH" = 1000 ] && [ "$HEIGHT" = 700 ] || die "the window is ${WIDTH}x$HEIGHT, not 1000x700 as the registry says"
+rect=$(probe rect "Midi Editor") || die "no window to measure"
+[ "$rect" = "40 50 1000 700" ] || die "the window is at \"$rect\", not \"40 50 1000 700\" as the registry says"
 quit
 settings | grep -qF '"File2"=' || die "the first file left the recent files: $(settings)"
 

@@ -134,9 +134,9 @@ classes='HKLM\Software\Classes'
 class_value() {
   local out
   if [ $# -eq 1 ]; then
-    out=$("$WINE" reg query "$classes\$1" /ve /reg:64 </dev/null 2>/dev/null) || return 1
+    out=$("$WINE" reg query "$classes\\$1" /ve /reg:64 </dev/null 2>/dev/null) || return 1
   else
-    out=$("$WINE" reg query "$classes\$1" /v "$2" /reg:64 </dev/null 2>/dev/null) || return 1
+    out=$("$WINE" reg query "$classes\\$1" /v "$2" /reg:64 </dev/null 2>/dev/null) || return 1
   fi
   tr -d '\r' <<<"$out" | awk -F'    ' '/REG_/ { print $NF; found = 1 } END { exit !found }'
 }
@@ -217,7 +217,7 @@ class_value Noteloom.vtmidi >/dev/null && die "the type Noteloom.vtmidi is left"
 # meanwhile stays that program's.
 rm "$instdir/my-show.vtmidi"
 install
-"$WINE" reg add "$classes\.vtmidi" /ve /d Other.Editor /f /reg:64 </dev/null >/dev/null 2>&1 ||
+"$WINE" reg add "$classes\\.vtmidi" /ve /d Other.Editor /f /reg:64 </dev/null >/dev/null 2>&1 ||
   die "could not give .vtmidi to another program"
 uninstall
 [ "$(class_value .vtmidi)" = Other.Editor ] || die "the other program's .vtmidi is gone: \"$(class_value .vtmidi)\""

@@ -13,6 +13,9 @@
 //                                          in the program that shows TITLE, as
 //                                          "CLASS TEXT" (the class in lower
 //                                          case)
+//   window_probe rect TITLE                the window's place and size on the
+//                                          screen, "X Y WIDTH HEIGHT", its
+//                                          frame included
 //   window_probe where TITLE TEXT          the screen position "X Y" of the
 //                                          middle of the control showing TEXT
 //   window_probe entry TITLE N             the screen position "X Y" of the
@@ -464,8 +467,8 @@ int Smallest(HWND top) {
 
 int main(int argc, char** argv) {
   const std::string one_argument = argc == 3 ? argv[1] : "";
-  if (argc != 4 && one_argument != "focus" && one_argument != "smallest") {
-    std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|gaps|shot|focus|where|entry|command|"
+  if (argc != 4 && one_argument != "focus" && one_argument != "smallest" && one_argument != "rect") {
+    std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|gaps|shot|focus|rect|where|entry|command|"
                  "centred|smallest|repaint TITLE [ARG]\n");
     return 2;
   }
@@ -485,6 +488,13 @@ int main(int argc, char** argv) {
   if (command == "entry") return Entry(top, std::atoi(argv[3]));
   if (command == "centred") return Centred(top, Wide(argv[3]));
   if (command == "smallest") return Smallest(top);
+  if (command == "rect") {
+    RECT r;
+    ::GetWindowRect(top, &r);
+    std::printf("%ld %ld %ld %ld\n", static_cast<long>(r.left), static_cast<long>(r.top),
+                static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
+    return 0;
+  }
   if (command == "focus") {
     const HWND focus = Focus(top);
     if (!focus) {
