@@ -8,13 +8,13 @@
 
 namespace {
 
-std::vector<Row> RowsOf(const std::vector<MappingSlot>& slots) {
+std::vector<RowFields> RowsOf(const std::vector<MappingSlot>& slots) {
   MappingTable table;
   for (std::size_t i = 0; i < slots.size(); ++i) table[static_cast<int>(i)] = slots[i];
   return ::RowsOf(table);
 }
 
-const std::vector<Row> kMixed{
+const std::vector<RowFields> kMixed{
     Button(0, 36, MessageMode::PressNote, "BUTTON_GO 1"),
     Button(0, 37, MessageMode::ValueNote, "BUTTON_FLASH 2"),
     Button(1, 40, MessageMode::ChangeNote, "Mön <&> \"x\""),
