@@ -65,7 +65,7 @@ TEST_F(SessionOpenTest, OpenFileAsksAboutUnsavedChangesThenLoadsAsLoadDoes) {
 
   view.answers.push_back(Answer::No);
   EXPECT_TRUE(session.OpenFile(show));
-  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "file show.vtmidi", "reset", "select -1"}));
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "file show.vtmidi", "reset", "select 0"}));
   EXPECT_EQ(session.Table().UsedCount(), 1);
   EXPECT_EQ(session.Document().Path(), show);
   EXPECT_EQ(session.Recent().Paths(), Paths{show});
@@ -124,7 +124,7 @@ TEST_F(SessionOpenTest, ARecentFileThatIsGoneShowsTheLoadErrorAndLeavesTheList) 
   session.OpenRecent(0);
   EXPECT_EQ(session.Document().Path(), kept);
   session.OpenRecent(5);  // no such entry: nothing
-  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "file kept.vtmidi", "reset", "select -1"}));
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "file kept.vtmidi", "reset", "select 0"}));
 }
 
 // "Yes" saves the rows to the current file, which becomes the newest
