@@ -222,6 +222,12 @@ bool noteloomFrame::AskAction(const MappingSlot& row, ActionChoice& choice) {
   return AskActionDialog(this, session.Catalogue(), row, choice);
 }
 
+bool noteloomFrame::AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) {
+  return AskActionDialog(this, session.Catalogue(), row, choice, title);
+}
+
+bool noteloomFrame::AskSaveUnbound(const wxString& counts) { return AskSaveUnboundDialog(this, counts); }
+
 bool noteloomFrame::AskControl(int32_t& channel, int32_t& note, int32_t& mode) {
   return AskControlDialog(this, channel, note, mode);
 }

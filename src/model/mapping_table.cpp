@@ -11,6 +11,8 @@ void ResetSlot(MappingSlot& slot) {
   slot.up_only = false;
   slot.in_use = false;
   slot.action = kDefaultButtonAction;
+  slot.bound = true;
+  slot.name.clear();
 }
 
 bool KeyLess(const MappingSlot& a, const MappingSlot& b) {
@@ -28,6 +30,8 @@ void SwapSlots(MappingSlot& a, MappingSlot& b) {
   a.action.swap(b.action);
   std::swap(a.up_only, b.up_only);
   std::swap(a.in_use, b.in_use);
+  std::swap(a.bound, b.bound);
+  a.name.swap(b.name);
 }
 
 int MappingTable::FirstFreeSlot() const {
@@ -94,6 +98,7 @@ MappingSlot NewControlRow(int32_t channel, int32_t note, int32_t mode) {
     slot.action = kDefaultButtonAction;
   }
   slot.in_use = true;
+  slot.bound = false;
   return slot;
 }
 

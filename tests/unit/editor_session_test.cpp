@@ -295,8 +295,10 @@ TEST_F(SessionFileTest, YesSavesThroughThePromptAndGoesOnOnlyWhenWritten) {
   session.ApplyControl(0, 36, 0);
   view.Take();
   view.answers.push_back(Answer::Yes);
+  view.save_unbound.push_back(true);
   session.New();  // the save prompt is called off
-  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "prompt save"}));
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "ask rows not bound: 1 button on BUTTON_DBO", "reset",
+                                "select 0", "prompt save"}));
   EXPECT_EQ(session.Table().UsedCount(), 1);
 
   view.answers.push_back(Answer::Yes);
@@ -331,8 +333,10 @@ TEST_F(SessionFileTest, LengthenedNameOfAnExistingFileIsAskedAbout) {
   view.Take();
   view.paths.push_back(File("show"));
   view.answers.push_back(Answer::No);
+  view.save_unbound.push_back(true);
   EXPECT_FALSE(session.SaveFileAs());
-  EXPECT_EQ(view.Take(), (Calls{"prompt save", "ask File already exists"}));
+  EXPECT_EQ(view.Take(), (Calls{"ask rows not bound: 1 button on BUTTON_DBO", "reset", "select 0", "prompt save",
+                                "ask File already exists"}));
   EXPECT_TRUE(session.Document().IsModified());
   EXPECT_TRUE(session.Document().Path().empty());
 
@@ -508,6 +512,7 @@ TEST_F(SessionFileTest, ChangedFlagFollowsTheHistory) {
   session.ApplyControl(0, 36, 0);
   session.ApplyControl(0, 37, 0);
   view.paths.push_back(File("show"));
+  view.save_unbound.push_back(true);
   ASSERT_TRUE(session.SaveFileAs());
   session.ApplyControl(0, 38, 0);
   EXPECT_TRUE(session.Document().IsModified());
@@ -646,7 +651,9 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
       case 17: case 18:  // "Save as" onto the same file
         view.paths.push_back(path);
         view.answers.push_back(Answer::Yes);
+        view.save_unbound.push_back(true);
         ASSERT_TRUE(session.SaveFileAs());
+        view.save_unbound.clear();
         view.answers.clear();
         saved = Describe(session.Table());
         saved_since_start = true;

@@ -70,6 +70,20 @@ class RecordingView : public SessionView {
     choice = Take(choices, ActionChoice{});
     return true;
   }
+  bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) override {
+    calls.push_back("choose bank action " + row.action.ToStdString() + ": " + title.ToStdString());
+    RunInside();
+    if (choices.empty()) return false;
+    choice = Take(choices, ActionChoice{});
+    return true;
+  }
+  // Answers to "Rows not bound": true saves anyway; none left: select them.
+  std::deque<bool> save_unbound;
+  bool AskSaveUnbound(const wxString& counts) override {
+    calls.push_back("ask rows not bound: " + counts.ToStdString());
+    RunInside();
+    return Take(save_unbound, false);
+  }
   bool AskControl(int32_t& channel, int32_t& note, int32_t& mode) override {
     calls.push_back("ask control");
     RunInside();
