@@ -541,6 +541,13 @@ void EditorSession::Redo() {
 
 void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
   const size_t count = step.rows.size();
+  if (count > 1) {
+    // A bank: shown afresh at once; row by row, a row inserted early would
+    // be shown with what a later change put at its place. The caller
+    // selects afresh.
+    view_.TableReset();
+    return;
+  }
   for (size_t n = 0; n < count; ++n) {
     const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
     const MappingSlot& from = taken_back ? change.after : change.before;

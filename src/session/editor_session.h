@@ -202,7 +202,8 @@ class EditorSession {
   // and whether the rows are changed.
   void HistoryMoved();
   // Tells the view the rows a step changed, when it was done again or, with
-  // taken_back, taken back.
+  // taken_back, taken back; a step of several rows as a new table, with the
+  // selection for the caller to set.
   void ShowStep(const EditStep& step, bool taken_back);
   // A step taken back or done again: the selection it leaves, and the
   // learning of learned rows forgotten.

@@ -607,7 +607,7 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
   int steps = 0;
   for (; steps < 12000; ++steps) {
     const int used = session.Table().UsedCount();
-    switch (pick(20)) {
+    switch (pick(27)) {
       case 0: case 1: case 2: case 3: {  // a button pressed and released
         const unsigned char note = static_cast<unsigned char>(pick(40));
         const unsigned char channel = static_cast<unsigned char>(pick(2));
@@ -659,6 +659,39 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
         saved_since_start = true;
         saved_with_nothing_to_undo = !session.History().CanUndo();
         break;
+      case 20: case 21:  // Shift+click, Ctrl+click
+        if (used == 0) break;
+        if (pick(2) == 0) {
+          session.ExtendSelection(pick(used));
+        } else {
+          session.ToggleSelected(pick(used));
+        }
+        break;
+      case 22:  // "SetAction" on the bank
+        if (session.SelectedRow() < 0) break;
+        if (session.Table()[session.SelectedRow()].kind == ControlKind::Fader) {
+          view.choices.push_back(ActionChoice{ControlKind::Fader, pick(8)});
+        } else {
+          view.choices.push_back(ActionChoice{ControlKind::Button, pick(353)});
+        }
+        session.SetActionOfSelectedRows();
+        view.choices.clear();
+        break;
+      case 23:  // "Delete" on the bank
+        session.DeleteSelectedRows();
+        break;
+      case 24: {  // cut or copy, then paste
+        const wxString text = pick(2) == 0 ? session.CutSelectedRows() : session.CopySelectedRows();
+        if (pick(2) == 0) session.SelectAll();
+        session.Paste(text);
+        break;
+      }
+      case 25:  // "Learn in Series"
+        session.SetLearnInSeries(!session.LearnInSeries());
+        break;
+      case 26:  // "Select Unbound Rows"
+        session.SelectUnbound();
+        break;
       case 19:  // the file read back
         if (saved.empty() && !saved_since_start) break;
         view.answers.push_back(Answer::No);
@@ -672,6 +705,7 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
     view.Take();
     ASSERT_EQ(Describe(view.rows), Describe(session.Table())) << "step " << steps;
     ASSERT_EQ(view.selected, session.SelectedRow()) << "step " << steps;
+    for (int row : session.SelectedRows()) ASSERT_TRUE(session.Table()[row].in_use) << "step " << steps;
     if (!session.Document().IsModified()) {
       ASSERT_EQ(Describe(session.Table()), saved_since_start ? saved : start) << "step " << steps;
     }
