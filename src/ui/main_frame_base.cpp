@@ -17,30 +17,31 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   // does.
   menu_bar = new wxMenuBar(0);
   main_menu = new wxMenu();
-  const auto add_item = [this](const wxString& label, const wxString& help = wxEmptyString) {
-    main_menu->Append(new wxMenuItem(main_menu, wxID_ANY, label, help, wxITEM_NORMAL));
+  const auto add_item = [this](int id, const wxString& label,
+                               const wxString& help = wxEmptyString) {
+    main_menu->Append(new wxMenuItem(main_menu, id, label, help, wxITEM_NORMAL));
   };
-  add_item("New\tCtrl+N");
-  add_item("Load\tCtrl+O", "Load midi file to edit");
-  add_item("Save as\tCtrl+Shift+S");
-  add_item("Save\tCtrl+S");
+  add_item(kMenuNew, "New\tCtrl+N");
+  add_item(kMenuLoad, "Load\tCtrl+O", "Load midi file to edit");
+  add_item(kMenuSaveAs, "Save as\tCtrl+Shift+S");
+  add_item(kMenuSave, "Save\tCtrl+S");
   main_menu->AppendSeparator();
-  add_item("Refresh Midi");
-  add_item("Simulate Key");
+  add_item(kMenuRefreshMidi, "Refresh Midi");
+  add_item(kMenuSimulateKey, "Simulate Key");
   main_menu->AppendSeparator();
-  add_item("About");
-  add_item("Exit\tCtrl+Q");
+  add_item(kMenuAbout, "About");
+  add_item(kMenuExit, "Exit\tCtrl+Q");
   menu_bar->Append(main_menu, "Main");
   // Edit: Undo and Redo; the labels say what they would take back or do
   // again. Ctrl+Shift+Z does Redo too.
   edit_menu = new wxMenu();
-  undo_item = edit_menu->Append(wxID_ANY, "Undo\tCtrl+Z");
-  redo_item = edit_menu->Append(wxID_ANY, "Redo\tCtrl+Y");
+  undo_item = edit_menu->Append(kMenuUndo, "Undo\tCtrl+Z");
+  redo_item = edit_menu->Append(kMenuRedo, "Redo\tCtrl+Y");
   undo_item->Enable(false);
   redo_item->Enable(false);
   menu_bar->Append(edit_menu, "Edit");
   SetMenuBar(menu_bar);
-  wxAcceleratorEntry redo_keys[] = {{wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', redo_item->GetId()}};
+  wxAcceleratorEntry redo_keys[] = {{wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', kMenuRedo}};
   SetAcceleratorTable(wxAcceleratorTable(1, redo_keys));
 
 #ifdef __WXMSW__
@@ -243,27 +244,20 @@ MainFrame::~MainFrame() {
   timer.Stop();
 }
 
-namespace {
-
-// The id the toolkit gave the menu item with this label.
-int MenuItemId(wxMenu* menu, const char* label) { return menu->FindItem(label); }
-
-}  // namespace
-
 void MainFrame::ConnectEvents() {
   Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
   Bind(wxEVT_ACTIVATE_APP, &MainFrame::OnActivate, this);
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
-  main_menu->Bind(wxEVT_MENU, &MainFrame::OnNew, this, MenuItemId(main_menu, "New"));
-  main_menu->Bind(wxEVT_MENU, &MainFrame::OnLoad, this, MenuItemId(main_menu, "Load"));
-  main_menu->Bind(wxEVT_MENU, &MainFrame::OnSaveAs, this, MenuItemId(main_menu, "Save as"));
-  main_menu->Bind(wxEVT_MENU, &MainFrame::OnSave, this, MenuItemId(main_menu, "Save"));
-  main_menu->Bind(wxEVT_MENU, &MainFrame::OnRefreshMidi, this, MenuItemId(main_menu, "Refresh Midi"));
-  main_menu->Bind(wxEVT_MENU, &MainFrame::OnSimulateKey, this, MenuItemId(main_menu, "Simulate Key"));
-  main_menu->Bind(wxEVT_MENU, &MainFrame::OnAbout, this, MenuItemId(main_menu, "About"));
-  main_menu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, MenuItemId(main_menu, "Exit"));
-  Bind(wxEVT_MENU, &MainFrame::OnUndo, this, undo_item->GetId());
-  Bind(wxEVT_MENU, &MainFrame::OnRedo, this, redo_item->GetId());
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnNew, this, kMenuNew);
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnLoad, this, kMenuLoad);
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnSaveAs, this, kMenuSaveAs);
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnSave, this, kMenuSave);
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnRefreshMidi, this, kMenuRefreshMidi);
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnSimulateKey, this, kMenuSimulateKey);
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnAbout, this, kMenuAbout);
+  main_menu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, kMenuExit);
+  Bind(wxEVT_MENU, &MainFrame::OnUndo, this, kMenuUndo);
+  Bind(wxEVT_MENU, &MainFrame::OnRedo, this, kMenuRedo);
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Bind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
@@ -281,8 +275,8 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
   Unbind(wxEVT_ACTIVATE_APP, &MainFrame::OnActivate, this);
   Unbind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
-  Unbind(wxEVT_MENU, &MainFrame::OnUndo, this, undo_item->GetId());
-  Unbind(wxEVT_MENU, &MainFrame::OnRedo, this, redo_item->GetId());
+  Unbind(wxEVT_MENU, &MainFrame::OnUndo, this, kMenuUndo);
+  Unbind(wxEVT_MENU, &MainFrame::OnRedo, this, kMenuRedo);
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Unbind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);

@@ -24,6 +24,23 @@ class MainFrame : public wxFrame {
   // Period of the MIDI polling timer.
   static constexpr int kTimerPeriodMs = 100;
 
+  // The menu items' ids: the program's own, so that each handler is bound
+  // to its item alone, whatever the item's label. No stock ids: an item of
+  // a stock id with no help text gets the toolkit's ("Quit this program"),
+  // which the status bar would show.
+  enum MenuId {
+    kMenuNew = wxID_HIGHEST + 1,
+    kMenuLoad,
+    kMenuSaveAs,
+    kMenuSave,
+    kMenuRefreshMidi,
+    kMenuSimulateKey,
+    kMenuAbout,
+    kMenuExit,
+    kMenuUndo,
+    kMenuRedo,
+  };
+
 #ifdef __WXMSW__
   // Lays out the panel that holds the controls as well.
   bool Layout() override;
