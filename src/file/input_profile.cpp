@@ -1,0 +1,478 @@
+#include "file/input_profile.h"
+
+#include "file/utf8.h"
+#include "platform/platform.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Set by AllocateProfile when the file it was asked to hold is too large:
+// ReadRegularFile then stops before reading a byte.
+thread_local bool file_too_large = false;
+
+void* AllocateProfile(size_t size) {
+  if (size > kMaxProfileBytes) {
+    file_too_large = true;
+    return nullptr;
+  }
+  return pugi::get_memory_allocation_function()(size);
+}
+
+ProfileRead Refused(std::string reason, std::ptrdiff_t offset = -1) {
+  ProfileRead read;
+  read.reason = std::move(reason);
+  read.offset = offset;
+  return read;
+}
+
+std::string SizeText(size_t size) {
+  return "The file is larger than 1 MiB (" + std::to_string(size) + " bytes)";
+}
+
+// The position of the first byte that is not part of well-formed UTF-8, or
+// of the first NUL byte; size when there is none.
+size_t FirstBadByte(const unsigned char* text, size_t size, bool& nul) {
+  size_t i = 0;
+  while (i < size) {
+    const unsigned char c = text[i];
+    if (c < 0x80) {
+      if (c == 0) {
+        nul = true;
+        return i;
+      }
+      ++i;
+      continue;
+    }
+    // Utf8SequenceLength reads no further than the sequence the first byte
+    // announces, so it may look only when that much is left.
+    const size_t announced = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    const size_t length = announced <= size - i ? Utf8SequenceLength(text + i) : 0;
+    if (length == 0) return i;
+    i += length;
+  }
+  return size;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// ---- References --------------------------------------------------------------
+
+// Decodes the references of one text (an attribute value or the text of an
+// element) into out. Returns false with the reason and the position of the
+// fault within the text for an entity of another name, an & that starts
+// no reference, and a character reference to U+0000, to a surrogate or
+// past U+10FFFF.
+bool DecodeReferences(const char* text, std::string& out, std::string& reason, size_t& position) {
+  static const struct {
+    std::string_view name;
+    char c;
+  } kNamed[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+  out.clear();
+  size_t i = 0;
+  while (text[i]) {
+    if (text[i] != '&') {
+      out += text[i++];
+      continue;
+    }
+    position = i;
+    const char* start = text + i + 1;
+    const char* end = std::strchr(start, ';');
+    if (start[0] == '#') {
+      const bool hex = start[1] == 'x';
+      const char* digits = start + (hex ? 2 : 1);
+      uint32_t code = 0;
+      const char* p = digits;
+      for (; *p; ++p) {
+        uint32_t digit;
+        if (*p >= '0' && *p <= '9') {
+          digit = static_cast<uint32_t>(*p - '0');
+        } else if (hex && *p >= 'a' && *p <= 'f') {
+          digit = static_cast<uint32_t>(*p - 'a' + 10);
+        } else if (hex && *p >= 'A' && *p <= 'F') {
+          digit = static_cast<uint32_t>(*p - 'A' + 10);
+        } else {
+          break;
+        }
+        code = code * (hex ? 16 : 10) + digit;
+        if (code > 0x110000) code = 0x110000;
+      }
+      if (p == digits || *p != ';') {
+        reason = "An & that starts no reference";
+        return false;
+      }
+      if (code == 0) {
+        reason = "A character reference to U+0000";
+        return false;
+      }
+      if (code >= 0xD800 && code <= 0xDFFF) {
+        char hex_text[8];
+        std::snprintf(hex_text, sizeof hex_text, "%04X", static_cast<unsigned>(code));
+        reason = std::string("A character reference to the surrogate U+") + hex_text;
+        return false;
+      }
+      if (code > 0x10FFFF) {
+        reason = "A character reference past U+10FFFF";
+        return false;
+      }
+      AppendUtf8(out, code);
+      i = static_cast<size_t>(p + 1 - text);
+      continue;
+    }
+    // A name runs up to the ';' without blanks or another '&'.
+    bool name = end != nullptr && end > start;
+    for (const char* p = start; name && p < end; ++p) {
+      if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '&') name = false;
+    }
+    if (!name) {
+      reason = "An & that starts no reference";
+      return false;
+    }
+    const std::string_view entity(start, static_cast<size_t>(end - start));
+    bool known = false;
+    for (const auto& n : kNamed) {
+      if (entity == n.name) {
+        out += n.c;
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      reason = "The entity &" + ShortenedText(entity, 40) + "; is not known";
+      return false;
+    }
+    i = static_cast<size_t>(end + 1 - text);
+  }
+  return true;
+}
+
+// Decodes the references of every attribute value and every text in the
+// document, in place, or refuses the first that does not decode. The walk
+// goes through the tree without recursion: a file may nest elements as
+// deep as it is long.
+bool DecodeDocument(pugi::xml_document& doc, const char* buffer, ProfileRead& refusal) {
+  std::string decoded;
+  std::string reason;
+  size_t position = 0;
+  const auto decode = [&](const char* value, auto set) {
+    if (std::strchr(value, '&') == nullptr) return true;
+    if (!DecodeReferences(value, decoded, reason, position)) {
+      refusal = Refused(reason, value - buffer + static_cast<std::ptrdiff_t>(position));
+      return false;
+    }
+    set(decoded.c_str());
+    return true;
+  };
+  pugi::xml_node node = doc.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (!decode(a.value(), [&](const char* v) { a.set_value(v); })) return false;
+      }
+    } else if (node.type() == pugi::node_pcdata) {
+      if (!decode(node.value(), [&](const char* v) { node.set_value(v); })) return false;
+    }
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
+  }
+  return true;
+}
+
+// ---- Namespaces ------------------------------------------------------------------
+
+std::string_view Prefix(const char* name) {
+  const char* colon = std::strchr(name, ':');
+  return colon ? std::string_view(name, static_cast<size_t>(colon - name)) : std::string_view();
+}
+
+std::string_view LocalName(const char* name) {
+  const char* colon = std::strchr(name, ':');
+  return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+// The namespace an element's name is in: the nearest declaration of its
+// prefix (xmlns for none) on it or its ancestors. "" for no namespace,
+// nullptr for a prefix that nothing declares.
+const char* NamespaceOf(const pugi::xml_node& element) {
+  const std::string_view prefix = Prefix(element.name());
+  for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent()) {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      const char* name = a.name();
+      if (std::strncmp(name, "xmlns", 5) != 0) continue;
+      if (prefix.empty() ? name[5] == '\0'
+                         : name[5] == ':' && std::string_view(name + 6) == prefix) {
+        return a.value();
+      }
+    }
+  }
+  return prefix.empty() ? "" : nullptr;
+}
+
+// Whether element is the profile's element of this local name.
+bool IsProfileElement(const pugi::xml_node& element, std::string_view local) {
+  if (element.type() != pugi::node_element || LocalName(element.name()) != local) return false;
+  const char* ns = NamespaceOf(element);
+  return ns != nullptr && std::strcmp(ns, kInputProfileNamespace) == 0;
+}
+
+// The first child element of this local name in the profile's namespace.
+pugi::xml_node ProfileChild(const pugi::xml_node& parent, std::string_view local) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    if (IsProfileElement(child, local)) return child;
+  }
+  return pugi::xml_node();
+}
+
+// The element's own text: its text and CDATA children, joined.
+std::string Text(const pugi::xml_node& element) {
+  std::string text;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+  }
+  return text;
+}
+
+wxString WideText(const pugi::xml_node& element) { return wxString::FromUTF8(Text(element)); }
+
+ProfileControlType ControlType(const std::string& text) {
+  static const struct {
+    const char* text;
+    ProfileControlType type;
+  } kTypes[] = {{"Button", ProfileControlType::Button},
+                {"Slider", ProfileControlType::Slider},
+                {"Knob", ProfileControlType::Knob},
+                {"Encoder", ProfileControlType::Encoder},
+                {"Next Page", ProfileControlType::NextPage},
+                {"Previous Page", ProfileControlType::PreviousPage},
+                {"Page Set", ProfileControlType::PageSet}};
+  for (const auto& t : kTypes) {
+    if (text == t.text) return t.type;
+  }
+  return ProfileControlType::Unknown;
+}
+
+// ---- The document ------------------------------------------------------------------
+
+// What the parser lets through but XML does not allow, at the top of the
+// document.
+bool CheckTopLevel(const pugi::xml_document& doc, const char* buffer, ProfileRead& refusal) {
+  int elements = 0;
+  bool first = true;
+  for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling(), first = false) {
+    const std::ptrdiff_t at = node.offset_debug();
+    switch (node.type()) {
+      case pugi::node_element:
+        if (++elements > 1) {
+          refusal = Refused("More than one root element", at);
+          return false;
+        }
+        break;
+      case pugi::node_declaration:
+        if (!first) {
+          refusal = Refused("The XML declaration does not come first", at);
+          return false;
+        }
+        {
+          const pugi::xml_attribute encoding = node.attribute("encoding");
+          if (encoding && !SameNoCase(encoding.value(), "UTF-8")) {
+            refusal = Refused(std::string("The file declares the encoding ") + encoding.value() +
+                                  "; a profile is UTF-8",
+                              encoding.value() - buffer);
+            return false;
+          }
+        }
+        break;
+      case pugi::node_doctype:
+        if (elements > 0) {
+          refusal = Refused("A document type after the root element", at);
+          return false;
+        }
+        // pugixml keeps what follows "<!DOCTYPE " as the value, an internal
+        // subset included.
+        if (std::strchr(node.value(), '[') != nullptr) {
+          refusal = Refused("A document type with an internal subset (<!DOCTYPE ... [ ]>)", at);
+          return false;
+        }
+        break;
+      case pugi::node_pcdata:
+      case pugi::node_cdata:
+        refusal = Refused("Text outside the root element", at);
+        return false;
+      default:
+        break;  // comments and processing instructions
+    }
+  }
+  if (elements == 0) {
+    refusal = Refused("No root element");
+    return false;
+  }
+  return true;
+}
+
+bool ReadNumber(const char* text, uint32_t& number) {
+  const char* end = text + std::strlen(text);
+  if (text == end || *text < '0' || *text > '9') return false;  // no sign, no blank
+  const auto [rest, error] = std::from_chars(text, end, number);
+  return error == std::errc() && rest == end && number <= 0xFFFF;
+}
+
+// Reads the parsed and decoded document.
+ProfileRead ReadDocument(const pugi::xml_document& doc, const char* buffer) {
+  const pugi::xml_node root = doc.document_element();
+  if (LocalName(root.name()) != "InputProfile") {
+    return Refused(std::string("Not an input profile: the root element is ") + root.name(),
+                   root.offset_debug());
+  }
+  if (!IsProfileElement(root, "InputProfile")) {
+    const char* ns = NamespaceOf(root);
+    std::string where = ns == nullptr  ? "in an undeclared namespace"
+                        : *ns == '\0' ? "in no namespace"
+                                      : std::string("in the namespace ") + ns;
+    return Refused("Not a QLC+ input profile: its root element is " + where + ", not in " +
+                       kInputProfileNamespace,
+                   root.offset_debug());
+  }
+
+  ProfileRead read;
+  InputProfile& profile = read.profile;
+  profile.manufacturer = WideText(ProfileChild(root, "Manufacturer"));
+  profile.model = WideText(ProfileChild(root, "Model"));
+  profile.type = Text(ProfileChild(root, "Type"));
+  for (pugi::xml_node channel = root.first_child(); channel; channel = channel.next_sibling()) {
+    if (!IsProfileElement(channel, "Channel")) continue;
+    pugi::xml_attribute number_attribute;
+    for (pugi::xml_attribute a = channel.first_attribute(); a; a = a.next_attribute()) {
+      if (std::strcmp(a.name(), "Number") == 0) {
+        number_attribute = a;
+        break;
+      }
+    }
+    if (!number_attribute) return Refused("A Channel without a Number", channel.offset_debug());
+    ProfileControl control;
+    if (!ReadNumber(number_attribute.value(), control.number)) {
+      return Refused("The Number \"" + ShortenedText(number_attribute.value(), 20) +
+                         "\" is not a number from 0 to 65535",
+                     number_attribute.value() - buffer);
+    }
+    control.name = Text(ProfileChild(channel, "Name"));
+    control.type = ControlType(Text(ProfileChild(channel, "Type")));
+    profile.controls.push_back(std::move(control));
+  }
+  read.ok = true;
+  return read;
+}
+
+// Parses data, size bytes that the document takes over (allocated with
+// pugixml's allocation function), and reads the profile.
+ProfileRead ParseOwned(char* data, size_t size) {
+  bool nul = false;
+  const size_t bad = FirstBadByte(reinterpret_cast<const unsigned char*>(data), size, nul);
+  if (bad < size) {
+    pugi::get_memory_deallocation_function()(data);
+    return Refused(nul ? "A NUL byte" : "Text that is not UTF-8", static_cast<std::ptrdiff_t>(bad));
+  }
+  pugi::xml_document doc;
+  // References are decoded by DecodeDocument, which refuses entities the
+  // parser would leave as written. Fragment parsing keeps text at the top
+  // of the document, so that CheckTopLevel sees it.
+  const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_doctype |
+                           pugi::parse_declaration | pugi::parse_fragment;
+  const pugi::xml_parse_result result =
+      doc.load_buffer_inplace_own(data, size, options, pugi::encoding_utf8);
+  if (!result) return Refused(result.description(), result.offset);
+  ProfileRead refusal;
+  if (!CheckTopLevel(doc, data, refusal)) return refusal;
+  if (!DecodeDocument(doc, data, refusal)) return refusal;
+  return ReadDocument(doc, data);
+}
+
+}  // namespace
+
+bool InputProfile::HasChannels() const {
+  for (const ProfileControl& control : controls) {
+    if (control.number >= 4096) return true;
+  }
+  return false;
+}
+
+wxString InputProfile::DisplayName() const {
+  wxString name = manufacturer;
+  name.Trim(true).Trim(false);
+  wxString second = model;
+  second.Trim(true).Trim(false);
+  if (!name.empty() && !second.empty()) name += " ";
+  return name + second;
+}
+
+ProfileRead ReadInputProfile(const wxString& path) {
+  file_too_large = false;
+  const platform::FileBytes file =
+      platform::ReadRegularFile(path, AllocateProfile, pugi::get_memory_deallocation_function());
+  switch (file.status) {
+    case platform::ReadStatus::Folder:
+      return Refused("Is a folder, not a file");
+    case platform::ReadStatus::NotRegular:
+      return Refused("Not a regular file");
+    case platform::ReadStatus::Failed:
+      if (file_too_large) return Refused("The file is larger than 1 MiB");
+      return Refused(file.error);
+    case platform::ReadStatus::Ok:
+      break;
+  }
+  // The file may have grown between the look at its size and the read.
+  if (file.size > kMaxProfileBytes) {
+    pugi::get_memory_deallocation_function()(file.data);
+    return Refused(SizeText(file.size));
+  }
+  return ParseOwned(file.data, file.size);
+}
+
+ProfileRead ParseInputProfile(const char* data, size_t size) {
+  if (size > kMaxProfileBytes) return Refused(SizeText(size));
+  char* copy = static_cast<char*>(pugi::get_memory_allocation_function()(size > 0 ? size : 1));
+  if (copy == nullptr) return Refused(std::strerror(ENOMEM));
+  if (size > 0) std::memcpy(copy, data, size);
+  return ParseOwned(copy, size);
+}
+
+std::string ShortenedText(std::string_view utf8, size_t max_bytes) {
+  if (utf8.size() <= max_bytes) return std::string(utf8);
+  size_t end = max_bytes;
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return std::string(utf8.substr(0, end)) + "...";
+}
+
+MidiControl DecodeMidiNumber(uint32_t number) {
+  MidiControl control;
+  control.channel = static_cast<int32_t>((number >> 12) & 0x0F);
+  const uint32_t message = number & 0xFFF;
+  if (message < 128) {
+    control.kind = MidiControl::ControlChange;
+    control.number = static_cast<int32_t>(message);
+  } else if (message < 256) {
+    control.kind = MidiControl::Note;
+    control.number = static_cast<int32_t>(message - 128);
+  } else {
+    control.kind = MidiControl::Other;
+    control.number = 0;
+  }
+  return control;
+}
