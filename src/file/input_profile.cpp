@@ -5,10 +5,13 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -161,13 +164,15 @@ bool DecodeReferences(const char* text, std::string& out, std::string& reason, s
 }
 
 // Decodes the references of every attribute value and every text in the
-// document, in place, or refuses the first that does not decode. The walk
+// document, in place, or refuses the first that does not decode, and
+// refuses an element with two attributes of one name. The walk
 // goes through the tree without recursion: a file may nest elements as
 // deep as it is long.
-bool DecodeDocument(pugi::xml_document& doc, const char* buffer, ProfileRead& refusal) {
+bool CheckAndDecode(pugi::xml_document& doc, const char* buffer, ProfileRead& refusal) {
   std::string decoded;
   std::string reason;
   size_t position = 0;
+  std::vector<std::string_view> names;  // of one element's attributes
   const auto decode = [&](const char* value, auto set) {
     if (std::strchr(value, '&') == nullptr) return true;
     if (!DecodeReferences(value, decoded, reason, position)) {
@@ -180,8 +185,20 @@ bool DecodeDocument(pugi::xml_document& doc, const char* buffer, ProfileRead& re
   pugi::xml_node node = doc.first_child();
   while (node) {
     if (node.type() == pugi::node_element) {
+      names.clear();
       for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         if (!decode(a.value(), [&](const char* v) { a.set_value(v); })) return false;
+        names.push_back(a.name());
+      }
+      // The parser lets an element have two attributes of one name.
+      if (names.size() > 1) {
+        std::sort(names.begin(), names.end());
+        const auto twice = std::adjacent_find(names.begin(), names.end());
+        if (twice != names.end()) {
+          refusal = Refused("Two attributes " + ShortenedText(*twice, 40) + " in one element",
+                            node.offset_debug());
+          return false;
+        }
       }
     } else if (node.type() == pugi::node_pcdata) {
       if (!decode(node.value(), [&](const char* v) { node.set_value(v); })) return false;
@@ -208,35 +225,58 @@ std::string_view LocalName(const char* name) {
   return colon ? std::string_view(colon + 1) : std::string_view(name);
 }
 
-// The namespace an element's name is in: the nearest declaration of its
-// prefix (xmlns for none) on it or its ancestors. "" for no namespace,
-// nullptr for a prefix that nothing declares.
-const char* NamespaceOf(const pugi::xml_node& element) {
-  const std::string_view prefix = Prefix(element.name());
-  for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent()) {
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+// The namespaces an element declares (xmlns="..." for names without a
+// prefix, xmlns:p="..." for the prefix p), and those of its ancestors
+// through the parent's scope. Each element's attributes are looked at once,
+// however many there are.
+class Scope {
+ public:
+  Scope(const pugi::xml_node& element, const Scope* parent) : parent_(parent) {
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
       const char* name = a.name();
       if (std::strncmp(name, "xmlns", 5) != 0) continue;
-      if (prefix.empty() ? name[5] == '\0'
-                         : name[5] == ':' && std::string_view(name + 6) == prefix) {
-        return a.value();
+      if (name[5] == '\0') {
+        declared_.emplace(std::string_view(), a.value());
+      } else if (name[5] == ':') {
+        declared_.emplace(std::string_view(name + 6), a.value());
       }
     }
   }
-  return prefix.empty() ? "" : nullptr;
+
+  // The namespace of names with this prefix: "" for no namespace, nullptr
+  // for a prefix that nothing declares.
+  const char* Lookup(std::string_view prefix) const {
+    for (const Scope* scope = this; scope; scope = scope->parent_) {
+      const auto found = scope->declared_.find(prefix);
+      if (found != scope->declared_.end()) return found->second;
+    }
+    return prefix.empty() ? "" : nullptr;
+  }
+
+ private:
+  std::map<std::string_view, const char*> declared_;
+  const Scope* parent_;
+};
+
+// The namespace an element's name is in, given its parent's scope.
+const char* NamespaceOf(const pugi::xml_node& element, const Scope* parent) {
+  return Scope(element, parent).Lookup(Prefix(element.name()));
 }
 
-// Whether element is the profile's element of this local name.
-bool IsProfileElement(const pugi::xml_node& element, std::string_view local) {
+// Whether element, a child of the element whose scope is parent, is the
+// profile's element of this local name.
+bool IsProfileElement(const pugi::xml_node& element, std::string_view local, const Scope* parent) {
   if (element.type() != pugi::node_element || LocalName(element.name()) != local) return false;
-  const char* ns = NamespaceOf(element);
+  const char* ns = NamespaceOf(element, parent);
   return ns != nullptr && std::strcmp(ns, kInputProfileNamespace) == 0;
 }
 
-// The first child element of this local name in the profile's namespace.
-pugi::xml_node ProfileChild(const pugi::xml_node& parent, std::string_view local) {
+// The first child element of this local name in the profile's namespace;
+// scope is parent's.
+pugi::xml_node ProfileChild(const pugi::xml_node& parent, std::string_view local,
+                            const Scope& scope) {
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-    if (IsProfileElement(child, local)) return child;
+    if (IsProfileElement(child, local, &scope)) return child;
   }
   return pugi::xml_node();
 }
@@ -273,10 +313,9 @@ ProfileControlType ControlType(const std::string& text) {
 
 // What the parser lets through but XML does not allow, at the top of the
 // document.
-bool CheckTopLevel(const pugi::xml_document& doc, const char* buffer, ProfileRead& refusal) {
+bool CheckTopLevel(const pugi::xml_document& doc, bool bom, ProfileRead& refusal) {
   int elements = 0;
-  bool first = true;
-  for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling(), first = false) {
+  for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
     const std::ptrdiff_t at = node.offset_debug();
     switch (node.type()) {
       case pugi::node_element:
@@ -286,7 +325,10 @@ bool CheckTopLevel(const pugi::xml_document& doc, const char* buffer, ProfileRea
         }
         break;
       case pugi::node_declaration:
-        if (!first) {
+        // Its name "xml" right after "<?" at the start, or after a byte
+        // order mark. The parser passes over comments without keeping
+        // them, so only the position tells.
+        if (at != (bom ? 5 : 2)) {
           refusal = Refused("The XML declaration does not come first", at);
           return false;
         }
@@ -295,7 +337,7 @@ bool CheckTopLevel(const pugi::xml_document& doc, const char* buffer, ProfileRea
           if (encoding && !SameNoCase(encoding.value(), "UTF-8")) {
             refusal = Refused(std::string("The file declares the encoding ") + encoding.value() +
                                   "; a profile is UTF-8",
-                              encoding.value() - buffer);
+                              at);
             return false;
           }
         }
@@ -335,17 +377,19 @@ bool ReadNumber(const char* text, uint32_t& number) {
 }
 
 // Reads the parsed and decoded document.
-ProfileRead ReadDocument(const pugi::xml_document& doc, const char* buffer) {
+ProfileRead ReadDocument(const pugi::xml_document& doc) {
   const pugi::xml_node root = doc.document_element();
   if (LocalName(root.name()) != "InputProfile") {
-    return Refused(std::string("Not an input profile: the root element is ") + root.name(),
+    return Refused("Not an input profile: the root element is " + ShortenedText(root.name(), 40),
                    root.offset_debug());
   }
-  if (!IsProfileElement(root, "InputProfile")) {
-    const char* ns = NamespaceOf(root);
-    std::string where = ns == nullptr  ? "in an undeclared namespace"
-                        : *ns == '\0' ? "in no namespace"
-                                      : std::string("in the namespace ") + ns;
+  const Scope root_scope(root, nullptr);
+  const char* root_namespace = root_scope.Lookup(Prefix(root.name()));
+  if (root_namespace == nullptr || std::strcmp(root_namespace, kInputProfileNamespace) != 0) {
+    const std::string where = root_namespace == nullptr ? "in an undeclared namespace"
+                              : *root_namespace == '\0'
+                                  ? "in no namespace"
+                                  : "in the namespace " + ShortenedText(root_namespace, 60);
     return Refused("Not a QLC+ input profile: its root element is " + where + ", not in " +
                        kInputProfileNamespace,
                    root.offset_debug());
@@ -353,11 +397,14 @@ ProfileRead ReadDocument(const pugi::xml_document& doc, const char* buffer) {
 
   ProfileRead read;
   InputProfile& profile = read.profile;
-  profile.manufacturer = WideText(ProfileChild(root, "Manufacturer"));
-  profile.model = WideText(ProfileChild(root, "Model"));
-  profile.type = Text(ProfileChild(root, "Type"));
+  profile.manufacturer = WideText(ProfileChild(root, "Manufacturer", root_scope));
+  profile.model = WideText(ProfileChild(root, "Model", root_scope));
+  profile.type = Text(ProfileChild(root, "Type", root_scope));
   for (pugi::xml_node channel = root.first_child(); channel; channel = channel.next_sibling()) {
-    if (!IsProfileElement(channel, "Channel")) continue;
+    if (channel.type() != pugi::node_element || LocalName(channel.name()) != "Channel") continue;
+    const Scope scope(channel, &root_scope);
+    const char* ns = scope.Lookup(Prefix(channel.name()));
+    if (ns == nullptr || std::strcmp(ns, kInputProfileNamespace) != 0) continue;
     pugi::xml_attribute number_attribute;
     for (pugi::xml_attribute a = channel.first_attribute(); a; a = a.next_attribute()) {
       if (std::strcmp(a.name(), "Number") == 0) {
@@ -370,10 +417,10 @@ ProfileRead ReadDocument(const pugi::xml_document& doc, const char* buffer) {
     if (!ReadNumber(number_attribute.value(), control.number)) {
       return Refused("The Number \"" + ShortenedText(number_attribute.value(), 20) +
                          "\" is not a number from 0 to 65535",
-                     number_attribute.value() - buffer);
+                     channel.offset_debug());
     }
-    control.name = Text(ProfileChild(channel, "Name"));
-    control.type = ControlType(Text(ProfileChild(channel, "Type")));
+    control.name = Text(ProfileChild(channel, "Name", scope));
+    control.type = ControlType(Text(ProfileChild(channel, "Type", scope)));
     profile.controls.push_back(std::move(control));
   }
   read.ok = true;
@@ -389,8 +436,9 @@ ProfileRead ParseOwned(char* data, size_t size) {
     pugi::get_memory_deallocation_function()(data);
     return Refused(nul ? "A NUL byte" : "Text that is not UTF-8", static_cast<std::ptrdiff_t>(bad));
   }
+  const bool bom = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
   pugi::xml_document doc;
-  // References are decoded by DecodeDocument, which refuses entities the
+  // References are decoded by CheckAndDecode, which refuses entities the
   // parser would leave as written. Fragment parsing keeps text at the top
   // of the document, so that CheckTopLevel sees it.
   const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_doctype |
@@ -399,9 +447,9 @@ ProfileRead ParseOwned(char* data, size_t size) {
       doc.load_buffer_inplace_own(data, size, options, pugi::encoding_utf8);
   if (!result) return Refused(result.description(), result.offset);
   ProfileRead refusal;
-  if (!CheckTopLevel(doc, data, refusal)) return refusal;
-  if (!DecodeDocument(doc, data, refusal)) return refusal;
-  return ReadDocument(doc, data);
+  if (!CheckTopLevel(doc, bom, refusal)) return refusal;
+  if (!CheckAndDecode(doc, data, refusal)) return refusal;
+  return ReadDocument(doc);
 }
 
 }  // namespace
