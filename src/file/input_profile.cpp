@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,8 +42,18 @@ std::string SizeText(size_t size) {
 // The position of the first byte that is not part of well-formed UTF-8, or
 // of the first NUL byte; size when there is none.
 size_t FirstBadByte(const unsigned char* text, size_t size, bool& nul) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  constexpr uint64_t kLowBits = 0x0101010101010101ull;
   size_t i = 0;
   while (i < size) {
+    // Eight bytes at a time while they are ASCII without a NUL.
+    while (size - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      if ((word & kHighBits) != 0 || ((word - kLowBits) & ~word & kHighBits) != 0) break;
+      i += 8;
+    }
+    if (i == size) break;
     const unsigned char c = text[i];
     if (c < 0x80) {
       if (c == 0) {
@@ -163,54 +174,82 @@ bool DecodeReferences(const char* text, std::string& out, std::string& reason, s
   return true;
 }
 
-// Decodes the references of every attribute value and every text in the
-// document, in place, or refuses the first that does not decode, and
-// refuses an element with two attributes of one name. The walk
-// goes through the tree without recursion: a file may nest elements as
-// deep as it is long.
-bool CheckAndDecode(pugi::xml_document& doc, const char* buffer, ProfileRead& refusal) {
-  std::string decoded;
-  std::string reason;
-  size_t position = 0;
-  std::vector<std::string_view> names;  // of one element's attributes
-  const auto decode = [&](const char* value, auto set) {
+// Checks the references of every attribute value and every text in the
+// document (when the file holds an & at all: references), refusing the
+// first that does not decode, and refuses an element with two attributes
+// of one name. The texts are decoded where they are read (AppendDecoded).
+// The parser's own walk goes through the tree without recursion: a file may
+// nest elements as deep as it is long.
+class DocumentCheck : public pugi::xml_tree_walker {
+ public:
+  DocumentCheck(const char* buffer, bool references) : buffer_(buffer), references_(references) {}
+
+  bool for_each(pugi::xml_node& node) override {
+    const pugi::xml_attribute first = node.first_attribute();
+    if (references_) {
+      // An element's text, when it holds nothing else, is its value.
+      const pugi::xml_node_type type = node.type();
+      if ((type == pugi::node_element || type == pugi::node_pcdata) && !Check(node.value())) {
+        return false;
+      }
+      for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
+        if (!Check(a.value())) return false;
+      }
+    }
+    // The parser lets an element have two attributes of one name.
+    if (first && first.next_attribute()) {
+      names_.clear();
+      for (pugi::xml_attribute a = first; a; a = a.next_attribute()) names_.push_back(a.name());
+      std::sort(names_.begin(), names_.end());
+      const auto twice = std::adjacent_find(names_.begin(), names_.end());
+      if (twice != names_.end()) {
+        refusal = Refused("Two attributes " + ShortenedText(*twice, 40) + " in one element",
+                          node.offset_debug());
+        return false;
+      }
+    }
+    return true;
+  }
+
+  ProfileRead refusal;  // when the walk stopped
+
+ private:
+  bool Check(const char* value) {
     if (std::strchr(value, '&') == nullptr) return true;
-    if (!DecodeReferences(value, decoded, reason, position)) {
-      refusal = Refused(reason, value - buffer + static_cast<std::ptrdiff_t>(position));
+    size_t position = 0;
+    if (!DecodeReferences(value, decoded_, reason_, position)) {
+      refusal = Refused(reason_, value - buffer_ + static_cast<std::ptrdiff_t>(position));
       return false;
     }
-    set(decoded.c_str());
     return true;
-  };
-  pugi::xml_node node = doc.first_child();
-  while (node) {
-    if (node.type() == pugi::node_element) {
-      names.clear();
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        if (!decode(a.value(), [&](const char* v) { a.set_value(v); })) return false;
-        names.push_back(a.name());
-      }
-      // The parser lets an element have two attributes of one name.
-      if (names.size() > 1) {
-        std::sort(names.begin(), names.end());
-        const auto twice = std::adjacent_find(names.begin(), names.end());
-        if (twice != names.end()) {
-          refusal = Refused("Two attributes " + ShortenedText(*twice, 40) + " in one element",
-                            node.offset_debug());
-          return false;
-        }
-      }
-    } else if (node.type() == pugi::node_pcdata) {
-      if (!decode(node.value(), [&](const char* v) { node.set_value(v); })) return false;
-    }
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && !node.next_sibling()) node = node.parent();
-    if (node) node = node.next_sibling();
   }
-  return true;
+
+  const char* buffer_;
+  const bool references_;
+  std::string decoded_, reason_;
+  std::vector<std::string_view> names_;  // of one element's attributes
+};
+
+bool CheckDocument(pugi::xml_document& doc, const char* buffer, bool references,
+                   ProfileRead& refusal) {
+  DocumentCheck check(buffer, references);
+  if (doc.traverse(check)) return true;
+  refusal = check.refusal;
+  return false;
+}
+
+// A text of the document as it reads, its references decoded; appended to
+// out. CheckDocument has made sure that they decode. references: whether
+// the file holds an & at all.
+void AppendDecoded(const char* raw, bool references, std::string& out) {
+  if (!references || std::strchr(raw, '&') == nullptr) {
+    out += raw;
+    return;
+  }
+  std::string decoded, reason;
+  size_t position = 0;
+  DecodeReferences(raw, decoded, reason, position);
+  out += decoded;
 }
 
 // ---- Namespaces ------------------------------------------------------------------
@@ -225,10 +264,34 @@ std::string_view LocalName(const char* name) {
   return colon ? std::string_view(colon + 1) : std::string_view(name);
 }
 
-// The namespaces an element declares (xmlns="..." for names without a
-// prefix, xmlns:p="..." for the prefix p), and those of its ancestors
-// through the parent's scope. Each element's attributes are looked at once,
-// however many there are.
+// Whether name is local, with a prefix or without; the prefix in prefix.
+bool HasLocalName(const char* name, std::string_view local, std::string_view& prefix) {
+  if (std::strncmp(name, local.data(), local.size()) == 0 && name[local.size()] == '\0') {
+    prefix = std::string_view();
+    return true;
+  }
+  const char* colon = std::strchr(name, ':');
+  if (colon == nullptr || std::string_view(colon + 1) != local) return false;
+  prefix = std::string_view(name, static_cast<size_t>(colon - name));
+  return true;
+}
+
+// The namespace that element declares for prefix (xmlns="..." for none,
+// xmlns:p="..." for p); nullptr when it declares none.
+const char* DeclaredNamespace(const pugi::xml_node& element, std::string_view prefix) {
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (std::strncmp(name, "xmlns", 5) != 0) continue;
+    if (prefix.empty() ? name[5] == '\0' : name[5] == ':' && std::string_view(name + 6) == prefix) {
+      return a.value();
+    }
+  }
+  return nullptr;
+}
+
+// The namespaces an element declares, and those of its ancestors through
+// the parent's scope. Each element's attributes are looked at once, however
+// many there are.
 class Scope {
  public:
   Scope(const pugi::xml_node& element, const Scope* parent) : parent_(parent) {
@@ -241,11 +304,14 @@ class Scope {
         declared_.emplace(std::string_view(name + 6), a.value());
       }
     }
+    const auto own = declared_.find(std::string_view());
+    default_ = own != declared_.end() ? own->second : parent ? parent->default_ : "";
   }
 
   // The namespace of names with this prefix: "" for no namespace, nullptr
   // for a prefix that nothing declares.
   const char* Lookup(std::string_view prefix) const {
+    if (prefix.empty()) return default_;
     for (const Scope* scope = this; scope; scope = scope->parent_) {
       const auto found = scope->declared_.find(prefix);
       if (found != scope->declared_.end()) return found->second;
@@ -256,43 +322,72 @@ class Scope {
  private:
   std::map<std::string_view, const char*> declared_;
   const Scope* parent_;
+  const char* default_;  // the namespace of names without a prefix
 };
 
-// The namespace an element's name is in, given its parent's scope.
-const char* NamespaceOf(const pugi::xml_node& element, const Scope* parent) {
-  return Scope(element, parent).Lookup(Prefix(element.name()));
-}
+// Reads the texts of the parsed document, decoding their references.
+class DocumentReader {
+ public:
+  // references: whether the file holds an & at all.
+  explicit DocumentReader(bool references) : references_(references) {}
 
-// Whether element, a child of the element whose scope is parent, is the
-// profile's element of this local name.
-bool IsProfileElement(const pugi::xml_node& element, std::string_view local, const Scope* parent) {
-  if (element.type() != pugi::node_element || LocalName(element.name()) != local) return false;
-  const char* ns = NamespaceOf(element, parent);
-  return ns != nullptr && std::strcmp(ns, kInputProfileNamespace) == 0;
-}
+  ProfileRead Read(const pugi::xml_document& doc);
 
-// The first child element of this local name in the profile's namespace;
-// scope is parent's.
-pugi::xml_node ProfileChild(const pugi::xml_node& parent, std::string_view local,
-                            const Scope& scope) {
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-    if (IsProfileElement(child, local, &scope)) return child;
+ private:
+  // Whether element, a child of the element whose scope is parent, is the
+  // profile's element of this local name.
+  bool IsProfileElement(const pugi::xml_node& element, std::string_view local,
+                        const Scope& parent) const {
+    std::string_view prefix;
+    // A processing instruction has a name too.
+    if (!HasLocalName(element.name(), local, prefix) || element.type() != pugi::node_element) {
+      return false;
+    }
+    const char* ns = DeclaredNamespace(element, prefix);
+    if (ns == nullptr) ns = parent.Lookup(prefix);
+    // All but the root mostly name the namespace that the root declares.
+    return ns == profile_namespace_ ||
+           (ns != nullptr && std::strcmp(ns, kInputProfileNamespace) == 0);
   }
-  return pugi::xml_node();
-}
 
-// The element's own text: its text and CDATA children, joined.
-std::string Text(const pugi::xml_node& element) {
-  std::string text;
-  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+  // The first child element of this local name in the profile's namespace;
+  // scope is parent's.
+  pugi::xml_node ProfileChild(const pugi::xml_node& parent, std::string_view local,
+                              const Scope& scope) const {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+      if (IsProfileElement(child, local, scope)) return child;
+    }
+    return pugi::xml_node();
   }
-  return text;
-}
 
-wxString WideText(const pugi::xml_node& element) { return wxString::FromUTF8(Text(element)); }
+  // The element's own text: its value (the text of an element that holds
+  // nothing else), and its text and CDATA children, joined.
+  std::string Text(const pugi::xml_node& element) const {
+    std::string text;
+    if (!element) return text;
+    AppendDecoded(element.value(), references_, text);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+      if (child.type() == pugi::node_pcdata) AppendDecoded(child.value(), references_, text);
+      if (child.type() == pugi::node_cdata) text += child.value();
+    }
+    return text;
+  }
 
-ProfileControlType ControlType(const std::string& text) {
+  // The element's text when it is its value as written (it holds nothing
+  // else, and the file no reference), without a copy; nullptr otherwise.
+  const char* PlainText(const pugi::xml_node& element) const {
+    return !references_ && !element.first_child() ? element.value() : nullptr;
+  }
+
+  wxString WideText(const pugi::xml_node& element) const {
+    return wxString::FromUTF8(Text(element));
+  }
+
+  const bool references_;
+  const char* profile_namespace_ = nullptr;  // the root's
+};
+
+ProfileControlType ControlType(std::string_view text) {
   static const struct {
     const char* text;
     ProfileControlType type;
@@ -376,8 +471,7 @@ bool ReadNumber(const char* text, uint32_t& number) {
   return error == std::errc() && rest == end && number <= 0xFFFF;
 }
 
-// Reads the parsed and decoded document.
-ProfileRead ReadDocument(const pugi::xml_document& doc) {
+ProfileRead DocumentReader::Read(const pugi::xml_document& doc) {
   const pugi::xml_node root = doc.document_element();
   if (LocalName(root.name()) != "InputProfile") {
     return Refused("Not an input profile: the root element is " + ShortenedText(root.name(), 40),
@@ -394,33 +488,65 @@ ProfileRead ReadDocument(const pugi::xml_document& doc) {
                        kInputProfileNamespace,
                    root.offset_debug());
   }
+  profile_namespace_ = root_namespace;
 
   ProfileRead read;
   InputProfile& profile = read.profile;
   profile.manufacturer = WideText(ProfileChild(root, "Manufacturer", root_scope));
   profile.model = WideText(ProfileChild(root, "Model", root_scope));
   profile.type = Text(ProfileChild(root, "Type", root_scope));
+  size_t children = 0;
+  for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) ++children;
+  profile.controls.reserve(children);
   for (pugi::xml_node channel = root.first_child(); channel; channel = channel.next_sibling()) {
-    if (channel.type() != pugi::node_element || LocalName(channel.name()) != "Channel") continue;
-    const Scope scope(channel, &root_scope);
-    const char* ns = scope.Lookup(Prefix(channel.name()));
-    if (ns == nullptr || std::strcmp(ns, kInputProfileNamespace) != 0) continue;
+    std::string_view prefix;
+    if (!HasLocalName(channel.name(), "Channel", prefix) || channel.type() != pugi::node_element) {
+      continue;
+    }
+    // One look at the attributes: the first Number, and whether the
+    // element declares a namespace, for itself or what it holds.
     pugi::xml_attribute number_attribute;
+    bool declares = false;
     for (pugi::xml_attribute a = channel.first_attribute(); a; a = a.next_attribute()) {
-      if (std::strcmp(a.name(), "Number") == 0) {
-        number_attribute = a;
-        break;
-      }
+      const char* name = a.name();
+      if (!number_attribute && std::strcmp(name, "Number") == 0) number_attribute = a;
+      declares = declares || std::strncmp(name, "xmlns", 5) == 0;
+    }
+    const std::optional<Scope> own_scope =
+        declares ? std::optional<Scope>(std::in_place, channel, &root_scope) : std::nullopt;
+    const Scope& scope = own_scope ? *own_scope : root_scope;
+    const char* ns = scope.Lookup(prefix);
+    if (ns != profile_namespace_ && (ns == nullptr || std::strcmp(ns, kInputProfileNamespace) != 0)) {
+      continue;  // a Channel of another namespace
     }
     if (!number_attribute) return Refused("A Channel without a Number", channel.offset_debug());
     ProfileControl control;
-    if (!ReadNumber(number_attribute.value(), control.number)) {
-      return Refused("The Number \"" + ShortenedText(number_attribute.value(), 20) +
+    std::string number;
+    if (references_) AppendDecoded(number_attribute.value(), references_, number);
+    if (!ReadNumber(references_ ? number.c_str() : number_attribute.value(), control.number)) {
+      if (!references_) number = number_attribute.value();
+      return Refused("The Number \"" + ShortenedText(number, 20) +
                          "\" is not a number from 0 to 65535",
                      channel.offset_debug());
     }
-    control.name = Text(ProfileChild(channel, "Name", scope));
-    control.type = ControlType(Text(ProfileChild(channel, "Type", scope)));
+    // The first Name and the first Type, in one look at the children.
+    pugi::xml_node name, type;
+    for (pugi::xml_node child = channel.first_child(); child && !(name && type);
+         child = child.next_sibling()) {
+      if (!name && IsProfileElement(child, "Name", scope)) {
+        name = child;
+      } else if (!type && IsProfileElement(child, "Type", scope)) {
+        type = child;
+      }
+    }
+    if (name) {
+      const char* plain = PlainText(name);
+      control.name = plain ? std::string(plain) : Text(name);
+    }
+    if (type) {
+      const char* plain = PlainText(type);
+      control.type = plain ? ControlType(plain) : ControlType(Text(type));
+    }
     profile.controls.push_back(std::move(control));
   }
   read.ok = true;
@@ -437,19 +563,24 @@ ProfileRead ParseOwned(char* data, size_t size) {
     return Refused(nul ? "A NUL byte" : "Text that is not UTF-8", static_cast<std::ptrdiff_t>(bad));
   }
   const bool bom = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
+  // Most profiles hold no reference at all: their texts need no decoding.
+  const bool references = std::memchr(data, '&', size) != nullptr;
   pugi::xml_document doc;
-  // References are decoded by CheckAndDecode, which refuses entities the
-  // parser would leave as written. Fragment parsing keeps text at the top
-  // of the document, so that CheckTopLevel sees it.
+  // References are decoded as the texts are read, once CheckDocument has
+  // refused entities that the parser would leave as written. Fragment parsing keeps text at the top
+  // of the document, so that CheckTopLevel sees it. The text of an element
+  // that holds only text (each Name and Type) becomes its value, not a node
+  // of its own: that halves the nodes of a profile.
   const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_doctype |
-                           pugi::parse_declaration | pugi::parse_fragment;
+                           pugi::parse_declaration | pugi::parse_fragment |
+                           pugi::parse_embed_pcdata;
   const pugi::xml_parse_result result =
       doc.load_buffer_inplace_own(data, size, options, pugi::encoding_utf8);
   if (!result) return Refused(result.description(), result.offset);
   ProfileRead refusal;
   if (!CheckTopLevel(doc, bom, refusal)) return refusal;
-  if (!CheckAndDecode(doc, data, refusal)) return refusal;
-  return ReadDocument(doc);
+  if (!CheckDocument(doc, data, references, refusal)) return refusal;
+  return DocumentReader(references).Read(doc);
 }
 
 }  // namespace

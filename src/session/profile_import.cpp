@@ -4,12 +4,37 @@
 #include "midi/midi_message.h"
 #include "model/action_catalogue.h"
 
+#include <algorithm>
+#include <bitset>
 #include <memory>
 
 namespace {
 
 constexpr int32_t kNoteOn = 9;
 constexpr int32_t kControlChange = 11;
+
+// Which row keys are there: one bit for each channel, note and mode a
+// control can give.
+class RowKeys {
+ public:
+  static bool Fits(int32_t channel, int32_t note, int32_t mode) {
+    return channel >= 0 && channel <= 15 && note >= 0 && note <= 127 && mode >= 0 &&
+           mode <= MessageMode::Last;
+  }
+  void Set(int32_t channel, int32_t note, int32_t mode) {
+    if (Fits(channel, note, mode)) bits_.set(Index(channel, note, mode));
+  }
+  bool Has(int32_t channel, int32_t note, int32_t mode) const {
+    return Fits(channel, note, mode) && bits_.test(Index(channel, note, mode));
+  }
+
+ private:
+  static size_t Index(int32_t channel, int32_t note, int32_t mode) {
+    return (static_cast<size_t>(channel) * 128 + static_cast<size_t>(note)) * (MessageMode::Last + 1) +
+           static_cast<size_t>(mode);
+  }
+  std::bitset<16 * 128 * (MessageMode::Last + 1)> bits_;
+};
 
 // Whether a control of this type is played as a button: pressed and
 // released, whatever it sends.
@@ -66,10 +91,15 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
     return plan;
   }
 
-  // The table as the rows come in, so that each control is looked at
-  // beside the rows of the controls before it, as learning would.
-  auto grown = std::make_unique<MappingTable>(table);
-  int free = MappingTable::kCapacity - grown->UsedCount();
+  // The rows' keys as the rows come in, so that each control is looked at
+  // beside the rows of the controls before it, as learning would. Rows of
+  // a loaded file may hold any number; only keys a control can give count.
+  RowKeys keys;
+  const int used = table.UsedCount();
+  for (int i = 0; i < used; ++i) keys.Set(table[i].channel, table[i].note, table[i].mode);
+  const RowLookup has_row = [&keys](int32_t c, int32_t n, int32_t m) { return keys.Has(c, n, m); };
+  int free = MappingTable::kCapacity - used;
+  plan.rows.reserve(std::min(static_cast<size_t>(free), profile.controls.size()));
   ImportCounts& counts = plan.counts;
   for (const ProfileControl& control : profile.controls) {
     int32_t row_channel = 0, note = 0, mode = 0;
@@ -88,8 +118,8 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
                                                                                   : kNoteOn;
     message.channel = row_channel;
     message.note = note;
-    const LearnOutcome row = OneRowPerControl(pair, message, *grown);
-    if (grown->FindSlot(row.channel, row.note, row.mode) >= 0) {
+    const LearnOutcome row = OneRowPerControl(pair, message, has_row);
+    if (keys.Has(row.channel, row.note, row.mode)) {
       ++counts.already_there;
       continue;
     }
@@ -98,7 +128,8 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
       continue;
     }
 
-    ImportedRow added;
+    // Made in its place: a row's action would be copied on the way.
+    ImportedRow& added = plan.rows.emplace_back();
     MappingSlot& slot = added.row;
     slot.channel = row_channel;
     slot.note = note;
@@ -116,29 +147,52 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
       if (!action.empty()) {
         slot.action = action;
         added.from_series = true;
+        if (slot.kind == ControlKind::Fader) slot.playback_number = FaderPlaybackNumber(action);
       }
     }
-    if (slot.kind == ControlKind::Fader) slot.playback_number = FaderPlaybackNumber(slot.action);
     added.name = control.name;
-    grown->AddControl(row_channel, note, mode);
+    keys.Set(row_channel, note, mode);
     --free;
     ++counts.added;
-    plan.rows.push_back(std::move(added));
   }
   return plan;
 }
 
 int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table) {
-  int added = 0;
+  // The new rows in key order, leaving out a key that the table holds (it
+  // changed since the plan) or that an earlier row has, and what does not
+  // fit.
+  const int used = table.UsedCount();
+  RowKeys keys;
+  for (int i = 0; i < used; ++i) keys.Set(table[i].channel, table[i].note, table[i].mode);
+  std::vector<const MappingSlot*> fresh;
   for (const ImportedRow& imported : rows) {
     const MappingSlot& row = imported.row;
-    const int index = table.AddControl(row.channel, row.note, row.mode);
-    if (index < 0) break;
-    table[index].action = row.action;
-    table[index].playback_number = row.playback_number;
-    ++added;
+    if (used + static_cast<int>(fresh.size()) >= MappingTable::kCapacity) break;
+    if (!RowKeys::Fits(row.channel, row.note, row.mode) || keys.Has(row.channel, row.note, row.mode)) {
+      continue;
+    }
+    keys.Set(row.channel, row.note, row.mode);
+    fresh.push_back(&row);
   }
-  return added;
+  std::sort(fresh.begin(), fresh.end(),
+            [](const MappingSlot* a, const MappingSlot* b) { return KeyLess(*a, *b); });
+  // Merged from the end into the free slots behind the used ones: each
+  // used row moves back by the new rows that sort before it. Rows of equal
+  // keys, which a loaded file may hold, keep their order. The same table
+  // as AddControl for each row in turn, without moving every row once per
+  // new row.
+  int from = used - 1;
+  int to = used + static_cast<int>(fresh.size()) - 1;
+  for (int next = static_cast<int>(fresh.size()) - 1; next >= 0; --to) {
+    if (from >= 0 && KeyLess(*fresh[next], table[from])) {
+      SwapSlots(table[to], table[from--]);
+    } else {
+      table[to] = *fresh[next--];
+      table[to].in_use = true;
+    }
+  }
+  return static_cast<int>(fresh.size());
 }
 
 wxString ImportCountsText(const ImportCounts& counts) {

@@ -86,7 +86,8 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
 
 // Adds rows, planned for table, each where AddControl puts it, with its
 // action. Returns how many went in: all of them, unless the table changed
-// since the plan.
+// since the plan (a row whose key the table holds now is left out, and so
+// is what does not fit).
 int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table);
 
 // "108 rows added, 0 already there, 0 left out (not a note or control

@@ -345,6 +345,67 @@ TEST(ProfileImportActions, AddedRowsTakeTheirPlacesWithTheirActions) {
   EXPECT_EQ((*table)[3].kind, ControlKind::Fader);
 }
 
+// Adding the rows at once leaves the table as adding each with AddControl
+// in turn does, also beside rows of equal keys (a loaded file may hold
+// them); a row whose key the table holds by now, and what does not fit,
+// stay out.
+TEST(ProfileImportActions, AddingAtOnceIsAddingOneByOne) {
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % n);
+  };
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    MappingTable table;
+    const int rows_there = next(2) == 0 ? 480 + next(20) : next(60);
+    for (int i = 0; i < rows_there; ++i) {
+      MappingSlot slot;
+      slot.channel = next(3);
+      slot.note = next(10);
+      slot.mode = next(6);
+      slot.action = wxString::Format("OLD %d", i);
+      // After the rows of equal keys, as a loaded file's duplicates stand.
+      int index = 0;
+      while (index < table.UsedCount() && !KeyLess(slot, table[index])) ++index;
+      table.InsertSlot(index, slot);
+    }
+    std::vector<ImportedRow> rows;
+    const int count = next(40);
+    for (int i = 0; i < count; ++i) {
+      ImportedRow row;
+      row.row.channel = next(3);
+      row.row.note = next(10);
+      row.row.mode = next(2) == 0 ? kFader : kPress;
+      row.row.kind = row.row.mode == kFader ? ControlKind::Fader : ControlKind::Button;
+      row.row.action = wxString::Format("NEW %d", i);
+      row.row.in_use = true;
+      bool again = false;
+      for (const ImportedRow& r : rows) again = again || Key{r.row.channel, r.row.note, r.row.mode} == Key{row.row.channel, row.row.note, row.row.mode};
+      if (!again) rows.push_back(row);
+    }
+    MappingTable one_by_one = table;
+    int added = 0;
+    for (const ImportedRow& r : rows) {
+      if (one_by_one.FindSlot(r.row.channel, r.row.note, r.row.mode) >= 0) continue;
+      const int index = one_by_one.AddControl(r.row.channel, r.row.note, r.row.mode);
+      if (index < 0) break;
+      one_by_one[index].action = r.row.action;
+      ++added;
+    }
+    EXPECT_EQ(AddImportedRows(rows, table), added);
+    ASSERT_EQ(table.UsedCount(), one_by_one.UsedCount());
+    for (int i = 0; i < MappingTable::kCapacity; ++i) {
+      EXPECT_EQ(Key({table[i].channel, table[i].note, table[i].mode}),
+                Key({one_by_one[i].channel, one_by_one[i].note, one_by_one[i].mode}))
+          << i;
+      EXPECT_EQ(table[i].action, one_by_one[i].action) << i;
+      EXPECT_EQ(table[i].kind, one_by_one[i].kind) << i;
+      EXPECT_EQ(table[i].in_use, one_by_one[i].in_use) << i;
+    }
+  }
+}
+
 // ---- What is said -----------------------------------------------------------------------
 
 TEST(ProfileImportTexts, Counts) {
