@@ -101,7 +101,7 @@ fi
 step "ThreadSanitizer: build-tsan/, the MIDI tests"
 if configure build-tsan -DNOTELOOM_SANITIZE=thread &&
    cmake --build build-tsan -j "$jobs" \
-     --target midi_unit_tests jack_harness_tests midi_jack_tests midi_e2e_tests \
+     --target midi_unit_tests jack_harness_tests midi_jack_tests midi_e2e_tests profile_jack_tests \
      >build-tsan/build.log 2>&1; then
   # One at a time: under ThreadSanitizer's slowdown, two JACK programs side
   # by side on two cores make the controllers' taps late.
