@@ -270,17 +270,6 @@ int Import(const std::string& in, const std::string& out, int32_t channel) {
   return SaveTable(*table, out, ": " + Utf8(ImportCountsText(plan.counts))) ? kExitOk : kExitFailure;
 }
 
-// The channel as --channel gives it, 1 to 16, from 0; -1 for anything else.
-int32_t ChannelArgument(const std::string& text) {
-  if (text.empty() || text.size() > 2) return -1;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= 16 ? value - 1 : -1;
-}
-
 int Run(std::vector<std::string> args) {
   if (args.empty()) return UsageError("no command given");
 
@@ -319,7 +308,7 @@ int Run(std::vector<std::string> args) {
         value = arg.substr(std::strlen("--channel="));
       }
       if (channel >= 0) return UsageError("--channel given twice");
-      channel = ChannelArgument(value);
+      channel = ChannelFromManual(wxString::FromUTF8(value.c_str()));
       if (channel < 0) return UsageError("--channel takes a number from 1 to 16, not " + value);
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);

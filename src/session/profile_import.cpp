@@ -195,6 +195,18 @@ int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table) {
   return static_cast<int>(fresh.size());
 }
 
+int32_t ChannelFromManual(const wxString& text) {
+  wxString digits = text;
+  digits.Trim(true).Trim(false);
+  if (digits.empty() || digits.length() > 2) return -1;
+  int32_t value = 0;
+  for (const wxUniChar c : digits) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + static_cast<int32_t>(c.GetValue() - '0');
+  }
+  return value >= 1 && value <= 16 ? value - 1 : -1;
+}
+
 wxString ImportCountsText(const ImportCounts& counts) {
   return Plural(counts.added, "row", "rows") + " added, " +
          wxString::Format("%d already there, %d left out (not a note or control change), %d did "

@@ -38,6 +38,8 @@ inline constexpr const char* kImportErrorCaption = "Error importing the profile"
 inline constexpr const char* kImportErrorText =
     "The file is not a QLC+ input profile for MIDI, or there are some problems accessing it.";
 inline constexpr const char* kMidiChannelQuestion = "MIDI channel of the controller";
+inline constexpr const char* kMidiChannelRangeText = "The MIDI channel is a number from 1 to 16.";
+inline constexpr const char* kImportTitle = "Import Profile";
 
 struct ImportedRow {
   MappingSlot row;  // in use: key, kind, action and playback number
@@ -89,6 +91,11 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
 // since the plan (a row whose key the table holds now is left out, and so
 // is what does not fit).
 int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table);
+
+// The channel as the controller's manual counts it, "1" to "16" (blanks
+// around it allowed), as the table counts it: 0 to 15; -1 for any other
+// text.
+int32_t ChannelFromManual(const wxString& text);
 
 // "108 rows added, 0 already there, 0 left out (not a note or control
 // change), 0 did not fit".

@@ -408,6 +408,13 @@ TEST(ProfileImportActions, AddingAtOnceIsAddingOneByOne) {
 
 // ---- What is said -----------------------------------------------------------------------
 
+TEST(ProfileImportTexts, ChannelAsTheManualCountsIt) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"1", 0},   {"16", 15}, {"03", 2},  {" 7 ", 6}, {"0", -1},   {"17", -1}, {"", -1},
+      {" ", -1},  {"-1", -1}, {"+2", -1}, {"2a", -1}, {"1 6", -1}, {"100", -1}, {"\u0663", -1}};
+  for (const auto& [text, channel] : cases) EXPECT_EQ(ChannelFromManual(wxString::FromUTF8(text)), channel) << text;
+}
+
 TEST(ProfileImportTexts, Counts) {
   EXPECT_EQ(ImportCountsText(ImportCounts{108, 0, 0, 0}),
             "108 rows added, 0 already there, 0 left out (not a note or control change), 0 did not fit");
