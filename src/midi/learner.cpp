@@ -58,9 +58,9 @@ bool HasRow(const MappingTable& table, int32_t channel, int32_t note, int32_t mo
 
 // The mode of the note's press/release or note-value button, -1 when it
 // has none.
-int32_t NoteButtonMode(const MappingTable& table, int32_t channel, int32_t note) {
-  if (HasRow(table, channel, note, MessageMode::PressNote)) return MessageMode::PressNote;
-  if (HasRow(table, channel, note, MessageMode::ValueNote)) return MessageMode::ValueNote;
+int32_t NoteButtonMode(const RowLookup& has_row, int32_t channel, int32_t note) {
+  if (has_row(channel, note, MessageMode::PressNote)) return MessageMode::PressNote;
+  if (has_row(channel, note, MessageMode::ValueNote)) return MessageMode::ValueNote;
   return -1;
 }
 
@@ -68,20 +68,27 @@ int32_t NoteButtonMode(const MappingTable& table, int32_t channel, int32_t note)
 
 LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
                               const MappingTable& table) {
+  return OneRowPerControl(pair, message, [&table](int32_t channel, int32_t note, int32_t mode) {
+    return HasRow(table, channel, note, mode);
+  });
+}
+
+LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
+                              const RowLookup& has_row) {
   const bool applies = pair.kind == LearnOutcome::Apply;
   if (!applies && pair.kind != LearnOutcome::NotProcessable) return pair;
-  if (applies && HasRow(table, pair.channel, pair.note, pair.mode)) return pair;
+  if (applies && has_row(pair.channel, pair.note, pair.mode)) return pair;
   LearnOutcome out = pair;
   if (message.type == kControlChange) {
     if (applies && pair.mode == MessageMode::ChangeNote &&
-        HasRow(table, pair.channel, pair.note, MessageMode::Fader)) {
+        has_row(pair.channel, pair.note, MessageMode::Fader)) {
       out.mode = MessageMode::Fader;
     }
   } else if (IsNoteType(message.type)) {
-    const int32_t button = NoteButtonMode(table, pair.channel, pair.note);
+    const int32_t button = NoteButtonMode(has_row, pair.channel, pair.note);
     if (applies && button >= 0) out.mode = button;
   } else if (message.type == kPolyPressure) {
-    if (NoteButtonMode(table, pair.channel, pair.note) >= 0) {
+    if (NoteButtonMode(has_row, pair.channel, pair.note) >= 0) {
       out.kind = LearnOutcome::PadPressure;
       out.mode = 0;
     }
