@@ -2,6 +2,7 @@
 
 #include "file/row_clipboard.h"
 #include "session/bank.h"
+#include "session/profile_import.h"
 
 #include <algorithm>
 
@@ -448,6 +449,87 @@ void EditorSession::Paste(const wxString& text) {
     SelectRows(rows);
   }
   view_.LearnLineChanged(note);
+}
+
+// ---- Controller profiles ------------------------------------------------------------
+
+void EditorSession::ImportProfile() {
+  wxString path;
+  if (view_.AskProfile(path)) ImportProfileFile(path);
+}
+
+bool EditorSession::ImportProfileFile(const wxString& path) {
+  const ProfileRead read = ReadInputProfile(path);
+  wxString refusal;
+  if (!read.ok) {
+    refusal = ProfileRefusalReason(read);
+  } else if (!read.profile.IsMidi()) {
+    refusal = wxString::FromUTF8(NotMidiReason(read.profile).c_str());
+  }
+  if (!refusal.empty()) {
+    view_.ShowNotice(Notice{Notice::Error, kImportErrorCaption, kImportErrorText, refusal});
+    return false;
+  }
+  // The series moves on with each row that takes an action from it.
+  wxString last[2] = {last_bound_[0], last_bound_[1]};
+  const auto next_action = [&](int32_t kind) -> wxString {
+    if (!learn_in_series_ || (kind != ControlKind::Button && kind != ControlKind::Fader)) return {};
+    wxString& of_kind = last[kind == ControlKind::Fader ? 1 : 0];
+    if (of_kind.empty()) return {};
+    const wxString next = NextInSeries(of_kind);
+    if (!next.empty()) of_kind = next;
+    return next;
+  };
+  ProfileImport plan = PlanProfileImport(read.profile, -1, Table(), next_action);
+  if (plan.needs_channel) {
+    int32_t channel = 0;
+    if (!view_.AskMidiChannel(channel)) return false;
+    // Learning may have added rows while the question was open.
+    last[0] = last_bound_[0];
+    last[1] = last_bound_[1];
+    plan = PlanProfileImport(read.profile, channel, Table(), next_action);
+  }
+  if (!plan.refusal.empty()) {
+    view_.ShowNotice(
+        Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
+    return false;
+  }
+  // Worked out on a copy: each change's index is the row's place at the
+  // moment it is applied.
+  MappingTable after = Table();
+  EditStep step;
+  step.kind = EditStep::Import;
+  step.name = read.profile.DisplayName();
+  for (const ImportedRow& imported : plan.rows) {
+    MappingSlot row = imported.row;
+    row.in_use = true;
+    row.bound = imported.from_series;
+    row.name = wxString::FromUTF8(imported.name.c_str());
+    const int index = after.PlaceOf(row);
+    if (index < 0 || !after.InsertSlot(index, row)) continue;
+    step.rows.push_back(RowChange{index, MappingSlot{}, row});
+  }
+  if (learn_in_series_) {
+    for (int32_t kind : {ControlKind::Button, ControlKind::Fader}) {
+      const wxString& now = last[kind == ControlKind::Fader ? 1 : 0];
+      if (now != LastBound(kind)) step.series = {true, kind, LastBound(kind), now};
+    }
+  }
+  if (!step.rows.empty()) {
+    step.selected_before = selected_row_;
+    if (!document_.Edit(step)) return false;
+    if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+    ShowStep(step, false);
+    HistoryMoved();
+    std::vector<int> rows;
+    for (const RowChange& change : step.rows) {
+      const int index = Table().FindSlot(change.after.channel, change.after.note, change.after.mode);
+      if (index >= 0) rows.push_back(index);
+    }
+    SelectRows(rows);
+  }
+  view_.LearnLineChanged(ImportCountsText(plan.counts));
+  return !step.rows.empty();
 }
 
 // ---- Learning in series ------------------------------------------------------------

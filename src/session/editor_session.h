@@ -124,6 +124,15 @@ class EditorSession {
   // changes nothing; the status line says why.
   void Paste(const wxString& text);
 
+  // ---- Controller profiles ----
+  // "Import Profile…": asks for a profile, then imports it.
+  void ImportProfile();
+  // Imports the profile at path: refused with its reason and nothing
+  // changed when it does not read or is not for MIDI; asks for the channel
+  // when it names none. The new rows come in as one step, selected, and the
+  // status line counts them. False when nothing was imported.
+  bool ImportProfileFile(const wxString& path);
+
   // ---- Learning in series ----
   // While on, a new control learned is bound to the action after the last
   // one bound to a row of its kind.

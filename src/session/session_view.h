@@ -80,6 +80,12 @@ class SessionView {
   // under title ("Actions for 6 rows from 2/12"); false when nothing was
   // chosen.
   virtual bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) = 0;
+  // The profile chooser of "Import Profile…": true, with the file in path,
+  // when the user chose one.
+  virtual bool AskProfile(wxString& path) = 0;
+  // "MIDI channel of the controller": true, with the channel as the table
+  // counts it (0 to 15), when confirmed.
+  virtual bool AskMidiChannel(int32_t& channel) = 0;
   // "Rows not bound", before a save, naming the counts ("3 faders on
   // FADER_MASTER, 5 buttons on BUTTON_DBO"): true for "Save anyway", false
   // for "Select them" (the default, and Escape).

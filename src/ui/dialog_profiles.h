@@ -17,7 +17,7 @@
 #pragma once
 
 #include "file/input_profile_list.h"
-#include "ui/type_to_find.h"
+#include "session/type_to_find.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

@@ -2,14 +2,17 @@
 // several rows, binding a series to them, deleting, copying and pasting
 // them, learning in series, and the rows never bound; each edit one step
 // of the history.
+#include "file/input_profile.h"
 #include "session/editor_session.h"
 #include "session_fakes.h"
 
 #include <gtest/gtest.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -291,6 +294,100 @@ TEST_F(UnboundSaveTest, SaveAnywayCountsThemAsBoundAndTheUnsavedQuestionAsksToo)
   view.answers.push_back(Answer::No);
   ASSERT_TRUE(session.LoadMappingFile(path));
   EXPECT_TRUE(session.UnboundRows().empty());
+}
+
+
+// ---- Importing a controller profile ----
+
+class ImportSessionTest : public UnboundSaveTest {
+ protected:
+  // A profile without channels: two faders, a button on a control change,
+  // two note buttons, a pitch bend.
+  wxString WriteProfile(const std::string& type = "MIDI") {
+    const wxString file = dir + "/pad.qxi";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE InputProfile>\n"
+        "<InputProfile xmlns=\"http://www.qlcplus.org/InputProfile\">\n"
+        " <Manufacturer>Acme</Manufacturer>\n <Model>Pad &lt;8&gt;</Model>\n <Type>" + type + "</Type>\n";
+    const std::pair<int, const char*> controls[] = {{1, "Slider"}, {2, "Knob"}, {33, "Button"},
+                                                    {128 + 36, "Button"}, {128 + 37, "Button"}, {512, "Slider"}};
+    int n = 0;
+    for (const auto& [number, kind] : controls) {
+      text += " <Channel Number=\"" + std::to_string(number) + "\">\n  <Name>Control " + std::to_string(++n) +
+              "</Name>\n  <Type>" + kind + "</Type>\n </Channel>\n";
+    }
+    text += "</InputProfile>\n";
+    wxFile out(file, wxFile::write);
+    out.Write(text.data(), text.size());
+    return file;
+  }
+};
+
+TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
+  Tap(36);  // already there on channel 0: keeps its row and action
+  const wxString file = WriteProfile();
+  {
+    const ProfileRead read = ReadInputProfile(file);
+    ASSERT_TRUE(read.ok) << read.reason;
+  }
+  view.Take();
+  view.profiles.push_back(file);
+  view.channels.push_back(0);
+  session.ImportProfile();
+  const std::vector<std::string> calls = view.Take();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "ask profile");
+  for (const std::string& call : calls) EXPECT_EQ(call.rfind("notice", 0), std::string::npos) << call;
+  EXPECT_EQ(view.lines.back(), "4 rows added, 1 already there, 1 left out (not a note or control change), 0 did not fit");
+  ASSERT_EQ(session.Table().UsedCount(), 5);
+  EXPECT_EQ(StepLabel(*session.History().NextUndo()), "Import Acme Pad <8>");
+  const int slider = session.Table().FindSlot(0, 1, kFaderMode);
+  ASSERT_GE(slider, 0);
+  EXPECT_EQ(session.Table()[slider].name, "Control 1");
+  EXPECT_FALSE(session.Table()[slider].bound);
+  EXPECT_GE(session.Table().FindSlot(0, 33, MessageMode::ChangeNote), 0);
+  EXPECT_EQ(session.SelectedCount(), 4) << "the new rows, ready to be bound as a bank";
+  session.Undo();
+  EXPECT_EQ(session.Table().UsedCount(), 1);
+  session.Redo();
+  EXPECT_EQ(session.Table().UsedCount(), 5);
+
+  // The channel question called off: nothing.
+  view.profiles.push_back(file);
+  session.ImportProfile();
+  EXPECT_EQ(session.Table().UsedCount(), 5);
+  EXPECT_EQ(StepLabel(*session.History().NextUndo()), "Import Acme Pad <8>");
+}
+
+TEST_F(ImportSessionTest, AProfileNotForMidiIsRefusedWithItsReason) {
+  const wxString file = WriteProfile("OSC");
+  view.Take();
+  EXPECT_FALSE(session.ImportProfileFile(file));
+  const std::vector<std::string> calls = view.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].rfind("notice Error importing the profile", 0), 0u) << calls[0];
+  EXPECT_FALSE(session.ImportProfileFile(dir + "/missing.qxi"));
+  EXPECT_EQ(session.Table().UsedCount(), 0);
+  EXPECT_FALSE(session.History().CanUndo());
+}
+
+TEST_F(ImportSessionTest, InSeriesImportedRowsTakeTheSeriesAndUndoGivesItBack) {
+  Tap(60);
+  view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_GO 1")});
+  session.SetActionOfSelectedRows();
+  session.SetLearnInSeries(true);
+  view.channels.push_back(3);
+  ASSERT_TRUE(session.ImportProfileFile(WriteProfile()));
+  const MappingTable& t = session.Table();
+  EXPECT_EQ(t[t.FindSlot(3, 33, MessageMode::ChangeNote)].action, "BUTTON_GO 2");
+  EXPECT_EQ(t[t.FindSlot(3, 36, kPress)].action, "BUTTON_GO 3");
+  EXPECT_EQ(t[t.FindSlot(3, 37, kPress)].action, "BUTTON_GO 4");
+  EXPECT_TRUE(t[t.FindSlot(3, 37, kPress)].bound);
+  EXPECT_EQ(t[t.FindSlot(3, 1, kFaderMode)].action, "FADER_MASTER") << "no fader bound yet";
+  EXPECT_EQ(session.SelectionStatus(), "5 rows selected; Series: BUTTON_GO 5 next");
+  session.Undo();
+  session.SelectSlot(0);
+  EXPECT_EQ(session.SelectionStatus(), "Series: BUTTON_GO 2 next");
 }
 
 }  // namespace
