@@ -69,38 +69,63 @@ const char* const kButtonTaken[] = {"octave", "note", "mode_value", "change_note
 const char* const kFaderTaken[] = {"octave", "note", "playback_number", "master", nullptr};
 const char* const kEncoderTaken[] = {"octave", "note", "up_only", "action", nullptr};
 
+// Calls visit(attribute) for each attribute of element that taken names;
+// of several attributes with one name only the first.
+template <typename Visit>
+void VisitTaken(const pugi::xml_node& element, const char* const* taken, Visit& visit) {
+  unsigned seen = 0;  // one bit per name in taken
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    for (unsigned i = 0; taken[i]; ++i) {
+      if (SameName(a.name(), taken[i])) {
+        if ((seen & (1u << i)) == 0) visit(a);
+        seen |= 1u << i;
+        break;
+      }
+    }
+  }
+}
+
+// The attributes an element reader takes from element_name: nullptr for
+// no row element.
+const char* const* TakenOf(const char* element_name) {
+  if (SameName(element_name, "BUTTON")) return kButtonTaken;
+  if (SameName(element_name, "FADER")) return kFaderTaken;
+  if (SameName(element_name, "ENCODER")) return kEncoderTaken;
+  return nullptr;
+}
+
 // Calls visit(attribute) for every attribute the element readers take, in
 // every element they read (those past the table's capacity too), in
-// document order.
+// document order: the rows inside root's sections. With rows_anywhere (the
+// clipboard), also rows that stand directly under root, and the sections
+// of a MIDIMAP under root.
 template <typename Visit>
-void ForEachTakenAttribute(const pugi::xml_node& root, Visit visit) {
-  for (pugi::xml_node section = root.first_child(); section; section = section.next_sibling()) {
+void ForEachTakenAttribute(const pugi::xml_node& root, Visit visit, bool rows_anywhere = false) {
+  for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+    if (node.type() != pugi::node_element) continue;
+    if (rows_anywhere && IsElementNamed(node, "MIDIMAP")) {
+      ForEachTakenAttribute(node, visit);
+      continue;
+    }
+    if (rows_anywhere) {
+      if (const char* const* taken = TakenOf(node.name())) {
+        VisitTaken(node, taken, visit);
+        continue;
+      }
+    }
     const char* element_name = nullptr;
-    const char* const* taken = nullptr;
-    if (IsElementNamed(section, "BUTTONS")) {
+    if (IsElementNamed(node, "BUTTONS")) {
       element_name = "BUTTON";
-      taken = kButtonTaken;
-    } else if (IsElementNamed(section, "FADERS")) {
+    } else if (IsElementNamed(node, "FADERS")) {
       element_name = "FADER";
-      taken = kFaderTaken;
-    } else if (IsElementNamed(section, "ENCODERS")) {
+    } else if (IsElementNamed(node, "ENCODERS")) {
       element_name = "ENCODER";
-      taken = kEncoderTaken;
     } else {
       continue;
     }
-    for (pugi::xml_node element = section.first_child(); element; element = element.next_sibling()) {
-      if (!IsElementNamed(element, element_name)) continue;
-      unsigned seen = 0;  // one bit per name in taken
-      for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        for (unsigned i = 0; taken[i]; ++i) {
-          if (SameName(a.name(), taken[i])) {
-            if ((seen & (1u << i)) == 0) visit(a);
-            seen |= 1u << i;
-            break;
-          }
-        }
-      }
+    const char* const* taken = TakenOf(element_name);
+    for (pugi::xml_node element = node.first_child(); element; element = element.next_sibling()) {
+      if (IsElementNamed(element, element_name)) VisitTaken(element, taken, visit);
     }
   }
 }
@@ -213,7 +238,7 @@ bool DecodeValue(const char* value, const char* attribute, std::string& decoded,
 // checks that those hold valid Unicode. The document was parsed without
 // pugixml's own decoding, which turns &#0; into an end of text and writes
 // surrogates and code points past U+10FFFF as bytes that are not UTF-8.
-MappingParse DecodeTakenAttributes(pugi::xml_document& doc) {
+MappingParse DecodeTakenAttributes(pugi::xml_document& doc, bool rows_anywhere = false) {
   MappingParse parse;
   parse.ok = true;
   // Where the parsed text starts: values are found in it by address, so a
@@ -223,7 +248,7 @@ MappingParse DecodeTakenAttributes(pugi::xml_document& doc) {
   const std::ptrdiff_t root_offset = root.offset_debug();
   const char* text = root_offset >= 0 ? root.name() - root_offset : nullptr;
   std::string decoded;
-  ForEachTakenAttribute(root, [&](pugi::xml_attribute a) {
+  const auto decode = [&](pugi::xml_attribute a) {
     if (!parse.ok) return;
     const char* value = a.value();
     bool plain = true;  // only ASCII without references: nothing to do
@@ -238,7 +263,8 @@ MappingParse DecodeTakenAttributes(pugi::xml_document& doc) {
       return;
     }
     if (decoded != value) a.set_value(decoded.c_str());
-  });
+  };
+  ForEachTakenAttribute(root, decode, rows_anywhere);
   if (!parse.ok) doc.reset();
   return parse;
 }
@@ -277,6 +303,19 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
     return parse;
   }
   return DecodeTakenAttributes(doc);
+}
+
+MappingParse ParseMappingText(const std::string& text, pugi::xml_document& doc, bool rows_anywhere) {
+  MappingParse parse;
+  doc.reset();
+  const pugi::xml_parse_result result = doc.load_buffer(
+      text.data(), text.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_utf8);
+  if (!result) {
+    parse.description = result.description();
+    parse.offset = result.offset;
+    return parse;
+  }
+  return DecodeTakenAttributes(doc, rows_anywhere);
 }
 
 bool HasAttribute(const pugi::xml_node& element, const char* name) {

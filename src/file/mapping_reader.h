@@ -35,6 +35,10 @@ struct MappingParse {
 // References are decoded in the attributes the element readers take and
 // left as written everywhere else.
 MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc);
+// The same for text in memory, read as UTF-8. With rows_anywhere (the
+// clipboard's rows), rows that stand directly under the root element, and
+// the sections of a MIDIMAP under it, count as read too.
+MappingParse ParseMappingText(const std::string& text, pugi::xml_document& doc, bool rows_anywhere = false);
 
 struct MappingReadStats {
   int buttons = 0;   // rows read per section kind

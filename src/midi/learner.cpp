@@ -1,5 +1,6 @@
 #include "midi/learner.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -58,9 +59,9 @@ bool HasRow(const MappingTable& table, int32_t channel, int32_t note, MessageMod
 
 // The mode of the note's press/release or note-value button, none when it
 // has none.
-std::optional<MessageMode> NoteButtonMode(const MappingTable& table, int32_t channel, int32_t note) {
-  if (HasRow(table, channel, note, MessageMode::PressNote)) return MessageMode::PressNote;
-  if (HasRow(table, channel, note, MessageMode::ValueNote)) return MessageMode::ValueNote;
+std::optional<MessageMode> NoteButtonMode(const RowLookup& has_row, int32_t channel, int32_t note) {
+  if (has_row(channel, note, MessageMode::PressNote)) return MessageMode::PressNote;
+  if (has_row(channel, note, MessageMode::ValueNote)) return MessageMode::ValueNote;
   return std::nullopt;
 }
 
@@ -68,20 +69,27 @@ std::optional<MessageMode> NoteButtonMode(const MappingTable& table, int32_t cha
 
 LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
                               const MappingTable& table) {
+  return OneRowPerControl(pair, message, [&table](int32_t channel, int32_t note, int32_t mode) {
+    return HasRow(table, channel, note, mode);
+  });
+}
+
+LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
+                              const RowLookup& has_row) {
   const bool applies = pair.kind == LearnOutcome::Apply;
   if (!applies && pair.kind != LearnOutcome::NotProcessable) return pair;
-  if (applies && HasRow(table, pair.channel, pair.note, pair.mode)) return pair;
+  if (applies && has_row(pair.channel, pair.note, pair.mode)) return pair;
   LearnOutcome out = pair;
   if (message.type == kControlChange) {
     if (applies && pair.mode == MessageMode::ChangeNote &&
-        HasRow(table, pair.channel, pair.note, MessageMode::Fader)) {
+        has_row(pair.channel, pair.note, MessageMode::Fader)) {
       out.mode = MessageMode::Fader;
     }
   } else if (IsNoteType(message.type)) {
-    const std::optional<MessageMode> button = NoteButtonMode(table, pair.channel, pair.note);
+    const std::optional<MessageMode> button = NoteButtonMode(has_row, pair.channel, pair.note);
     if (applies && button) out.mode = *button;
   } else if (message.type == kPolyPressure) {
-    if (NoteButtonMode(table, pair.channel, pair.note)) {
+    if (NoteButtonMode(has_row, pair.channel, pair.note)) {
       out.kind = LearnOutcome::PadPressure;
       out.mode = MessageMode{};
     }
@@ -103,21 +111,27 @@ void Learner::Forget(int32_t channel, int32_t note) {
 }
 
 bool Learner::IsFineValue(const MidiMessage& message, double time, const MappingTable& table) {
-  const int32_t fine = message.note - 32;
-  const uint32_t bit = uint32_t{1} << fine;
-  uint32_t& known = fine_controls[message.channel];
-  if ((known & bit) != 0) return true;
-  if ((coarse_seen[message.channel] & bit) == 0) return false;
-  const double since = time - coarse_time[message.channel][fine];
-  if (since < 0.0 || since > kFineValueSeconds) return false;
-  // A button of its own on this number, already in the table, stays one:
-  // it was pressed just after its neighbour fader moved, by chance.
-  if (HasRow(table, message.channel, message.note, MessageMode::ChangeNote) ||
-      HasRow(table, message.channel, message.note, MessageMode::ChangeMode)) {
+  const int32_t n = message.note - 32;
+  Coarse& c = coarse[message.channel][n];
+  if (!c.seen) return false;
+  const double since = time - c.time;
+  const bool straight_after =
+      last_coarse[message.channel] == n + 1 && since >= 0.0 && since <= kFineValueSeconds;
+  c.fine_since = true;
+  if (straight_after && !IsSwitchValue(message.value)) {
+    // Only a fine half sends this: a button sends 0 and 127.
+    c.evidence = std::min(c.evidence + 1, kMaxEvidence);
+    return true;
+  }
+  if (!straight_after && (since < 0.0 || since > kFineStreamSeconds)) {
+    // n + 32 moves while n is still: a control of its own.
+    c.evidence = 0;
     return false;
   }
-  known |= bit;
-  return true;
+  if (c.evidence == 0) return false;
+  // A button of its own on this number, already in the table, stays one.
+  return !HasRow(table, message.channel, message.note, MessageMode::ChangeNote) &&
+         !HasRow(table, message.channel, message.note, MessageMode::ChangeMode);
 }
 
 LearnOutcome Learner::LearnMessage(const MidiMessage& message, double time,
@@ -152,7 +166,12 @@ LearnOutcome Learner::LearnMessage(const MidiMessage& message, double time,
     return OneRowPerControl(pair, m, table);
   }
   if (m.type == kControlChange) {
-    if (m.note >= 32 && m.note < 64 && IsFineValue(m, time, table)) {
+    uint8_t& last_coarse_of_channel = last_coarse[m.channel];
+    const bool fine = m.note >= 32 && m.note < 64 && IsFineValue(m, time, table);
+    last_coarse_of_channel = 0;
+    if (fine) {
+      // A later message of n + 32 on its own pairs with none of these.
+      changes[m.channel][m.note] = Last{};
       LearnOutcome out;
       out.kind = LearnOutcome::FineValue;
       out.channel = m.channel;
@@ -160,8 +179,13 @@ LearnOutcome Learner::LearnMessage(const MidiMessage& message, double time,
       return out;
     }
     if (m.note < 32) {
-      coarse_time[m.channel][m.note] = time;
-      coarse_seen[m.channel] |= uint32_t{1} << m.note;
+      Coarse& c = coarse[m.channel][m.note];
+      // n again with no n + 32 since the last n: a 14-bit control sends both.
+      if (c.seen && !c.fine_since && c.evidence > 0) --c.evidence;
+      c.seen = true;
+      c.fine_since = false;
+      c.time = time;
+      last_coarse_of_channel = static_cast<uint8_t>(m.note + 1);
     }
     return OneRowPerControl(remember(changes[m.channel][m.note]), m, table);
   }

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 struct LearnOutcome {
   enum Kind {
@@ -37,9 +38,21 @@ struct LearnOutcome {
 };
 
 // A 14-bit controller sends control change n (0-31), the coarse value, and
-// at once n + 32, the fine value. n + 32 counts as fine when it comes within
-// this time after n on the same channel.
+// at once n + 32, the fine value; it may send the fine value alone while
+// only that changes. A button of its own on n + 32 sends 0 and 127 only, and
+// may be pressed at any moment of a stream of n. So n + 32 is taken for the
+// fine half only on evidence that can be undone (see Learner::IsFineValue):
+// - it counts for pairing when it comes straight after n on its channel,
+//   within kFineValueSeconds, with a value other than 0 and 127 (a button
+//   never sends one);
+// - it counts against when n comes again without n + 32 after it, and
+//   pairing is forgotten when n + 32 comes while n has been still for
+//   kFineStreamSeconds.
+// While the evidence is for pairing, n + 32 straight after n, or within
+// kFineStreamSeconds of it, is the fine value; everything else of n + 32 is
+// learned as a control of its own.
 constexpr double kFineValueSeconds = 0.002;
+constexpr double kFineStreamSeconds = 2.0;
 
 class Learner {
  public:
@@ -77,12 +90,20 @@ class Learner {
   PerControl pressures{};  // polyphonic pressure
   PerControl changes{};    // control change
   std::array<std::array<LastOfType, 16>, 16> by_type{};  // [type][channel], the other types
-  // 14-bit controls, per channel: when each coarse control 0-31 last came
-  // (bit set in coarse_seen), and which of 32-63 have shown to be fine
-  // values.
-  std::array<std::array<double, 32>, 16> coarse_time{};
-  std::array<uint32_t, 16> coarse_seen{};
-  std::array<uint32_t, 16> fine_controls{};
+  // 14-bit controls, per channel and coarse control 0-31: when the coarse
+  // control last came, whether an n + 32 has come since, and how much
+  // evidence there is that n + 32 is its fine half (0: none).
+  struct Coarse {
+    bool seen = false;
+    bool fine_since = false;
+    int32_t evidence = 0;
+    double time = 0.0;
+  };
+  static constexpr int32_t kMaxEvidence = 4;
+  std::array<std::array<Coarse, 32>, 16> coarse{};
+  // Whether each channel's last control change was the coarse control
+  // n (0-31): n + 1, or 0 for none.
+  std::array<uint8_t, 16> last_coarse{};
 };
 
 // What a learned pair stands for beside the rows of table, so that one
@@ -98,3 +119,8 @@ class Learner {
 //   pressure and teaches nothing.
 LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
                               const MappingTable& table);
+// The same rule beside rows known otherwise: has_row(channel, note, mode)
+// says whether a row with that key is there.
+using RowLookup = std::function<bool(int32_t channel, int32_t note, int32_t mode)>;
+LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
+                              const RowLookup& has_row);

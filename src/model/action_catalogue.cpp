@@ -63,3 +63,99 @@ int32_t FaderPlaybackNumber(const wxString& action) {
   if (number < INT32_MIN || number > INT32_MAX) return 0;
   return static_cast<int32_t>(number);
 }
+
+namespace {
+
+// A series action taken apart: the playback button kinds and the playback
+// faders have one number (a), the executors two (line a, executor b).
+struct SeriesMember {
+  enum Kind { None, PlaybackButton, ExecutorLine, Executor, PlaybackFader };
+  Kind kind = None;
+  wxString prefix;  // for playback buttons, "BUTTON_GO" and so on
+  long a = 0;
+  long b = 0;
+};
+
+// The whole of text is a decimal number of exactly digits digits (0 for
+// any count), from 1 to max.
+bool ParseNumber(const wxString& text, size_t digits, long max, long& out) {
+  if (text.empty() || (digits != 0 && text.length() != digits)) return false;
+  for (wxUniChar c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  if (!text.ToLong(&out)) return false;
+  return out >= 1 && out <= max;
+}
+
+SeriesMember ParseMember(const wxString& action) {
+  const wxString upper = action.Upper();
+  SeriesMember m;
+  wxString rest;
+  for (const char* format : kPlaybackButtonFormats) {
+    const wxString prefix = wxString(format).BeforeFirst(' ');
+    if (upper.StartsWith(prefix + " ", &rest) && ParseNumber(rest, 0, kPlaybacks, m.a) && rest[0] != '0') {
+      m.kind = SeriesMember::PlaybackButton;
+      m.prefix = prefix;
+      return m;
+    }
+  }
+  if (upper.StartsWith("BUTTON_EXECUTOR_LINE_", &rest)) {
+    if (ParseNumber(rest, 2, kExecutorLines, m.a)) m.kind = SeriesMember::ExecutorLine;
+    return m;
+  }
+  if (upper.StartsWith("BUTTON_EXECUTOR_", &rest)) {
+    if (rest.length() == 5 && rest[2] == '_' && ParseNumber(rest.Left(2), 2, kExecutorLines, m.a) &&
+        ParseNumber(rest.Mid(3), 2, kExecutorsPerLine, m.b)) {
+      m.kind = SeriesMember::Executor;
+    }
+    return m;
+  }
+  if (upper.StartsWith("FADER_PLAYBACK_", &rest) && ParseNumber(rest, 0, kPlaybackFaders, m.a) &&
+      rest[0] != '0') {
+    m.kind = SeriesMember::PlaybackFader;
+  }
+  return m;
+}
+
+}  // namespace
+
+ActionSeries SeriesOf(const wxString& action) {
+  const SeriesMember m = ParseMember(action);
+  switch (m.kind) {
+    case SeriesMember::PlaybackButton:
+      return {m.prefix, wxString::Format("%d", kPlaybacks)};
+    case SeriesMember::ExecutorLine:
+      return {"BUTTON_EXECUTOR_LINE", wxString::Format("%02d", kExecutorLines)};
+    case SeriesMember::Executor:
+      return {"BUTTON_EXECUTOR", wxString::Format("%02d_%02d", kExecutorLines, kExecutorsPerLine)};
+    case SeriesMember::PlaybackFader:
+      return {"FADER_PLAYBACK", wxString::Format("%d", kPlaybackFaders)};
+    case SeriesMember::None:
+      break;
+  }
+  return {};
+}
+
+wxString NextInSeries(const wxString& action) {
+  SeriesMember m = ParseMember(action);
+  switch (m.kind) {
+    case SeriesMember::PlaybackButton:
+      if (m.a >= kPlaybacks) return {};
+      return wxString::Format("%s %ld", m.prefix, m.a + 1);
+    case SeriesMember::ExecutorLine:
+      if (m.a >= kExecutorLines) return {};
+      return wxString::Format("BUTTON_EXECUTOR_LINE_%02ld", m.a + 1);
+    case SeriesMember::Executor:
+      if (++m.b > kExecutorsPerLine) {
+        m.b = 1;
+        if (++m.a > kExecutorLines) return {};
+      }
+      return wxString::Format("BUTTON_EXECUTOR_%02ld_%02ld", m.a, m.b);
+    case SeriesMember::PlaybackFader:
+      if (m.a >= kPlaybackFaders) return {};
+      return wxString::Format("FADER_PLAYBACK_%ld", m.a + 1);
+    case SeriesMember::None:
+      break;
+  }
+  return action;
+}

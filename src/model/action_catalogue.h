@@ -22,3 +22,26 @@ void BuildActionCatalogue(ActionCatalogue& catalogue);
 // last underscore ("FADER_PLAYBACK_5" -> 5); 0 when there is none
 // ("FADER_MASTER").
 int32_t FaderPlaybackNumber(const wxString& action);
+
+// Series of actions: the actions that differ only in their number, in the
+// catalogue's order. Each of the seven playback button kinds is one
+// ("BUTTON_GO 1" ... "BUTTON_GO 30"), so are the executor lines
+// ("BUTTON_EXECUTOR_LINE_01" ... "_16"), the executors line by line
+// ("BUTTON_EXECUTOR_01_06" is followed by "BUTTON_EXECUTOR_02_01") and the
+// playback faders ("FADER_PLAYBACK_1" ... "_7"). Names are matched
+// ignoring letter case, as the chooser does.
+struct ActionSeries {
+  // The series' name without its number ("BUTTON_GO", "BUTTON_EXECUTOR",
+  // "FADER_PLAYBACK"); empty for an action of no series.
+  wxString name;
+  // The last member's number as the names write it ("30", "16_06", "7").
+  wxString last;
+};
+
+// The series action belongs to; an empty name when none.
+ActionSeries SeriesOf(const wxString& action);
+
+// What follows action in a run of rows: the next member of its series;
+// action itself when it belongs to no series (BUTTON_CLEAR, FADER_MASTER
+// repeat); empty past the end of its series.
+wxString NextInSeries(const wxString& action);

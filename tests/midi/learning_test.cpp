@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -35,26 +39,35 @@ using Stream = std::vector<Sent>;
 using Key = RowKey;
 
 // Feeds the stream to a queue as the MIDI library's callback does (each
-// message with the time since the one before), then learns what came in,
-// in order, applying each control to table: its row when it has one, a new
-// row otherwise. Returns the outcome of each message.
+// message with the time since the one before), and learns what came in, in
+// order, every 100 ms of the stream as the window's timer does, applying
+// each control to table: its row when it has one, a new row otherwise.
+// Returns the outcome of each message.
 std::vector<LearnOutcome> Play(const Stream& stream, Learner& learner, MappingTable& table) {
   MidiFifo fifo;
+  std::vector<LearnOutcome> outcomes;
+  const auto learn = [&] {
+    MidiMessage message;
+    double time = 0;
+    while (fifo.Pop(message, time)) {
+      const LearnOutcome outcome = learner.LearnMessage(message, time, table);
+      if (outcome.kind == LearnOutcome::Apply && table.FindSlot(outcome.channel, outcome.note, outcome.mode) < 0) {
+        table.AddControl(outcome.channel, outcome.note, outcome.mode);
+      }
+      outcomes.push_back(outcome);
+    }
+  };
   double previous_ms = 0;
+  double tick_ms = 100;
   for (const Sent& sent : stream) {
+    if (sent.ms >= tick_ms) {
+      learn();
+      tick_ms = (std::floor(sent.ms / 100) + 1) * 100;
+    }
     fifo.ReceiveMidiMessage(sent.bytes.data(), sent.bytes.size(), (sent.ms - previous_ms) / 1000.0);
     previous_ms = sent.ms;
   }
-  std::vector<LearnOutcome> outcomes;
-  MidiMessage message;
-  double time = 0;
-  while (fifo.Pop(message, time)) {
-    const LearnOutcome outcome = learner.LearnMessage(message, time, table);
-    if (outcome.kind == LearnOutcome::Apply && table.FindSlot(outcome.channel, outcome.note, outcome.mode) < 0) {
-      table.AddControl(outcome.channel, outcome.note, outcome.mode);
-    }
-    outcomes.push_back(outcome);
-  }
+  learn();
   EXPECT_EQ(fifo.TakeDropped(), 0u);
   return outcomes;
 }
@@ -135,6 +148,233 @@ TEST(FineValueTest, ResetForgetsWhichControlsAreFine) {
   const LearnOutcome outcome = learner.LearnMessage(MidiMessage{kControlChange, 0, 39, 0}, 2.2, table);
   EXPECT_EQ(outcome.kind, K::Apply);
   EXPECT_EQ(outcome.mode, kChange);
+}
+
+// ---------------------------------------------------------------------------
+// A button on n + 32 beside fader n, and true 14-bit faders
+
+// The rows of table, in order.
+std::vector<std::tuple<int32_t, int32_t, int32_t>> Rows(const MappingTable& table) {
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> rows;
+  for (int i = 0; i < table.UsedCount(); ++i) rows.emplace_back(table[i].channel, table[i].note, table[i].mode);
+  return rows;
+}
+
+// A 7-bit fader's stream as a controller sends it through JACK: every
+// message of one period (5.3 ms) carries the period's time.
+constexpr double kJackPeriodMs = 1024.0 / 192.0;
+
+// A fader on channel/number sweeping from 10 to 117 and back, a message
+// every step_ms; with jack, each message at its period's start.
+Stream FaderSweep(int channel, int number, double start_ms, double step_ms, bool jack, int steps) {
+  Stream stream;
+  for (int i = 0; i < steps; ++i) {
+    double ms = start_ms + i * step_ms;
+    if (jack) ms = std::floor(ms / kJackPeriodMs) * kJackPeriodMs;
+    const int value = 10 + (i / 107 % 2 == 0 ? i % 107 : 106 - i % 107);
+    stream.push_back({ms, {static_cast<unsigned char>(0xB0 | channel), static_cast<unsigned char>(number),
+                           static_cast<unsigned char>(value)}});
+  }
+  return stream;
+}
+
+// Merges b into a by time; at equal times b's message goes straight after
+// a's (a tap in the same millisecond right behind a fader message).
+Stream Merge(Stream a, const Stream& b) {
+  for (const Sent& s : b) {
+    auto at = std::upper_bound(a.begin(), a.end(), s.ms, [](double ms, const Sent& x) { return ms < x.ms; });
+    a.insert(at, s);
+  }
+  return a;
+}
+
+// Taps of a 0/127 button on channel/number at the given times (press, then
+// release 80 ms later).
+Stream Taps(int channel, int number, const std::vector<double>& times) {
+  Stream stream;
+  for (double ms : times) {
+    stream.push_back({ms, {static_cast<unsigned char>(0xB0 | channel), static_cast<unsigned char>(number), 127}});
+    stream.push_back({ms + 80, {static_cast<unsigned char>(0xB0 | channel), static_cast<unsigned char>(number), 0}});
+  }
+  return stream;
+}
+
+// Counts the button's messages that gave or selected its row, and those
+// taken for something else.
+struct ButtonCount {
+  int applied = 0;
+  int other = 0;
+};
+ButtonCount CountButton(const Stream& stream, const std::vector<LearnOutcome>& outcomes, int channel, int number) {
+  ButtonCount count;
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    if ((stream[i].bytes[0] & 0x0F) != channel || stream[i].bytes[1] != number) continue;
+    const LearnOutcome& o = outcomes[i];
+    if (o.kind == K::Apply && o.note == number && o.mode == kChange) {
+      ++count.applied;
+    } else if (o.kind != K::Nothing) {
+      ++count.other;
+    }
+  }
+  return count;
+}
+
+struct TapCase {
+  const char* what;
+  bool jack;         // the fader's messages in JACK periods
+  double step_ms;    // between two fader messages
+  bool on_message;   // each tap at the very time of a fader message
+};
+
+class ButtonBesideFaderTest : public ::testing::TestWithParam<TapCase> {};
+
+// Ride fader 1/01 while tapping the solo button above it, on 1/33: every
+// tap learns or selects the button, and so does a tap alone afterwards.
+TEST_P(ButtonBesideFaderTest, EveryTapLearnsTheButton) {
+  const TapCase& c = GetParam();
+  std::mt19937 random(20261216);
+  const Stream fader = FaderSweep(1, 1, 0, c.step_ms, c.jack, 1500);
+  std::vector<double> times;
+  for (double at = 100; at < fader.back().ms - 200; at += 250 + random() % 200) {
+    double ms = at + (random() % 1000) / 1000.0;
+    if (c.on_message) {
+      ms = std::lower_bound(fader.begin(), fader.end(), at, [](const Sent& x, double t) { return x.ms < t; })->ms;
+    }
+    times.push_back(ms);
+  }
+  Stream stream = Merge(fader, Taps(1, 33, times));
+  const double end = stream.back().ms;
+  stream.push_back({end + 3000, {0xB1, 33, 127}});
+  stream.push_back({end + 3100, {0xB1, 33, 0}});
+
+  MappingTable table;
+  Learner learner;
+  const std::vector<LearnOutcome> outcomes = Play(stream, learner, table);
+  const ButtonCount count = CountButton(stream, outcomes, 1, 33);
+  // Two messages a tap; the very first press is only remembered.
+  EXPECT_EQ(count.applied, 2 * static_cast<int>(times.size()) + 1);
+  EXPECT_EQ(count.other, 0);
+  const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{1, 1, kFader}, {1, 33, kChange}};
+  EXPECT_EQ(Rows(table), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, ButtonBesideFaderTest,
+    ::testing::Values(TapCase{"usb fader, taps anywhere", false, 1.0, false},
+                      TapCase{"usb fader, taps right behind a fader message", false, 1.0, true},
+                      TapCase{"slow fader, taps right behind a fader message", false, 7.0, true},
+                      TapCase{"jack periods, taps anywhere", true, 1.0, false},
+                      TapCase{"jack periods, taps in a fader message's period", true, 0.7, true}),
+    CaseName<TapCase>);
+
+// A 14-bit fader: n, then at once n + 32, for each step; the fine values
+// run through the whole range, 0 and 127 among them.
+Stream FourteenBit(int channel, int n, double start_ms, int steps, int first_value = 300) {
+  Stream stream;
+  for (int i = 0; i < steps; ++i) {
+    const int value = (first_value + 37 * i) % 16384;
+    const double ms = start_ms + 3.0 * i;
+    const auto status = static_cast<unsigned char>(0xB0 | channel);
+    stream.push_back({ms, {status, static_cast<unsigned char>(n), static_cast<unsigned char>(value >> 7)}});
+    stream.push_back({ms + 0.3, {status, static_cast<unsigned char>(n + 32), static_cast<unsigned char>(value & 127)}});
+  }
+  return stream;
+}
+
+TEST(FourteenBitTest, AFaderSendingBothHalvesIsOneRow) {
+  const Stream stream = FourteenBit(2, 7, 0, 600);
+  MappingTable table;
+  Learner learner;
+  const std::vector<LearnOutcome> outcomes = Play(stream, learner, table);
+  for (std::size_t i = 1; i < stream.size(); i += 2) {
+    SCOPED_TRACE(::testing::Message() << "fine message " << i / 2 << " = " << int{stream[i].bytes[2]});
+    EXPECT_EQ(outcomes[i].kind, K::FineValue);
+    EXPECT_EQ(outcomes[i].note, 7);
+  }
+  const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{2, 7, kFader}};
+  EXPECT_EQ(Rows(table), expected);
+}
+
+// A 14-bit fader on channel 0 while a 7-bit fader and the button at its
+// number + 32 move on channel 1, interleaved message by message.
+TEST(FourteenBitTest, BesideAFaderAndItsButtonOnAnotherChannel) {
+  const Stream fourteen = FourteenBit(0, 3, 0, 500);
+  Stream stream = Merge(fourteen, FaderSweep(1, 3, 0.1, 2.0, false, 700));
+  std::vector<double> taps;
+  for (double ms = 50; ms < 1300; ms += 230) taps.push_back(ms + 0.3);
+  stream = Merge(stream, Taps(1, 35, taps));
+  MappingTable table;
+  Learner learner;
+  const std::vector<LearnOutcome> outcomes = Play(stream, learner, table);
+  const ButtonCount count = CountButton(stream, outcomes, 1, 35);
+  EXPECT_EQ(count.applied, 2 * static_cast<int>(taps.size()) - 1);
+  EXPECT_EQ(count.other, 0);
+  const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{0, 3, kFader}, {1, 3, kFader}, {1, 35, kChange}};
+  EXPECT_EQ(Rows(table), expected);
+}
+
+// The fine half alone while only it changes: once the fader has shown both
+// halves, it adds nothing. Seen alone before any coarse value, nothing
+// tells it from a fader of its own: that gives a row the user can see and
+// delete, and it is not learned again.
+TEST(FourteenBitTest, TheFineHalfAlone) {
+  Stream stream;
+  for (int i = 0; i < 20; ++i) stream.push_back({10.0 * i, {0xB0, 40, static_cast<unsigned char>(30 + i)}});
+  stream = Merge(stream, FourteenBit(0, 8, 300, 100));
+  for (int i = 0; i < 40; ++i) stream.push_back({700.0 + 10 * i, {0xB0, 40, static_cast<unsigned char>(60 + i)}});
+  MappingTable table;
+  Learner learner;
+  const std::vector<LearnOutcome> outcomes = Play(stream, learner, table);
+  const std::vector<std::tuple<int32_t, int32_t, int32_t>> before_delete{{0, 8, kFader}, {0, 40, kFader}};
+  EXPECT_EQ(Rows(table), before_delete);
+  for (std::size_t i = 20; i < outcomes.size(); ++i) {
+    if (stream[i].bytes[1] == 40) {
+      EXPECT_EQ(outcomes[i].kind, K::FineValue) << "message " << i;
+    }
+  }
+  // The user deletes the extra row; the fader moves on, both halves and
+  // the fine one alone.
+  table.RemoveSlot(table.FindSlot(0, 40, kFader));
+  Stream more = FourteenBit(0, 8, 2000, 50, 1000);
+  for (int i = 0; i < 30; ++i) more.push_back({2200.0 + 10 * i, {0xB0, 40, static_cast<unsigned char>(i * 3)}});
+  Play(more, learner, table);
+  const std::vector<std::tuple<int32_t, int32_t, int32_t>> after{{0, 8, kFader}};
+  EXPECT_EQ(Rows(table), after);
+}
+
+// Pairing is evidence, and later evidence undoes it: a fader on n + 32,
+// moved at the same time as fader n so that its messages fall right behind
+// n's, is learned once n stops, or once n moves without it.
+TEST(FourteenBitTest, LaterEvidenceUndoesThePairing) {
+  Stream both;
+  for (int i = 0; i < 60; ++i) {
+    both.push_back({4.0 * i, {0xB0, 5, static_cast<unsigned char>(20 + i)}});
+    both.push_back({4.0 * i + 0.2, {0xB0, 37, static_cast<unsigned char>(90 - i)}});
+  }
+  {
+    // n stops; n + 32 moves on alone.
+    Stream stream = both;
+    for (int i = 0; i < 10; ++i) stream.push_back({3000.0 + 20 * i, {0xB0, 37, static_cast<unsigned char>(40 + i)}});
+    MappingTable table;
+    Learner learner;
+    Play(stream, learner, table);
+    const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{0, 5, kFader}, {0, 37, kFader}};
+    EXPECT_EQ(Rows(table), expected);
+  }
+  {
+    // n moves on without n + 32 for a while, then n + 32 moves beside it.
+    Stream stream = both;
+    for (int i = 0; i < 10; ++i) stream.push_back({300.0 + 4 * i, {0xB0, 5, static_cast<unsigned char>(90 - i)}});
+    for (int i = 0; i < 10; ++i) {
+      stream.push_back({400.0 + 4 * i, {0xB0, 5, static_cast<unsigned char>(10 + i)}});
+      stream.push_back({403.0 + 4 * i, {0xB0, 37, static_cast<unsigned char>(10 + i)}});
+    }
+    MappingTable table;
+    Learner learner;
+    Play(stream, learner, table);
+    const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{{0, 5, kFader}, {0, 37, kFader}};
+    EXPECT_EQ(Rows(table), expected);
+  }
 }
 
 // A row taken back forgets its control, of every kind, and nothing else:

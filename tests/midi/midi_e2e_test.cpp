@@ -557,6 +557,36 @@ Script FourteenBitFader() {
   return script;
 }
 
+// One hand rides fader n on channel 3 up and down, a message every 1 or
+// 2 ms, while the other taps the solo button on n + 32 now and then: some
+// taps land straight behind a fader message, in the same JACK period.
+Script RideFaderAndTapButton(unsigned char n) {
+  Script ride;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int v = 10; v <= 110; ++v) {
+      const int value = pass % 2 == 0 ? v : 120 - v;
+      ride.push_back({{0xB3, n, static_cast<unsigned char>(value)}, 1 + v % 2});
+    }
+  }
+  Script script;
+  bool held = false;
+  for (std::size_t i = 0; i < ride.size(); ++i) {
+    script.push_back(ride[i]);
+    if (i % 37 == 20) {
+      script.back().pause_ms = 0;
+      script.push_back({{0xB3, static_cast<unsigned char>(n + 32), static_cast<unsigned char>(held ? 0 : 127)},
+                        1});
+      held = !held;
+    }
+  }
+  if (held) script.push_back({{0xB3, static_cast<unsigned char>(n + 32), 0}, 150});
+  script.back().pause_ms = 150;
+  // And alone, once the fader rests.
+  script.push_back({{0xB3, static_cast<unsigned char>(n + 32), 127}, 120});
+  script.push_back({{0xB3, static_cast<unsigned char>(n + 32), 0}});
+  return script;
+}
+
 struct HandsCase {
   const char* name;
   Script script;
@@ -631,7 +661,10 @@ INSTANTIATE_TEST_SUITE_P(
         HandsCase{"SoloButtonOnNPlus32PressedJustAfterFaderN",
                   Join({Sweep(0xB3, 1, 20, 60, 5, 8), {{{0xB3, 1, 61}, 150}, {{0xB3, 33, 127}, 120}, {{0xB3, 33, 0}}}}),
                   {{3, 1, kFaderMode}, {3, 33, kChangeMode}},
-                  "Control change 3/33 = 0: button 3/33 added"}),
+                  "Control change 3/33 = 0: button 3/33 added"},
+        HandsCase{"SoloButtonOnNPlus32TappedWhileRidingFaderN", RideFaderAndTapButton(2),
+                  {{3, 2, kFaderMode}, {3, 34, kChangeMode}},
+                  "Control change 3/34 = 0: button 3/34"}),
     [](const ::testing::TestParamInfo<HandsCase>& info) { return std::string(info.param.name); });
 
 // A program change cannot be mapped, and the window says so; the clock and

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class ActionCatalogueTest : public ::testing::Test {
@@ -51,3 +53,70 @@ TEST(FaderPlaybackNumber, NumberAfterTheLastUnderscore) {
 }
 
 }  // namespace
+
+// ---- Series ----
+
+struct SeriesCase {
+  const char* action;
+  const char* next;         // empty past the end
+  const char* series;       // empty for none
+  const char* last;
+};
+
+class SeriesTest : public ::testing::TestWithParam<SeriesCase> {};
+
+TEST_P(SeriesTest, NextAndSeries) {
+  const SeriesCase& c = GetParam();
+  EXPECT_EQ(NextInSeries(c.action), wxString(c.next));
+  const ActionSeries series = SeriesOf(c.action);
+  EXPECT_EQ(series.name, wxString(c.series));
+  EXPECT_EQ(series.last, wxString(c.last));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, SeriesTest,
+    ::testing::Values(SeriesCase{"BUTTON_GO 1", "BUTTON_GO 2", "BUTTON_GO", "30"},
+                      SeriesCase{"BUTTON_GO 9", "BUTTON_GO 10", "BUTTON_GO", "30"},
+                      SeriesCase{"BUTTON_PAUSE 29", "BUTTON_PAUSE 30", "BUTTON_PAUSE", "30"},
+                      SeriesCase{"BUTTON_SELECT 30", "", "BUTTON_SELECT", "30"},
+                      SeriesCase{"button_flash 3", "BUTTON_FLASH 4", "BUTTON_FLASH", "30"},
+                      SeriesCase{"BUTTON_EXECUTOR_LINE_09", "BUTTON_EXECUTOR_LINE_10", "BUTTON_EXECUTOR_LINE", "16"},
+                      SeriesCase{"BUTTON_EXECUTOR_LINE_16", "", "BUTTON_EXECUTOR_LINE", "16"},
+                      SeriesCase{"BUTTON_EXECUTOR_01_05", "BUTTON_EXECUTOR_01_06", "BUTTON_EXECUTOR", "16_06"},
+                      SeriesCase{"BUTTON_EXECUTOR_01_06", "BUTTON_EXECUTOR_02_01", "BUTTON_EXECUTOR", "16_06"},
+                      SeriesCase{"BUTTON_EXECUTOR_16_06", "", "BUTTON_EXECUTOR", "16_06"},
+                      SeriesCase{"FADER_PLAYBACK_1", "FADER_PLAYBACK_2", "FADER_PLAYBACK", "7"},
+                      SeriesCase{"FADER_PLAYBACK_7", "", "FADER_PLAYBACK", "7"},
+                      // No number: the action repeats.
+                      SeriesCase{"FADER_MASTER", "FADER_MASTER", "", ""},
+                      SeriesCase{"BUTTON_CLEAR", "BUTTON_CLEAR", "", ""},
+                      SeriesCase{"EXECUTOR_PAGE_UP", "EXECUTOR_PAGE_UP", "", ""},
+                      // Not the catalogue's: no series, the name repeats as it is.
+                      SeriesCase{"BUTTON_GO 31", "BUTTON_GO 31", "", ""},
+                      SeriesCase{"BUTTON_GO 01", "BUTTON_GO 01", "", ""},
+                      SeriesCase{"BUTTON_EXECUTOR_17_01", "BUTTON_EXECUTOR_17_01", "", ""},
+                      SeriesCase{"FADER_PLAYBACK_8", "FADER_PLAYBACK_8", "", ""},
+                      SeriesCase{"", "", "", ""}));
+
+// Walking each series from its first member gives the catalogue's members
+// of that series in the catalogue's order, and ends after the last.
+TEST_F(ActionCatalogueTest, EverySeriesWalksTheCatalogueInOrder) {
+  wxArrayString all = catalogue.button_actions;
+  for (const wxString& f : catalogue.fader_actions) all.Add(f);
+  int walked = 0;
+  for (const char* first : {"BUTTON_SELECT 1", "BUTTON_GO 1", "BUTTON_FLASH 1", "BUTTON_REL 1", "BUTTON_PREV 1",
+                            "BUTTON_NEXT 1", "BUTTON_PAUSE 1", "BUTTON_EXECUTOR_LINE_01", "BUTTON_EXECUTOR_01_01",
+                            "FADER_PLAYBACK_1"}) {
+    const wxString name = SeriesOf(first).name;
+    std::vector<wxString> expected;
+    for (const wxString& a : all) {
+      if (SeriesOf(a).name == name) expected.push_back(a);
+    }
+    std::vector<wxString> members;
+    for (wxString a = first; !a.empty(); a = NextInSeries(a)) members.push_back(a);
+    EXPECT_EQ(members, expected) << name;
+    walked += static_cast<int>(members.size());
+  }
+  // 7 x 30 playback buttons, 16 lines, 16 x 6 executors, 7 faders.
+  EXPECT_EQ(walked, 210 + 16 + 96 + 7);
+}

@@ -1,0 +1,124 @@
+#include "file/row_clipboard.h"
+
+#include "file/mapping_reader.h"
+#include "file/mapping_writer.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+class StringWriter : public pugi::xml_writer {
+ public:
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+  std::string text;
+};
+
+bool Named(const pugi::xml_node& node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+// The 1-based line of the user's text at offset of the wrapped text.
+int LineAt(const std::string& wrapped, std::ptrdiff_t offset, size_t prefix) {
+  const auto end = wrapped.begin() + std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(wrapped.size()));
+  const auto start = wrapped.begin() + static_cast<std::ptrdiff_t>(std::min(prefix, wrapped.size()));
+  return 1 + static_cast<int>(std::count(start, std::max(start, end), '\n'));
+}
+
+std::string AtLine(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
+
+}  // namespace
+
+std::string RowsToClipboardText(const MappingTable& table, const std::vector<int>& indices) {
+  MappingTable rows;
+  int used = 0;
+  for (int index : indices) {
+    if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) continue;
+    rows[used++] = table[index];
+  }
+  StringWriter writer;
+  PrintMappingDocument(BuildMappingDocument(rows), writer);
+  // Only the row elements' lines: those inside a section.
+  std::string text;
+  size_t at = 0;
+  while (at < writer.text.size()) {
+    size_t end = writer.text.find('\n', at);
+    end = end == std::string::npos ? writer.text.size() : end + 1;
+    const std::string line = writer.text.substr(at, end - at);
+    if (line.rfind("\t\t<", 0) == 0) text += line;
+    at = end;
+  }
+  return text;
+}
+
+ClipboardRows ReadClipboardText(const std::string& text) {
+  ClipboardRows out;
+  static const char kOpen[] = "<CLIPBOARD>";
+  const std::string wrapped = kOpen + text + "</CLIPBOARD>";
+  const size_t prefix = sizeof kOpen - 1;
+  pugi::xml_document doc;
+  const MappingParse parse = ParseMappingText(wrapped, doc, /*rows_anywhere=*/true);
+  if (!parse.ok) {
+    out.error = AtLine(LineAt(wrapped, parse.offset, prefix), parse.description);
+    return out;
+  }
+  MappingTable one;
+  const auto line_of = [&](const pugi::xml_node& node) { return LineAt(wrapped, node.offset_debug(), prefix); };
+  // Walks the row elements, alone, in their sections or in a whole file;
+  // false at the first thing that is none of these.
+  const auto walk = [&](const pugi::xml_node& parent, auto& self) -> bool {
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
+      if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+        const std::string value = node.value();
+        const size_t words = value.find_first_not_of(" \t\r\n");
+        if (words != std::string::npos) {
+          const auto blank_lines = std::count(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(words), '\n');
+          out.error = AtLine(line_of(node) + static_cast<int>(blank_lines), "text that is not a row");
+          return false;
+        }
+        continue;
+      }
+      if (node.type() != pugi::node_element) continue;  // comments, declarations
+      if (Named(node, "MIDIMAP") || Named(node, "BUTTONS") || Named(node, "FADERS") || Named(node, "ENCODERS")) {
+        if (!self(node, self)) return false;
+        continue;
+      }
+      if (Named(node, "INFO") || Named(node, "HARDWARE")) continue;
+      const bool button = Named(node, "BUTTON");
+      const bool fader = Named(node, "FADER");
+      if (!button && !fader && !Named(node, "ENCODER")) {
+        out.error = AtLine(line_of(node), std::string("<") + node.name() + "> is not a row");
+        return false;
+      }
+      one.Clear();
+      if (button) {
+        ReadButtonElement(node, one);
+      } else if (fader) {
+        ReadFaderElement(node, one);
+      } else {
+        ReadEncoderElement(node, one);
+      }
+      const MappingSlot& row = one[0];
+      if (row.channel < 0 || row.channel > 15) {
+        out.error = AtLine(line_of(node), "channel " + std::to_string(row.channel) + " is not 0 to 15");
+        return false;
+      }
+      if (row.note < 0 || row.note > 127) {
+        out.error = AtLine(line_of(node), "note " + std::to_string(row.note) + " is not 0 to 127");
+        return false;
+      }
+      out.rows.push_back(row);
+    }
+    return true;
+  };
+  if (!walk(doc.document_element(), walk)) {
+    out.rows.clear();
+    return out;
+  }
+  if (out.rows.empty()) {
+    out.error = "the clipboard holds no row";
+    return out;
+  }
+  out.ok = true;
+  return out;
+}

@@ -1,0 +1,65 @@
+#include "session/bank.h"
+
+namespace {
+
+wxString Count(int n, const char* one, const char* many) {
+  return wxString::Format("%d %s", n, n == 1 ? one : many);
+}
+
+}  // namespace
+
+BankBinding BindBank(const MappingTable& table, const std::vector<int>& selected, int32_t kind,
+                     const wxString& chosen) {
+  BankBinding out;
+  out.series = SeriesOf(chosen);
+  wxString action = chosen;
+  for (int index : selected) {
+    if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) continue;
+    const MappingSlot& row = table[index];
+    if (row.kind != kind) {
+      if (row.kind == ControlKind::Encoder) {
+        ++out.encoders;
+      } else {
+        ++out.other_kind;
+      }
+      continue;
+    }
+    if (action.empty()) {
+      ++out.kept;
+      continue;
+    }
+    ++out.bound;
+    MappingSlot changed = row;
+    changed.action = action;
+    changed.bound = true;
+    if (kind == ControlKind::Fader) changed.playback_number = FaderPlaybackNumber(action);
+    out.last = action;
+    if (changed.action != row.action || changed.playback_number != row.playback_number || !row.bound) {
+      out.rows.emplace_back(index, changed);
+    }
+    action = NextInSeries(action);
+  }
+  return out;
+}
+
+wxString BankBindingNote(const BankBinding& binding, int32_t kind) {
+  wxString note;
+  if (binding.kept > 0) {
+    note = wxString::Format("%s ends at %s: %s", binding.series.name, binding.series.last,
+                            Count(binding.kept, "row kept its action", "rows kept their action"));
+  }
+  wxString left;
+  if (binding.other_kind > 0) {
+    left = kind == ControlKind::Fader ? Count(binding.other_kind, "button", "buttons")
+                                      : Count(binding.other_kind, "fader", "faders");
+  }
+  if (binding.encoders > 0) {
+    if (!left.empty()) left += " and ";
+    left += Count(binding.encoders, "encoder", "encoders");
+  }
+  if (!left.empty()) {
+    if (!note.empty()) note += "; ";
+    note += left + " not changed";
+  }
+  return note;
+}
