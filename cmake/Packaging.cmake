@@ -134,7 +134,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://noteloom.org")
 # Runtime libraries are found by dpkg-shlibdeps from the installed binaries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A MIDI server for systems without an ALSA sequencer.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2")
+# A MIDI server for systems without an ALSA sequencer, and QLC+'s
+# controller profiles, which "Import Profile…" and noteloom-cli import read.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2, qlcplus-data")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -3,7 +3,9 @@
 # printing each figure as a ratio against its yardstick. Starts its own
 # virtual X server and JACK server where a benchmark needs them. The three
 # figures a user feels, opening a 500-row file, start-up and saving 500
-# rows, each come as one line "NAME: R.RRx (editor ... / floor ...)".
+# rows, each come as one line "NAME: R.RRx (editor ... / floor ...)";
+# importing the largest controller profile that QLC+ ships comes beside
+# loading a 500-row file.
 #   scripts/bench.sh [extra Google Benchmark flags]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,7 @@ trap 'rm -rf "$out"' EXIT
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
 
-echo "== Mapping files: 500 rows, against bare pugixml"
+echo "== Mapping files: 500 rows, against bare pugixml; a controller profile's import"
 "$bin/file_bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/file.json" --benchmark_out_format=json "$@" >/dev/null 2>"$out/file.err" \
   || { cat "$out/file.err" >&2; exit 1; }
@@ -23,7 +25,7 @@ python3 - "$out/file.json" <<'PY'
 import json, sys
 runs = {}
 for r in json.load(open(sys.argv[1]))["benchmarks"]:
-    if r.get("aggregate_name", "median") == "median":
+    if r.get("aggregate_name", "median") == "median" and not r.get("error_occurred"):
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[r.get("time_unit", "ns")]
         runs[r.get("run_name", r["name"]).split("/")[0]] = r["real_time"] * scale
 def time(name):
@@ -43,6 +45,14 @@ for label, ours, floor, target in pairs:
     a, b = time(ours), time(floor)
     t = "; target %s" % target if target else ""
     print("%-36s %.2fx  (%s / %s%s)" % (label, a / b, unit(a), unit(b), t))
+if "BM_ImportProfile" in runs:
+    a, b = time("BM_ImportProfile"), time("BM_Load")
+    print("import profile (Launch Control XL, 896 controls, 500 rows) against loading 500 rows:"
+          " %.2fx  (%s / %s; target 1.5x)" % (a / b, unit(a), unit(b)))
+    print("  of which reading and checking the profile %s, planning and adding the rows %s"
+          % (unit(time("BM_ReadProfile")), unit(time("BM_PlanProfileImport"))))
+else:
+    print("import profile: not measured (qlcplus-data is not installed)")
 PY
 
 echo

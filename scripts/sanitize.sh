@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Noteloom and its tests under the compiler's sanitizers, then the file
-# loader's fuzz target:
+# Noteloom and its tests under the compiler's sanitizers, then the fuzz
+# targets:
 #   1. build-asan/  AddressSanitizer (with LeakSanitizer) and
 #                   UndefinedBehaviorSanitizer: every native test (unit,
 #                   file, GUI under Xvfb, JACK, end to end) but the two that
@@ -10,15 +10,19 @@
 #                   the packaging, not the program's code.
 #   2. build-tsan/  ThreadSanitizer: the MIDI tests (the FIFO's stress test,
 #                   the JACK tests, the end-to-end tests).
-#   3. build-fuzz/  the fuzz target (clang, libFuzzer, ASan, UBSan): every
-#                   input of fuzz/corpus/ and of the file fixtures once, then
-#                   60 s of fresh fuzzing. A crashing input is copied into
-#                   fuzz/corpus/, to be committed with its fix.
+#   3. build-fuzz/  the fuzz targets (clang, libFuzzer, ASan, UBSan), each:
+#                   every input of its corpus and of its seeds once, then
+#                   60 s of fresh fuzzing. The file loader's corpus is
+#                   fuzz/corpus/, seeded with the mapping file fixtures; the
+#                   profile import's is fuzz/profile-corpus/, seeded with the
+#                   profiles QLC+ ships and the profile fixtures. A crashing
+#                   input is copied into its target's corpus, to be committed
+#                   with its fix.
 # The first sanitizer error ends the test that found it. Suppressions, for
 # third-party libraries only, are in scripts/sanitizers/. Every part runs;
 # the exit status is non-zero when any failed.
 #
-# NOTELOOM_FUZZ_SECONDS changes the length of the fresh fuzzing run.
+# NOTELOOM_FUZZ_SECONDS changes the length of each fresh fuzzing run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -97,7 +101,7 @@ fi
 step "ThreadSanitizer: build-tsan/, the MIDI tests"
 if configure build-tsan -DNOTELOOM_SANITIZE=thread &&
    cmake --build build-tsan -j "$jobs" \
-     --target midi_unit_tests jack_harness_tests midi_jack_tests midi_e2e_tests \
+     --target midi_unit_tests jack_harness_tests midi_jack_tests midi_e2e_tests profile_jack_tests \
      >build-tsan/build.log 2>&1; then
   # One at a time: under ThreadSanitizer's slowdown, two JACK programs side
   # by side on two cores make the controllers' taps late.
@@ -109,45 +113,68 @@ else
   failed+=("TSan build")
 fi
 
-# ---- 3. The fuzz target --------------------------------------------------------
-step "fuzz target: build-fuzz/, fuzz/corpus/ and the fixtures, then ${NOTELOOM_FUZZ_SECONDS:-60} s"
-fuzzer=build-fuzz/bin/fuzz_mapping_load
+# ---- 3. The fuzz targets -------------------------------------------------------
+seconds=${NOTELOOM_FUZZ_SECONDS:-60}
+step "fuzz targets: build-fuzz/, their corpora and the fixtures, then $seconds s each"
 artifacts=build-fuzz/artifacts
-# A crash's input joins the corpus; the run fails.
-keep_crashes() {
+# A crash's input joins the target's corpus; the run fails.
+keep_crashes() {  # corpus folder
   local found=0 input
+  mkdir -p "$1"
   for input in "$artifacts"/*; do
     [ -f "$input" ] || continue
-    cp "$input" fuzz/corpus/ && found=1
-    echo "sanitize: the fuzz target failed on $input; it is now fuzz/corpus/$(basename "$input")"
+    cp "$input" "$1"/ && found=1
+    echo "sanitize: the fuzz target failed on $input; it is now $1/$(basename "$input")"
     rm -f "$input"
   done
   return $found
 }
-if CC=clang CXX=clang++ configure build-fuzz -DNOTELOOM_FUZZ=ON -DNOTELOOM_BUILD_TESTS=OFF &&
-   cmake --build build-fuzz -j "$jobs" --target fuzz_mapping_load >build-fuzz/build.log 2>&1; then
+# One target: every input of its corpus and its seeds once, then fresh
+# fuzzing, whose new inputs go to build-fuzz/NAME-new, not into the
+# repository.
+#   run_fuzzer NAME CORPUS DICTIONARY SEED...  (files or folders; missing ones are passed over)
+run_fuzzer() {
+  local name=$1 corpus=$2 dict=$3
+  shift 3
+  local fuzzer=build-fuzz/bin/$name files=() folders=() seed
+  for seed in "$corpus" "$@"; do
+    if [ -d "$seed" ]; then
+      folders+=("$seed")
+      while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$seed" -type f ! -name '.*' -print0)
+    elif [ -f "$seed" ]; then
+      files+=("$seed")
+    fi
+  done
   rm -rf "$artifacts"
-  mkdir -p "$artifacts" build-fuzz/corpus
+  mkdir -p "$artifacts" "build-fuzz/$name-new"
   # Each input once; on a crash the input is the file named in the report.
-  if ! "$fuzzer" -artifact_prefix="$artifacts/" fuzz/corpus/* tests/file/fixtures/*.vtmidi \
-       tests/file/fixtures/refused/*.vtmidi >build-fuzz/replay.log 2>&1; then
-    tail -n 60 build-fuzz/replay.log
-    keep_crashes
-    echo "sanitize: replaying the corpus failed (build-fuzz/replay.log)"
-    failed+=("fuzz corpus replay")
+  if ! "$fuzzer" -artifact_prefix="$artifacts/" "${files[@]}" >"build-fuzz/$name-replay.log" 2>&1; then
+    tail -n 60 "build-fuzz/$name-replay.log"
+    keep_crashes "$corpus"
+    echo "sanitize: replaying $name's inputs failed (build-fuzz/$name-replay.log)"
+    failed+=("$name replay")
   else
-    echo "replayed $(ls fuzz/corpus | wc -l) corpus inputs and the file fixtures: no failure"
+    echo "$name: replayed ${#files[@]} inputs of its corpus and seeds: no failure"
   fi
-  # New inputs go to build-fuzz/corpus, not into the repository.
-  if ! "$fuzzer" -max_total_time="${NOTELOOM_FUZZ_SECONDS:-60}" -timeout=20 \
-       -dict=fuzz/vtmidi.dict -artifact_prefix="$artifacts/" -print_final_stats=1 \
-       build-fuzz/corpus fuzz/corpus tests/file/fixtures >build-fuzz/fuzz.log 2>&1; then
-    tail -n 60 build-fuzz/fuzz.log
-    keep_crashes
-    failed+=("fuzzing")
+  if ! "$fuzzer" -max_total_time="$seconds" -timeout=20 -dict="$dict" \
+       -artifact_prefix="$artifacts/" -print_final_stats=1 \
+       "build-fuzz/$name-new" "${folders[@]}" >"build-fuzz/$name.log" 2>&1; then
+    tail -n 60 "build-fuzz/$name.log"
+    keep_crashes "$corpus"
+    failed+=("$name fuzzing")
   else
-    grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units)" build-fuzz/fuzz.log | tail -n 2
+    grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units)" "build-fuzz/$name.log" | tail -n 2
   fi
+}
+if CC=clang CXX=clang++ configure build-fuzz -DNOTELOOM_FUZZ=ON -DNOTELOOM_BUILD_TESTS=OFF &&
+   cmake --build build-fuzz -j "$jobs" --target fuzz_mapping_load fuzz_profile_import \
+     >build-fuzz/build.log 2>&1; then
+  # The file loader, seeded with the mapping file fixtures.
+  run_fuzzer fuzz_mapping_load fuzz/corpus fuzz/vtmidi.dict tests/file/fixtures
+  # The profile import, seeded with the profiles QLC+ ships (copied into
+  # build-fuzz/profile-seeds by the build) and the profile fixtures.
+  run_fuzzer fuzz_profile_import fuzz/profile-corpus fuzz/qxi.dict build-fuzz/profile-seeds \
+    tests/file/fixtures/profiles
 else
   tail -n 40 build-fuzz/build.log 2>/dev/null
   failed+=("fuzz build")

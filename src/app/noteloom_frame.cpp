@@ -1,11 +1,14 @@
 #include "app/noteloom_frame.h"
 
+#include "file/input_profile_list.h"
 #include "midi/midi_input.h"
 #include "platform/event_log.h"
 #include "platform/platform.h"
 #include "platform/tick_log.h"
 #include "ui/about_box.h"
 #include "ui/detail_pane.h"
+#include "ui/dialog_midi_channel.h"
+#include "ui/dialog_profiles.h"
 #include "ui/history_view.h"
 #include "ui/mapping_grid.h"
 #include "ui/prompts.h"
@@ -17,6 +20,8 @@
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
+
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <memory>
@@ -346,6 +351,21 @@ bool noteloomFrame::AskFileToSave(wxString& path) { return AskFileToSaveDialog(t
 bool noteloomFrame::AskAction(const MappingSlot& row, ActionChoice& choice) {
   return AskActionDialog(this, session.Catalogue(), row, choice);
 }
+
+bool noteloomFrame::AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) {
+  return AskActionDialog(this, session.Catalogue(), row, choice, title);
+}
+
+bool noteloomFrame::AskProfile(wxString& path) {
+  const std::vector<wxString> folders = platform::InputProfileFolders();
+  // "Other file…" starts in the user's own profile folder, where it exists.
+  const wxString other = !folders.empty() && wxDirExists(folders.back()) ? folders.back() : wxString();
+  return AskProfileDialog(this, ListMidiProfiles(folders), other, path);
+}
+
+bool noteloomFrame::AskMidiChannel(int32_t& channel) { return AskMidiChannelDialog(this, channel); }
+
+bool noteloomFrame::AskSaveUnbound(const wxString& counts) { return AskSaveUnboundDialog(this, counts); }
 
 bool noteloomFrame::AskControl(int32_t& channel, int32_t& note, MessageMode& mode) {
   return AskControlDialog(this, channel, note, mode);

@@ -81,6 +81,10 @@ class noteloomFrame : public MainFrame, private SessionView {
   bool AskFileToOpen(wxString& path) override;
   bool AskFileToSave(wxString& path) override;
   bool AskAction(const MappingSlot& row, ActionChoice& choice) override;
+  bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) override;
+  bool AskSaveUnbound(const wxString& counts) override;
+  bool AskProfile(wxString& path) override;
+  bool AskMidiChannel(int32_t& channel) override;
   bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) override;
 
   // The program's steps under their own names; the session does them.

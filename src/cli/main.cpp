@@ -1,12 +1,15 @@
 // noteloom-cli: checks, lists and rewrites ".vtmidi" mapping files with the
-// same reading and writing code as the editor.
+// same reading and writing code as the editor, and imports controller
+// profiles as the editor does.
 //
-// Exit status: 0 done, 1 a file could not be loaded or saved, or normalize
-// would drop rows; 2 usage error.
+// Exit status: 0 done, 1 a file could not be loaded or saved, normalize
+// would drop rows, or a profile was refused; 2 usage error.
 
+#include "file/input_profile.h"
 #include "file/mapping_document.h"
 #include "model/mapping_table.h"
 #include "platform/platform.h"
+#include "session/profile_import.h"
 #include "session/texts.h"
 
 #include <algorithm>
@@ -32,6 +35,7 @@ const char kUsage[] =
     "Usage: noteloom-cli check FILE...\n"
     "       noteloom-cli list FILE\n"
     "       noteloom-cli normalize [--drop-extra] IN OUT\n"
+    "       noteloom-cli import [--channel N] PROFILE OUT\n"
     "       noteloom-cli --help | --version\n";
 
 const char kHelp[] =
@@ -47,14 +51,23 @@ const char kHelp[] =
     "  normalize IN OUT   load IN and save it to OUT as the editor's Save does\n"
     "                     (\".vtmidi\" is appended to OUT when it lacks it);\n"
     "                     refuses when IN holds more rows than the table keeps\n"
+    "  import PROFILE OUT read a QLC+ input profile (.qxi) of a MIDI controller\n"
+    "                     and save the rows its controls give to OUT, as the\n"
+    "                     editor's import into an empty table does (\".vtmidi\"\n"
+    "                     is appended to OUT when it lacks it); print how many\n"
+    "                     controls gave rows and how many were left out\n"
     "\n"
     "Options:\n"
     "  --drop-extra       normalize: write the first 500 rows of a larger file\n"
+    "  --channel N        import: the MIDI channel of the controller, 1 to 16 as\n"
+    "                     its manual counts, for a profile that names none;\n"
+    "                     needed for such a profile, not used for one that\n"
+    "                     names its channels\n"
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be loaded or saved (or normalize\n"
-    "would drop rows), 2 usage error.\n";
+    "would drop rows, or import refused the profile), 2 usage error.\n";
 
 // Everything the program says goes through Write: in a Windows console,
 // names outside ASCII then show as they are. Output on standard output that
@@ -177,6 +190,25 @@ int List(const std::string& name) {
   return kExitOk;
 }
 
+// Saves document to the name OUT gives, as "Save as" writes: ".vtmidi"
+// appended where it is missing, OUT replaced without a question. Prints the
+// file written, with tail after it.
+bool SaveDocument(MappingDocument& document, const std::string& out, const std::string& tail) {
+  const wxString out_path = wxString::FromUTF8(out.c_str());
+  if (out_path.empty()) {
+    Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", out.c_str(), kSaveErrorText);
+    return false;
+  }
+  const SavePlan plan = document.PlanSave(out_path, /*confirmed=*/true);
+  const MappingSave save = document.Save(plan);
+  if (!save.ok) {
+    Print(stderr, "%s: %s (%s)\n", Utf8(plan.path).c_str(), kSaveErrorText, save.error.c_str());
+    return false;
+  }
+  Print(stdout, "%s%s\n", Utf8(plan.path).c_str(), tail.c_str());
+  return true;
+}
+
 int Normalize(const std::string& in, const std::string& out, bool drop_extra) {
   auto document = std::make_unique<MappingDocument>();
   MappingReadStats stats;
@@ -191,24 +223,40 @@ int Normalize(const std::string& in, const std::string& out, bool drop_extra) {
                  MappingTable::kCapacity);
     return kExitFailure;
   }
+  return SaveDocument(*document, out, "") ? kExitOk : kExitFailure;
+}
 
-  const wxString out_path = wxString::FromUTF8(out.c_str());
-  if (out_path.empty()) {
-    Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", out.c_str(),
-                 kSaveErrorText);
+// channel: 0 to 15, -1 when --channel was not given.
+int Import(const std::string& in, const std::string& out, int32_t channel) {
+  const wxString in_path = wxString::FromUTF8(in.c_str());
+  if (in_path.empty() && !in.empty()) {
+    Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", in.c_str(), kImportErrorText);
     return kExitFailure;
   }
-  // Written as "Save as" writes: OUT is replaced without a question.
-  const SavePlan plan = document->PlanSave(out_path, /*confirmed=*/true);
-  const wxString& target = plan.path;
-  const MappingSave save = document->Save(plan);
-  if (!save.ok) {
-    Print(stderr, "%s: %s (%s)\n", Utf8(target).c_str(), kSaveErrorText,
-                 save.error.c_str());
+  const ProfileRead read = ReadInputProfile(in_path);
+  if (!read.ok) {
+    Print(stderr, "%s: %s (%s)\n", in.c_str(), kImportErrorText,
+          Utf8(ProfileRefusalReason(read)).c_str());
     return kExitFailure;
   }
-  Print(stdout, "%s\n", Utf8(target).c_str());
-  return kExitOk;
+  auto table = std::make_unique<MappingTable>();
+  const ProfileImport plan = PlanProfileImport(read.profile, channel, *table);
+  if (!plan.refusal.empty()) {
+    Print(stderr, "%s: %s (%s)\n", in.c_str(), kImportErrorText, plan.refusal.c_str());
+    return kExitFailure;
+  }
+  if (plan.needs_channel) {
+    return UsageError(in + " names no MIDI channel: give the controller's with --channel N (1 to 16)");
+  }
+  if (channel >= 0 && read.profile.HasChannels()) {
+    Print(stderr, "%s: the profile names the channel of each control; --channel is not used\n",
+          in.c_str());
+  }
+  AddImportedRows(plan.rows, *table);
+  auto document = std::make_unique<MappingDocument>();
+  document->TakeRows(*table, /*changed=*/true);
+  return SaveDocument(*document, out, ": " + Utf8(ImportCountsText(plan.counts))) ? kExitOk
+                                                                                  : kExitFailure;
 }
 
 int Run(std::vector<std::string> args) {
@@ -232,11 +280,25 @@ int Run(std::vector<std::string> args) {
   std::vector<std::string> files;
   bool options_done = false;
   bool drop_extra = false;
-  for (const std::string& arg : args) {
+  int32_t channel = -1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (!options_done && arg == "--") {
       options_done = true;
     } else if (!options_done && arg == "--drop-extra" && command == "normalize") {
       drop_extra = true;
+    } else if (!options_done && command == "import" &&
+               (arg == "--channel" || arg.rfind("--channel=", 0) == 0)) {
+      std::string value;
+      if (arg == "--channel") {
+        if (i + 1 >= args.size()) return UsageError("--channel needs a number from 1 to 16");
+        value = args[++i];
+      } else {
+        value = arg.substr(std::strlen("--channel="));
+      }
+      if (channel >= 0) return UsageError("--channel given twice");
+      channel = ChannelFromManual(wxString::FromUTF8(value.c_str()));
+      if (channel < 0) return UsageError("--channel takes a number from 1 to 16, not " + value);
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);
     } else {
@@ -255,6 +317,10 @@ int Run(std::vector<std::string> args) {
   if (command == "normalize") {
     if (files.size() != 2) return UsageError("normalize needs IN and OUT");
     return Normalize(files[0], files[1], drop_extra);
+  }
+  if (command == "import") {
+    if (files.size() != 2) return UsageError("import needs PROFILE and OUT");
+    return Import(files[0], files[1], channel);
   }
   if (command.size() > 1 && command[0] == '-') return UsageError("unknown option " + command);
   return UsageError("unknown command " + command);

@@ -67,6 +67,10 @@ const EditStep* MappingDocument::Redo() {
   return &step;
 }
 
+void MappingDocument::MarkAllBound() {
+  for (int i = 0; i < MappingTable::kCapacity && table_[i].in_use; ++i) table_[i].bound = true;
+}
+
 void MappingDocument::TakeRows(const MappingTable& rows, bool changed) {
   table_ = rows;
   history_.Clear(!changed);

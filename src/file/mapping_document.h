@@ -70,6 +70,9 @@ class MappingDocument {
   // order, as the table keeps them), with a new history: changed or not.
   // The file stays.
   void TakeRows(const MappingTable& rows, bool changed);
+  // Every row counts as bound from now on ("Save anyway"): no edit of the
+  // rows, which the file does not tell apart.
+  void MarkAllBound();
 
   // The file "Save" writes to; empty for a new document.
   const wxString& Path() const { return path_; }

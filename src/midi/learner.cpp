@@ -54,9 +54,9 @@ bool HasRow(const MappingTable& table, int32_t channel, int32_t note, MessageMod
 
 // The mode of the note's press/release or note-value button, none when it
 // has none.
-std::optional<MessageMode> NoteButtonMode(const MappingTable& table, int32_t channel, int32_t note) {
-  if (HasRow(table, channel, note, MessageMode::PressNote)) return MessageMode::PressNote;
-  if (HasRow(table, channel, note, MessageMode::ValueNote)) return MessageMode::ValueNote;
+std::optional<MessageMode> NoteButtonMode(const RowLookup& has_row, int32_t channel, int32_t note) {
+  if (has_row(channel, note, MessageMode::PressNote)) return MessageMode::PressNote;
+  if (has_row(channel, note, MessageMode::ValueNote)) return MessageMode::ValueNote;
   return std::nullopt;
 }
 
@@ -64,20 +64,27 @@ std::optional<MessageMode> NoteButtonMode(const MappingTable& table, int32_t cha
 
 LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
                               const MappingTable& table) {
+  return OneRowPerControl(pair, message, [&table](int32_t channel, int32_t note, MessageMode mode) {
+    return HasRow(table, channel, note, mode);
+  });
+}
+
+LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
+                              const RowLookup& has_row) {
   const bool applies = pair.kind == LearnOutcome::Apply;
   if (!applies && pair.kind != LearnOutcome::NotProcessable) return pair;
-  if (applies && HasRow(table, pair.channel, pair.note, pair.mode)) return pair;
+  if (applies && has_row(pair.channel, pair.note, pair.mode)) return pair;
   LearnOutcome out = pair;
   if (message.type == kControlChange) {
     if (applies && pair.mode == MessageMode::ChangeNote &&
-        HasRow(table, pair.channel, pair.note, MessageMode::Fader)) {
+        has_row(pair.channel, pair.note, MessageMode::Fader)) {
       out.mode = MessageMode::Fader;
     }
   } else if (IsNoteType(message.type)) {
-    const std::optional<MessageMode> button = NoteButtonMode(table, pair.channel, pair.note);
+    const std::optional<MessageMode> button = NoteButtonMode(has_row, pair.channel, pair.note);
     if (applies && button) out.mode = *button;
   } else if (message.type == kPolyPressure) {
-    if (NoteButtonMode(table, pair.channel, pair.note)) {
+    if (NoteButtonMode(has_row, pair.channel, pair.note)) {
       out.kind = LearnOutcome::PadPressure;
       out.mode = MessageMode{};
     }

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 struct LearnOutcome {
   enum Kind {
@@ -118,3 +119,8 @@ class Learner {
 //   pressure and teaches nothing.
 LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
                               const MappingTable& table);
+// The same rule beside rows known otherwise: has_row(channel, note, mode)
+// says whether a row with that key is there.
+using RowLookup = std::function<bool(int32_t channel, int32_t note, MessageMode mode)>;
+LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
+                              const RowLookup& has_row);

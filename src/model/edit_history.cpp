@@ -31,8 +31,9 @@ const MappingSlot& ChangedRow(const RowChange& change) {
 }
 
 wxString StepLabel(const EditStep& step) {
-  static const char* const kNames[] = {"Add", "Delete", "SetAction"};
+  static const char* const kNames[] = {"Add", "Delete", "SetAction", "Paste", "Import"};
   const wxString name = kNames[step.kind];
+  if (step.kind == EditStep::Import) return name + " " + step.name;
   if (step.rows.size() != 1) {
     return wxString::Format("%s %d rows", name, static_cast<int>(step.rows.size()));
   }

@@ -38,8 +38,12 @@ struct EditStep {
     Add,        // a row learned or entered with "Simulate Key"
     Delete,     // a row deleted
     SetAction,  // a row's action set with "SetAction"
+    Paste,      // rows pasted from the clipboard
+    Import,     // rows imported from a controller profile
   };
   Kind kind = Add;
+  // Import: what was imported ("Behringer BCR2000").
+  wxString name;
   // Applied in this order and taken back in the reverse one; each index is
   // the row's place at the moment its change is applied.
   std::vector<RowChange> rows;
@@ -49,6 +53,14 @@ struct EditStep {
   // The rows were learned from the controller: taking them back or doing
   // them again makes the learning forget those controls.
   bool learned = false;
+  // The last action bound to a row of a kind, before the step and after it,
+  // when the step bound one (the series learning continues from it).
+  struct Series {
+    bool set = false;
+    ControlKind kind = ControlKind::Button;
+    wxString before;
+    wxString after;
+  } series;
 };
 
 // Today's edits, each a step of one row.
@@ -60,7 +72,8 @@ EditStep SetActionStep(int32_t index, const MappingSlot& before, const MappingSl
 const MappingSlot& ChangedRow(const RowChange& change);
 
 // What a step does, for the menu: "Add 9/36", "Delete 0/36",
-// "SetAction 1/07"; a step of several rows counts them ("Delete 8 rows").
+// "SetAction 1/07"; a step of several rows counts them ("Delete 8 rows");
+// an import names what was imported ("Import Behringer BCR2000").
 wxString StepLabel(const EditStep& step);
 
 class EditHistory {

@@ -12,6 +12,8 @@ void ResetSlot(MappingSlot& slot) {
   slot.up_only = false;
   slot.in_use = false;
   slot.action = kDefaultButtonAction;
+  slot.bound = true;
+  slot.name.clear();
 }
 
 void SwapSlots(MappingSlot& a, MappingSlot& b) {
@@ -23,6 +25,8 @@ void SwapSlots(MappingSlot& a, MappingSlot& b) {
   a.action.swap(b.action);
   std::swap(a.up_only, b.up_only);
   std::swap(a.in_use, b.in_use);
+  std::swap(a.bound, b.bound);
+  a.name.swap(b.name);
 }
 
 int MappingTable::FirstFreeSlot() const {
@@ -87,6 +91,7 @@ MappingSlot NewControlRow(int32_t channel, int32_t note, MessageMode mode) {
     slot.action = kDefaultButtonAction;
   }
   slot.in_use = true;
+  slot.bound = false;
   return slot;
 }
 

@@ -42,6 +42,13 @@ struct MappingSlot {
   wxString action = kDefaultButtonAction;
   bool up_only = false;
   bool in_use = false;
+  // Not kept in the file, only while the editor runs:
+  // A row learned, entered or imported keeps its kind's default action
+  // until the user binds it (SetAction, a bank, a paste, learning in
+  // series); rows read from a file count as bound.
+  bool bound = true;
+  // The control's name where a controller profile gave one ("Slider 1").
+  wxString name;
 };
 
 // What orders the rows: channel, then note, then mode. No two rows of one

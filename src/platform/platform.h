@@ -62,4 +62,12 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // written.
 bool WriteText(std::FILE* stream, const std::string& utf8);
 
+// The folders where QLC+ keeps its input profiles (".qxi"): the
+// installation's first, then the user's own, whose files shadow those of the
+// same name. On POSIX systems /usr/share/qlcplus/inputprofiles and
+// ~/.qlcplus/inputprofiles; on Windows C:\QLC+\InputProfiles (where QLC+
+// installs itself) and %USERPROFILE%\QLC+\InputProfiles. Whether they
+// exist is not looked at.
+std::vector<wxString> InputProfileFolders();
+
 }  // namespace platform

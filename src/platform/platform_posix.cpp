@@ -1,6 +1,8 @@
 // POSIX systems: Linux and friends.
 #include "platform/platform.h"
 
+#include <wx/utils.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +121,13 @@ bool WriteText(std::FILE* stream, const std::string& utf8) {
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   // The arguments are passed on as they came: file names are bytes here.
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+std::vector<wxString> InputProfileFolders() {
+  std::vector<wxString> folders = {"/usr/share/qlcplus/inputprofiles"};
+  const wxString home = wxGetHomeDir();
+  if (!home.empty()) folders.push_back(home + "/.qlcplus/inputprofiles");
+  return folders;
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 #include "platform/platform.h"
 #include "platform/windows_text.h"
 
+#include <wx/utils.h>
+
 #include <windows.h>
 #include <io.h>
 #include <shellapi.h>
@@ -194,6 +196,15 @@ bool WriteText(std::FILE* stream, const std::string& utf8) {
     left -= written;
   }
   return true;
+}
+
+std::vector<wxString> InputProfileFolders() {
+  std::vector<wxString> folders = {L"C:\\QLC+\\InputProfiles"};
+  wxString profile;
+  if (wxGetEnv("USERPROFILE", &profile) && !profile.empty()) {
+    folders.push_back(profile + L"\\QLC+\\InputProfiles");
+  }
+  return folders;
 }
 
 }  // namespace platform

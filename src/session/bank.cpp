@@ -31,8 +31,10 @@ BankBinding BindBank(const MappingTable& table, const std::vector<int>& selected
     ++out.bound;
     MappingSlot changed = row;
     changed.action = action;
+    changed.bound = true;
     if (kind == ControlKind::Fader) changed.playback_number = FaderPlaybackNumber(action);
-    if (changed.action != row.action || changed.playback_number != row.playback_number) {
+    out.last = action;
+    if (changed.action != row.action || changed.playback_number != row.playback_number || !row.bound) {
       out.rows.emplace_back(index, changed);
     }
     action = NextInSeries(action);

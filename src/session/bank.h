@@ -13,13 +13,15 @@
 #include <vector>
 
 struct BankBinding {
-  // The rows that change, in table order: index and the row as it becomes.
+  // The rows that change, in table order: index and the row as it becomes
+  // (bound, also when its action stays).
   std::vector<std::pair<int, MappingSlot>> rows;
   int bound = 0;       // selected rows of the kind given an action (changed or not)
   int other_kind = 0;  // selected rows of the other kind, left as they are
   int encoders = 0;    // selected encoder rows, left as they are
   int kept = 0;        // rows of the kind past the end of the series, kept their action
   ActionSeries series;  // the chosen action's series; empty name for none
+  wxString last;        // the last action given to a row; empty for none
 };
 
 // What binding chosen to the rows at selected (used rows, in table order)

@@ -1,5 +1,11 @@
 #include "session/editor_session.h"
 
+#include "file/row_clipboard.h"
+#include "session/bank.h"
+#include "session/profile_import.h"
+
+#include <algorithm>
+
 #include "platform/event_log.h"
 #include "session/action_choice.h"
 #include "session/settings.h"
@@ -120,7 +126,8 @@ LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, MessageMod
   if (!ValidateControl(channel, note, mode)) return LearnResult::OutOfRange;
   const int index = Table().FindSlot(channel, note, mode);
   if (index >= 0) {
-    SelectControl(index, channel, note, mode);
+    // A jittering control must not break a bank the user selected.
+    if (selection_.Count() <= 1) SelectControl(index, channel, note, mode);
     return LearnResult::Selected;
   }
   if (Table().FirstFreeSlot() < 0) return LearnResult::TableFull;
@@ -136,16 +143,32 @@ bool EditorSession::ValidateControl(int32_t channel, int32_t note, MessageMode m
 }
 
 void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
-  const MappingSlot row = NewControlRow(channel, note, mode);
+  MappingSlot row = NewControlRow(channel, note, mode);
   const int index = Table().PlaceOf(row);
   if (index < 0) return;  // table full
   EditStep step = AddStep(index, row);
+  if (learn_in_series_) {
+    // Bound to the action after the last one bound to a row of its kind;
+    // past the end of a series, or with none yet, the row keeps its kind's
+    // default and waits to be bound.
+    const wxString next = SeriesNext(row.kind);
+    if (!next.empty()) {
+      row.action = next;
+      row.bound = true;
+      if (row.kind == ControlKind::Fader) row.playback_number = FaderPlaybackNumber(next);
+      step.rows.front().after = row;
+      step.series = {true, row.kind, LastBound(row.kind), next};
+    }
+  }
   step.selected_before = selected_row_;
   step.selected_after = index;
   step.learned = applying_learned_;
   if (!document_.Edit(step)) return;
-  // The rows from index on moved down by one; so did the selected one.
+  if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+  // The rows from index on moved down by one; so did the selected ones.
   if (selected_row_ >= index) ++selected_row_;
+  if (selection_end_ >= index) ++selection_end_;
+  selection_.Inserted(index);
   view_.RowInserted(index);
   HistoryMoved();
   SelectControl(index, channel, note, mode);
@@ -173,6 +196,9 @@ void EditorSession::SimulateKey() {
 void EditorSession::SelectSlot(int index) {
   if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) return;
   selected_row_ = index;
+  selection_end_ = index;
+  selection_.Clear();
+  selection_.Set(index);
   view_.SelectionChanged(index);
 }
 
@@ -187,9 +213,8 @@ void EditorSession::DeleteSelectedRow() {
   step.selected_after = used == 0 ? -1 : (row < used ? row : row - 1);
   if (!document_.Edit(step)) return;
   view_.RowRemoved(row);
-  selected_row_ = step.selected_after;
   HistoryMoved();
-  view_.SelectionChanged(selected_row_);
+  SelectOne(step.selected_after);
 }
 
 void EditorSession::SetActionOfSelectedRow() {
@@ -205,13 +230,380 @@ void EditorSession::SetActionOfSelectedRow() {
   const int row = FindEditedRow(Table(), edited);
   if (row < 0) return;
   MappingSlot changed = Table()[row];
-  if (ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index)) {
+  const bool new_action = ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index);
+  if (changed.kind == choice.listed_kind && (new_action || !changed.bound)) {
+    changed.bound = true;
     EditStep step = SetActionStep(row, Table()[row], changed);
     step.selected_before = selected_row_;
     step.selected_after = selected_row_;
-    if (document_.Edit(step)) HistoryMoved();
+    step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
+    if (document_.Edit(step)) {
+      SetLastBound(changed.kind, changed.action);
+      HistoryMoved();
+    }
   }
   view_.RowChanged(row);
+}
+
+// ---- Several rows -------------------------------------------------------------------
+
+void EditorSession::SelectOne(int index) {
+  const bool row_there = index >= 0 && index < MappingTable::kCapacity && Table()[index].in_use;
+  selected_row_ = row_there ? index : -1;
+  selection_end_ = selected_row_;
+  selection_.Clear();
+  selection_.Set(selected_row_);
+  view_.SelectionChanged(selected_row_);
+}
+
+void EditorSession::SelectRows(const std::vector<int>& rows) {
+  selection_.Clear();
+  int first = -1;
+  for (int index : rows) {
+    if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) continue;
+    selection_.Set(index);
+    if (first < 0 || index < first) first = index;
+  }
+  selected_row_ = first;
+  selection_end_ = first;
+  view_.SelectionChanged(selected_row_);
+}
+
+std::vector<int> EditorSession::SelectedRows() const {
+  if (selection_.Count() == 0 && selected_row_ >= 0) return {selected_row_};
+  return selection_.Rows();
+}
+
+int EditorSession::SelectedCount() const { return std::max(selection_.Count(), selected_row_ >= 0 ? 1 : 0); }
+
+bool EditorSession::IsSelected(int index) const { return selection_.Has(index) || index == selected_row_; }
+
+void EditorSession::ExtendSelection(int index) {
+  const int used = Table().UsedCount();
+  if (used == 0) return;
+  index = std::clamp(index, 0, used - 1);
+  if (selected_row_ < 0) {
+    SelectSlot(index);
+    return;
+  }
+  selection_end_ = index;
+  selection_.Clear();
+  for (int i = std::min(selected_row_, index); i <= std::max(selected_row_, index); ++i) selection_.Set(i);
+  view_.SelectionChanged(selected_row_);
+}
+
+void EditorSession::ToggleSelected(int index) {
+  if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) return;
+  if (selected_row_ < 0) {
+    SelectSlot(index);
+    return;
+  }
+  if (selection_.Count() == 0) selection_.Set(selected_row_);
+  if (selection_.Has(index)) {
+    if (selection_.Count() == 1) return;  // the last row stays
+    selection_.Set(index, false);
+    if (index == selected_row_) selected_row_ = selection_.Rows().front();
+  } else {
+    selection_.Set(index);
+    selected_row_ = index;
+  }
+  selection_end_ = selected_row_;
+  view_.SelectionChanged(selected_row_);
+}
+
+void EditorSession::SelectAll() {
+  const int used = Table().UsedCount();
+  if (used == 0) return;
+  selection_.Clear();
+  for (int i = 0; i < used; ++i) selection_.Set(i);
+  if (selected_row_ < 0) selected_row_ = 0;
+  selection_end_ = selected_row_ == 0 ? used - 1 : selected_row_;
+  view_.SelectionChanged(selected_row_);
+}
+
+std::vector<int> EditorSession::UnboundRows() const {
+  std::vector<int> rows;
+  for (int i = 0; i < MappingTable::kCapacity && Table()[i].in_use; ++i) {
+    if (!Table()[i].bound) rows.push_back(i);
+  }
+  return rows;
+}
+
+void EditorSession::SelectUnbound() {
+  const std::vector<int> rows = UnboundRows();
+  if (!rows.empty()) SelectRows(rows);
+}
+
+void EditorSession::SetActionOfSelectedRows() {
+  if (SelectedCount() <= 1) {
+    SetActionOfSelectedRow();
+    return;
+  }
+  const MappingSlot& cursor = Table()[selected_row_];
+  if (cursor.kind == ControlKind::Encoder) return;
+  const std::vector<int> rows = SelectedRows();
+  const MappingSlot& first = Table()[rows.front()];
+  ActionChoice choice;
+  {
+    // Learning goes on meanwhile: new rows are added (the selection moves
+    // with the rows), the selection stays.
+    FlagGuard choosing(choosing_action_);
+    const wxString title = wxString::Format("Actions for %d rows from %s", static_cast<int>(rows.size()),
+                                            FormatChannelNote(first.channel, first.note));
+    if (!view_.AskBankAction(cursor, title, choice)) return;
+  }
+  const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
+  if (!list || choice.index < 0 || static_cast<size_t>(choice.index) >= list->size()) return;
+  const BankBinding binding = BindBank(Table(), SelectedRows(), choice.listed_kind, (*list)[choice.index]);
+  if (!binding.rows.empty()) {
+    EditStep step;
+    step.kind = EditStep::SetAction;
+    for (const auto& [index, row] : binding.rows) step.rows.push_back(RowChange{index, Table()[index], row});
+    step.selected_before = step.selected_after = selected_row_;
+    if (!binding.last.empty()) {
+      step.series = {true, choice.listed_kind, LastBound(choice.listed_kind), binding.last};
+    }
+    if (document_.Edit(step)) {
+      if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+      ShowStep(step, false);
+      HistoryMoved();
+    }
+  }
+  view_.LearnLineChanged(BankBindingNote(binding, choice.listed_kind));
+  view_.SelectionChanged(selected_row_);
+}
+
+void EditorSession::DeleteSelectedRows() {
+  if (SelectedCount() <= 1) {
+    DeleteSelectedRow();
+    return;
+  }
+  const std::vector<int> rows = SelectedRows();
+  EditStep step;
+  step.kind = EditStep::Delete;
+  // From the last row up, so that each index is still the row's own.
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) step.rows.push_back(RowChange{*it, Table()[*it], MappingSlot{}});
+  const int left = Table().UsedCount() - static_cast<int>(rows.size());
+  step.selected_before = selected_row_;
+  step.selected_after = left == 0 ? -1 : std::min(rows.front(), left - 1);
+  if (!document_.Edit(step)) return;
+  ShowStep(step, false);
+  HistoryMoved();
+  SelectOne(step.selected_after);
+}
+
+wxString EditorSession::CopySelectedRows() const {
+  const std::string text = RowsToClipboardText(Table(), SelectedRows());
+  return wxString::FromUTF8(text.data(), text.size());
+}
+
+wxString EditorSession::CutSelectedRows() {
+  const wxString text = CopySelectedRows();
+  if (!text.empty()) DeleteSelectedRows();
+  return text;
+}
+
+void EditorSession::Paste(const wxString& text) {
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  const ClipboardRows read = ReadClipboardText(std::string(utf8.data(), utf8.length()));
+  if (!read.ok) {
+    view_.LearnLineChanged("Nothing pasted: " + wxString::FromUTF8(read.error.c_str()));
+    return;
+  }
+  // Worked out on a copy: each change's index is the row's place at the
+  // moment it is applied.
+  MappingTable after = Table();
+  EditStep step;
+  step.kind = EditStep::Paste;
+  int replaced = 0;
+  int left_out = 0;
+  for (const MappingSlot& pasted : read.rows) {
+    MappingSlot row = pasted;
+    row.in_use = true;
+    row.bound = true;
+    const int known = after.FindSlot(row.channel, row.note, row.mode);
+    if (known >= 0) {
+      ++replaced;
+      step.rows.push_back(RowChange{known, after[known], row});
+      after[known] = row;
+      continue;
+    }
+    const int index = after.PlaceOf(row);
+    if (index < 0 || !after.InsertSlot(index, row)) {
+      ++left_out;
+      continue;
+    }
+    step.rows.push_back(RowChange{index, MappingSlot{}, row});
+  }
+  const int added = static_cast<int>(step.rows.size()) - replaced;
+  wxString note = wxString::Format("%d %s pasted", added + replaced, added + replaced == 1 ? "row" : "rows");
+  if (replaced > 0) note += wxString::Format(", %d replaced", replaced);
+  if (left_out > 0) note += wxString::Format(", %d left out (table full)", left_out);
+  if (!step.rows.empty()) {
+    step.selected_before = selected_row_;
+    if (!document_.Edit(step)) return;
+    ShowStep(step, false);
+    HistoryMoved();
+    std::vector<int> rows;
+    for (const MappingSlot& row : read.rows) {
+      const int index = Table().FindSlot(row.channel, row.note, row.mode);
+      if (index >= 0) rows.push_back(index);
+    }
+    SelectRows(rows);
+  }
+  view_.LearnLineChanged(note);
+}
+
+// ---- Controller profiles ------------------------------------------------------------
+
+void EditorSession::ImportProfile() {
+  wxString path;
+  if (view_.AskProfile(path)) ImportProfileFile(path);
+}
+
+bool EditorSession::ImportProfileFile(const wxString& path) {
+  const ProfileRead read = ReadInputProfile(path);
+  wxString refusal;
+  if (!read.ok) {
+    refusal = ProfileRefusalReason(read);
+  } else if (!read.profile.IsMidi()) {
+    refusal = wxString::FromUTF8(NotMidiReason(read.profile).c_str());
+  }
+  if (!refusal.empty()) {
+    view_.ShowNotice(Notice{Notice::Error, kImportErrorCaption, kImportErrorText, refusal});
+    return false;
+  }
+  // The series moves on with each row that takes an action from it.
+  wxString last[2] = {last_bound_[0], last_bound_[1]};
+  const auto next_action = [&](ControlKind kind) -> wxString {
+    if (!learn_in_series_ || (kind != ControlKind::Button && kind != ControlKind::Fader)) return {};
+    wxString& of_kind = last[kind == ControlKind::Fader ? 1 : 0];
+    if (of_kind.empty()) return {};
+    const wxString next = NextInSeries(of_kind);
+    if (!next.empty()) of_kind = next;
+    return next;
+  };
+  ProfileImport plan = PlanProfileImport(read.profile, -1, Table(), next_action);
+  if (plan.needs_channel) {
+    int32_t channel = 0;
+    if (!view_.AskMidiChannel(channel)) return false;
+    // Learning may have added rows while the question was open.
+    last[0] = last_bound_[0];
+    last[1] = last_bound_[1];
+    plan = PlanProfileImport(read.profile, channel, Table(), next_action);
+  }
+  if (!plan.refusal.empty()) {
+    view_.ShowNotice(
+        Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
+    return false;
+  }
+  // Worked out on a copy: each change's index is the row's place at the
+  // moment it is applied.
+  MappingTable after = Table();
+  EditStep step;
+  step.kind = EditStep::Import;
+  step.name = read.profile.DisplayName();
+  for (const ImportedRow& imported : plan.rows) {
+    MappingSlot row = imported.row;
+    row.in_use = true;
+    row.bound = imported.from_series;
+    row.name = wxString::FromUTF8(imported.name.c_str());
+    const int index = after.PlaceOf(row);
+    if (index < 0 || !after.InsertSlot(index, row)) continue;
+    step.rows.push_back(RowChange{index, MappingSlot{}, row});
+  }
+  if (learn_in_series_) {
+    for (ControlKind kind : {ControlKind::Button, ControlKind::Fader}) {
+      const wxString& now = last[kind == ControlKind::Fader ? 1 : 0];
+      if (now != LastBound(kind)) step.series = {true, kind, LastBound(kind), now};
+    }
+  }
+  if (!step.rows.empty()) {
+    step.selected_before = selected_row_;
+    if (!document_.Edit(step)) return false;
+    if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+    ShowStep(step, false);
+    HistoryMoved();
+    std::vector<int> rows;
+    for (const RowChange& change : step.rows) {
+      const int index = Table().FindSlot(change.after.channel, change.after.note, change.after.mode);
+      if (index >= 0) rows.push_back(index);
+    }
+    SelectRows(rows);
+  }
+  view_.LearnLineChanged(ImportCountsText(plan.counts));
+  return !step.rows.empty();
+}
+
+// ---- Learning in series ------------------------------------------------------------
+
+void EditorSession::SetLearnInSeries(bool on) {
+  learn_in_series_ = on;
+  view_.SelectionChanged(selected_row_);
+}
+
+const wxString& EditorSession::LastBound(ControlKind kind) const {
+  static const wxString kNone;
+  return kind == ControlKind::Button ? last_bound_[0] : kind == ControlKind::Fader ? last_bound_[1] : kNone;
+}
+
+void EditorSession::SetLastBound(ControlKind kind, const wxString& action) {
+  if (kind == ControlKind::Button) last_bound_[0] = action;
+  if (kind == ControlKind::Fader) last_bound_[1] = action;
+  if (kind == ControlKind::Button || kind == ControlKind::Fader) last_kind_ = kind;
+}
+
+wxString EditorSession::SeriesNext(ControlKind kind) const {
+  const wxString& last = LastBound(kind);
+  return last.empty() ? wxString() : NextInSeries(last);
+}
+
+wxString EditorSession::SelectionStatus() const {
+  wxString status;
+  const int count = SelectedCount();
+  if (count > 1) status = wxString::Format("%d rows selected", count);
+  if (learn_in_series_) {
+    if (!status.empty()) status += "; ";
+    const wxString& last = LastBound(last_kind_);
+    const wxString next = SeriesNext(last_kind_);
+    if (last.empty()) {
+      status += "Series: bind a row to start";
+    } else if (next.empty()) {
+      const ActionSeries series = SeriesOf(last);
+      status += wxString::Format("Series: %s ends at %s", series.name, series.last);
+    } else {
+      status += "Series: " + next + " next";
+    }
+  }
+  return status;
+}
+
+// ---- Rows never bound --------------------------------------------------------------
+
+wxString EditorSession::UnboundText() const {
+  int faders = 0;
+  int buttons = 0;
+  for (int index : UnboundRows()) (Table()[index].kind == ControlKind::Fader ? faders : buttons) += 1;
+  wxString text;
+  if (faders > 0) text = wxString::Format("%d %s on %s", faders, faders == 1 ? "fader" : "faders", kDefaultFaderAction);
+  if (buttons > 0) {
+    if (!text.empty()) text += ", ";
+    text += wxString::Format("%d %s on %s", buttons, buttons == 1 ? "button" : "buttons", kDefaultButtonAction);
+  }
+  return text;
+}
+
+bool EditorSession::MaySaveUnbound() {
+  const wxString counts = UnboundText();
+  if (counts.empty()) return true;
+  if (!view_.AskSaveUnbound(counts)) {
+    SelectUnbound();
+    return false;
+  }
+  document_.MarkAllBound();
+  view_.TableReset();
+  view_.SelectionChanged(selected_row_);
+  return true;
 }
 
 // ---- Undo and Redo ------------------------------------------------------------------
@@ -222,27 +614,36 @@ void EditorSession::Undo() {
   const EditStep* step = document_.Undo();
   if (!step) return;
   ShowStep(*step, true);
-  StepDone(*step, step->selected_before);
+  StepDone(*step, true);
 }
 
 void EditorSession::Redo() {
   const EditStep* step = document_.Redo();
   if (!step) return;
   ShowStep(*step, false);
-  StepDone(*step, step->selected_after);
+  StepDone(*step, false);
 }
 
 void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
   const size_t count = step.rows.size();
+  if (count > 1) {
+    // A bank: shown afresh at once; row by row, a row inserted early would
+    // be shown with what a later change put at its place. The caller
+    // selects afresh.
+    view_.TableReset();
+    return;
+  }
   for (size_t n = 0; n < count; ++n) {
     const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
     const MappingSlot& from = taken_back ? change.after : change.before;
     const MappingSlot& to = taken_back ? change.before : change.after;
     switch (EditOf(from, to)) {
       case RowEdit::Insert:
+        selection_.Inserted(change.index);
         view_.RowInserted(change.index);
         break;
       case RowEdit::Erase:
+        selection_.Removed(change.index);
         view_.RowRemoved(change.index);
         break;
       case RowEdit::Replace:
@@ -254,7 +655,9 @@ void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
   }
 }
 
-void EditorSession::StepDone(const EditStep& step, int32_t selected) {
+void EditorSession::StepDone(const EditStep& step, bool taken_back) {
+  const int32_t selected = taken_back ? step.selected_before : step.selected_after;
+  if (step.series.set) SetLastBound(step.series.kind, taken_back ? step.series.before : step.series.after);
   // Their next jitter message would learn the controls again, and wipe out
   // the steps that could be done again.
   if (step.learned) {
@@ -263,11 +666,20 @@ void EditorSession::StepDone(const EditStep& step, int32_t selected) {
       learner_.Forget(row.channel, row.note);
     }
   }
-  const bool row_there =
-      selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use;
-  selected_row_ = row_there ? selected : -1;
   HistoryMoved();
-  view_.SelectionChanged(selected_row_);
+  if (step.rows.size() <= 1) {
+    SelectOne(selected);
+    return;
+  }
+  // A bank: its rows that are there now, found by their keys.
+  std::vector<int> rows;
+  for (const RowChange& change : step.rows) {
+    const MappingSlot& row = taken_back ? change.before : change.after;
+    if (!row.in_use) continue;
+    const int index = Table().FindSlot(row.channel, row.note, row.mode);
+    if (index >= 0) rows.push_back(index);
+  }
+  SelectRows(rows);
 }
 
 void EditorSession::TakeRows(const MappingTable& rows, bool changed) {
@@ -281,6 +693,9 @@ void EditorSession::RowsReplaced(int32_t selected) {
   selected_row_ = selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use
                       ? selected
                       : -1;
+  selection_end_ = selected_row_;
+  selection_.Clear();
+  selection_.Set(selected_row_);
   learner_.Reset();
   fifo_.Clear();
   view_.TableReset();
@@ -332,10 +747,12 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
 }
 
 bool EditorSession::Save() {
+  if (!MaySaveUnbound()) return false;
   return document_.Path().empty() ? SaveFileAs() : SaveToCurrentFile();
 }
 
 bool EditorSession::SaveFileAs() {
+  if (!MaySaveUnbound()) return false;
   wxString path = PromptFolder();
   if (!view_.AskFileToSave(path)) return false;
   // The file prompt itself asked before accepting an existing file.

@@ -18,6 +18,7 @@
 #include "model/mapping_table.h"
 #include "session/port_follower.h"
 #include "session/recent_files.h"
+#include "session/row_selection.h"
 #include "session/session_view.h"
 
 #include <wx/string.h>
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Settings;
 
@@ -89,6 +91,59 @@ class EditorSession {
   // Takes rows in place of the table, as a load would without a file, but
   // shows them with nothing selected.
   void TakeRows(const MappingTable& rows, bool changed = false);
+
+  // ---- Several rows ----
+  // The cursor row (SelectedRow()) is where a selection of several rows
+  // started; the detail pane shows it. A plain selection (SelectSlot) is
+  // that row alone.
+  // The rows selected, in table order.
+  std::vector<int> SelectedRows() const;
+  int SelectedCount() const;
+  bool IsSelected(int index) const;
+  // The other end of a selection extended from the cursor row.
+  int SelectionEnd() const { return selection_end_; }
+  // Shift+click, Shift+Up/Down: the rows from the cursor row to index.
+  void ExtendSelection(int index);
+  // Ctrl+click: the row joins the selection (and becomes the cursor row) or
+  // leaves it; the last one stays.
+  void ToggleSelected(int index);
+  // "Select All": every row in use.
+  void SelectAll();
+  // "Select Unbound Rows": the rows never bound.
+  void SelectUnbound();
+  std::vector<int> UnboundRows() const;
+  // "SetAction" with several rows: one choice for the bank, the series
+  // along it, as one step. With one row, SetActionOfSelectedRow().
+  void SetActionOfSelectedRows();
+  // "Delete" with several rows: all of them as one step.
+  void DeleteSelectedRows();
+  // The selected rows as clipboard text: the lines a save writes.
+  wxString CopySelectedRows() const;
+  // As copy, then the rows deleted as one step.
+  wxString CutSelectedRows();
+  // Reads clipboard text with the file's rules: a row whose control is in
+  // the table replaces it, a new one takes a free slot, what does not fit is
+  // left out; one step, the pasted rows selected. Text that is not rows
+  // changes nothing; the status line says why.
+  void Paste(const wxString& text);
+
+  // ---- Controller profiles ----
+  // "Import Profile…": asks for a profile, then imports it.
+  void ImportProfile();
+  // Imports the profile at path: refused with its reason and nothing
+  // changed when it does not read or is not for MIDI; asks for the channel
+  // when it names none. The new rows come in as one step, selected, and the
+  // status line counts them. False when nothing was imported.
+  bool ImportProfileFile(const wxString& path);
+
+  // ---- Learning in series ----
+  // While on, a new control learned is bound to the action after the last
+  // one bound to a row of its kind.
+  void SetLearnInSeries(bool on);
+  bool LearnInSeries() const { return learn_in_series_; }
+  // The status bar's third field: how many rows are selected when more
+  // than one, and what learning in series gives next.
+  wxString SelectionStatus() const;
 
   // ---- Undo and Redo ----
   const EditHistory& History() const { return document_.History(); }
@@ -168,15 +223,30 @@ class EditorSession {
   void ShowPorts();
   // The recent list changed: kept and shown.
   void RecentChanged();
+  // The row at index alone (-1 or a free slot: none).
+  void SelectOne(int index);
+  // These rows, the first of them the cursor row.
+  void SelectRows(const std::vector<int>& rows);
+  // The last action bound to a row of kind, and the one after it in its
+  // series (empty past the end or with none yet).
+  const wxString& LastBound(ControlKind kind) const;
+  void SetLastBound(ControlKind kind, const wxString& action);
+  wxString SeriesNext(ControlKind kind) const;
+  // The unbound rows' counts in words; empty when every row is bound.
+  wxString UnboundText() const;
+  // Before a save: asks "Rows not bound" when some are. False (and those
+  // rows selected) for "Select them".
+  bool MaySaveUnbound();
   // After the history moved: the window told what Undo and Redo would do
   // and whether the rows are changed.
   void HistoryMoved();
   // Tells the view the rows a step changed, when it was done again or, with
-  // taken_back, taken back.
+  // taken_back, taken back; a step of several rows as a new table, with the
+  // selection for the caller to set.
   void ShowStep(const EditStep& step, bool taken_back);
   // A step taken back or done again: the selection it leaves, and the
   // learning of learned rows forgotten.
-  void StepDone(const EditStep& step, int32_t selected);
+  void StepDone(const EditStep& step, bool taken_back);
 
   SessionView& view_;
   ActionCatalogue catalogue_;
@@ -186,6 +256,15 @@ class EditorSession {
   // learned one.
   bool applying_learned_ = false;
   int32_t selected_row_ = -1;
+  // The rows selected with it, and the other end of a selection extended
+  // from it.
+  RowSelection selection_;
+  int32_t selection_end_ = -1;
+  bool learn_in_series_ = false;
+  // The last action bound to a button and to a fader, and which kind was
+  // bound last.
+  wxString last_bound_[2];
+  ControlKind last_kind_ = ControlKind::Button;
   uint64_t dropped_messages_ = 0;
   int32_t ticks_since_port_check_ = 0;
   // Set while a tick learns: a tick that comes in the meantime (an error

@@ -51,8 +51,11 @@ class SessionView {
   virtual void RowInserted(int index) = 0;
   virtual void RowRemoved(int index) = 0;
   virtual void RowChanged(int index) = 0;
-  // The selected row is now index (-1: none). Also when it stays the same:
-  // the row is shown and its details again.
+  // The selected row is now index (-1: none): the cursor row, whose details
+  // show. Also when it stays the same: the row is shown and its details
+  // again. Also when the rows selected beside it (EditorSession::
+  // SelectedRows) or the status of the selection and the series
+  // (EditorSession::SelectionStatus) changed.
   virtual void SelectionChanged(int index) = 0;
   // The list behind the port choice, and the item shown selected (-1: none).
   virtual void PortsChanged(const PortList& ports, int32_t selection) = 0;
@@ -76,6 +79,20 @@ class SessionView {
   virtual bool AskFileToSave(wxString& path) = 0;
   // The action chooser for row; false when nothing was chosen.
   virtual bool AskAction(const MappingSlot& row, ActionChoice& choice) = 0;
+  // The action chooser for a bank of rows, offering the list of row's kind
+  // under title ("Actions for 6 rows from 2/12"); false when nothing was
+  // chosen.
+  virtual bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) = 0;
+  // The profile chooser of "Import Profile…": true, with the file in path,
+  // when the user chose one.
+  virtual bool AskProfile(wxString& path) = 0;
+  // "MIDI channel of the controller": true, with the channel as the table
+  // counts it (0 to 15), when confirmed.
+  virtual bool AskMidiChannel(int32_t& channel) = 0;
+  // "Rows not bound", before a save, naming the counts ("3 faders on
+  // FADER_MASTER, 5 buttons on BUTTON_DBO"): true for "Save anyway", false
+  // for "Select them" (the default, and Escape).
+  virtual bool AskSaveUnbound(const wxString& counts) = 0;
   // The "Simulate Key" dialog; false when it was called off.
   virtual bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) = 0;
 };

@@ -168,12 +168,19 @@ bool AskFileToSaveDialog(wxWindow* parent, wxString& path) {
 }
 
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,
-                     ActionChoice& choice) {
+                     ActionChoice& choice, const wxString& title) {
   DialogActions dialog(parent, catalogue, row);
   Dress(dialog);
+  if (!title.empty()) dialog.SetTitle(title);
   if (dialog.ShowModal() != wxID_OK || dialog.ChosenIndex() == -1) return false;
   choice = ActionChoice{dialog.ListedKind(), dialog.ChosenIndex()};
   return true;
+}
+
+bool AskSaveUnboundDialog(wxWindow* parent, const wxString& counts) {
+  wxMessageDialog box(parent, counts, "Rows not bound", wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
+  box.SetYesNoLabels("&Select them", "Save &anyway");
+  return box.ShowModal() == wxID_NO;
 }
 
 bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, MessageMode& mode) {

@@ -23,8 +23,11 @@ Answer AskQuestionBox(wxWindow* parent, const Question& question);
 // False when called off.
 bool AskFileToOpenDialog(wxWindow* parent, wxString& path);
 bool AskFileToSaveDialog(wxWindow* parent, wxString& path);
-// The action chooser for row; false when nothing was chosen.
+// The action chooser for row; false when nothing was chosen. title, when
+// given, names a bank of rows in place of the row.
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,
-                     ActionChoice& choice);
+                     ActionChoice& choice, const wxString& title = wxString());
+// "Rows not bound" before a save: true for "Save anyway".
+bool AskSaveUnboundDialog(wxWindow* parent, const wxString& counts);
 // "Simulate Key"; false when called off.
 bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, MessageMode& mode);

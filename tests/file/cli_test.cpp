@@ -1,6 +1,8 @@
 // noteloom-cli as a user runs it: exit status, standard output and error.
 
 #include "file_test_support.h"
+#include "profile_test_support.h"
+#include "session/profile_import.h"
 #include "session/texts.h"
 
 #include <fcntl.h>
@@ -321,6 +323,176 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// ---- import ---------------------------------------------------------------------------
+
+INSTANTIATE_TEST_SUITE_P(
+    CliImport, UsageErrors,
+    ::testing::Values(std::vector<std::string>{"import"}, std::vector<std::string>{"import", "a"},
+                      std::vector<std::string>{"import", "a", "b", "c"},
+                      std::vector<std::string>{"import", "--channel"},
+                      std::vector<std::string>{"import", "--channel", "0", "a", "b"},
+                      std::vector<std::string>{"import", "--channel", "17", "a", "b"},
+                      std::vector<std::string>{"import", "--channel", "x", "a", "b"},
+                      std::vector<std::string>{"import", "--channel=", "a", "b"},
+                      std::vector<std::string>{"import", "--channel", "-1", "a", "b"},
+                      std::vector<std::string>{"import", "--channel", "1", "--channel", "2", "a", "b"},
+                      std::vector<std::string>{"import", "--drop-extra", "a", "b"},
+                      std::vector<std::string>{"normalize", "--channel", "1", "a", "b"}));
+
+// The rows of a written file, as keys, in table order.
+std::vector<ExpectedRow> KeysOfFile(const std::string& path) {
+  auto table = std::make_unique<MappingTable>();
+  EXPECT_TRUE(LoadInto(path, *table).ok) << path;
+  std::vector<ExpectedRow> keys;
+  for (int i = 0; i < table->UsedCount(); ++i) {
+    const MappingSlot& s = (*table)[i];
+    EXPECT_EQ(s.action, s.mode == MessageMode::Fader ? "FADER_MASTER" : "BUTTON_DBO");
+    keys.push_back({s.channel, s.note, s.mode, ""});
+  }
+  return keys;
+}
+
+std::vector<ExpectedRow> SortedKeys(std::vector<ExpectedRow> rows) {
+  for (ExpectedRow& r : rows) r.name.clear();
+  std::sort(rows.begin(), rows.end(), [](const ExpectedRow& a, const ExpectedRow& b) {
+    return std::tie(a.channel, a.note, a.mode) < std::tie(b.channel, b.note, b.mode);
+  });
+  return rows;
+}
+
+std::string CountsLine(const ExpectedImport& e) {
+  return std::to_string(e.added) + (e.added == 1 ? " row" : " rows") + " added, " +
+         std::to_string(e.already_there) + " already there, " + std::to_string(e.left_out) +
+         " left out (not a note or control change), " + std::to_string(e.did_not_fit) + " did not fit";
+}
+
+// Every profile that QLC+ ships, with and without --channel: the file
+// holds the rows the rules give (worked out by the test from the XML), and
+// the counts are printed after its name.
+TEST(CliImport, EveryShippedProfile) {
+  const std::vector<std::string> files = QxiFiles(kShippedProfiles);
+  ASSERT_GE(files.size(), 25u);
+  ScratchFolder folder;
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    const PlainProfile plain = ReadPlainProfile(path);
+    bool has_channels = false;
+    for (const PlainControl& c : plain.controls) has_channels = has_channels || c.number >= 4096;
+    const std::string out = folder / "out";
+    const CliResult with = RunCli({"import", "--channel", "16", path, out});
+    const CliResult without = RunCli({"import", path, out + "2.vtmidi"});
+    if (plain.type != "MIDI") {
+      const std::string err =
+          path + ": " + kImportErrorText + " (The profile is for " + plain.type + ", not for MIDI)\n";
+      for (const CliResult& r : {with, without}) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, err);
+      }
+      EXPECT_TRUE(folder.Entries().empty());
+      continue;
+    }
+    const ExpectedImport expected = ExpectImport(plain, 15, MappingTable::kCapacity);
+    EXPECT_EQ(with.status, 0) << with.err;
+    EXPECT_EQ(with.out, out + ".vtmidi: " + CountsLine(expected) + "\n");
+    EXPECT_EQ(with.err, has_channels ? path + ": the profile names the channel of each control; "
+                                              "--channel is not used\n"
+                                       : "");
+    EXPECT_EQ(KeysOfFile(out + ".vtmidi"), SortedKeys(expected.rows));
+    if (has_channels) {
+      EXPECT_EQ(without.status, 0) << without.err;
+      EXPECT_EQ(without.err, "");
+      EXPECT_EQ(ReadBytes(out + "2.vtmidi"), ReadBytes(out + ".vtmidi"));
+    } else {
+      EXPECT_EQ(without.status, 2);
+      EXPECT_EQ(without.out, "");
+      EXPECT_EQ(without.err.rfind("noteloom-cli: " + path +
+                                      " names no MIDI channel: give the controller's with --channel N "
+                                      "(1 to 16)\n",
+                                  0),
+                0u)
+          << without.err;
+      EXPECT_FALSE(Exists(out + "2.vtmidi"));
+    }
+    ::unlink((out + ".vtmidi").c_str());
+    ::unlink((out + "2.vtmidi").c_str());
+  }
+}
+
+// The manual's channel 1 is the file's 0; OUT is named as normalize names
+// it.
+TEST(CliImport, ChannelCountsFromOneAndOutIsNamedAsNormalizeNamesIt) {
+  ScratchFolder folder;
+  const std::string profile = ProfileFixture("buttons-faders-pads.qxi");
+  for (const auto& [given, channel] : {std::pair<const char*, int32_t>{"1", 0}, {"16", 15}, {"03", 2}}) {
+    const std::string out = folder / (std::string("ch") + given + ".vtmidi");
+    const CliResult r = RunCli({"import", std::string("--channel=") + given, profile, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, out + ": 9 rows added, 0 already there, 0 left out (not a note or control change), "
+                           "0 did not fit\n");
+    for (const ExpectedRow& row : KeysOfFile(out)) EXPECT_EQ(row.channel, channel) << given;
+  }
+  const CliResult r = RunCli({"import", "--channel", "2", "--", profile, folder / "-named"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Exists(folder / "-named.vtmidi"));
+}
+
+// A refused profile writes nothing and leaves OUT as it was.
+class CliImportRefusedTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CliImportRefusedTest, ExitsOneWithTheReasonAndWritesNothing) {
+  ScratchFolder folder;
+  const std::string path = ProfileFixture("refused/" + GetParam());
+  WriteBytes(folder / "out.vtmidi", "existing output\n");
+  const ProfileRead read = ReadInputProfile(wxString::FromUTF8(path.c_str()));
+  ASSERT_FALSE(read.ok);
+  const CliResult r = RunCli({"import", "--channel", "1", path, folder / "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, path + ": " + kImportErrorText + " (" + ProfileRefusalReason(read).ToStdString() + ")\n");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.vtmidi"});
+  EXPECT_EQ(ReadBytes(folder / "out.vtmidi"), "existing output\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CliImportRefusedTest, ::testing::ValuesIn([] {
+                           std::vector<std::string> names;
+                           for (const std::string& path : QxiFiles(ProfileFixture("refused"))) {
+                             names.push_back(path.substr(path.rfind('/') + 1));
+                           }
+                           return names;
+                         }()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (const char c : info.param.substr(0, info.param.size() - 4)) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
+
+TEST(CliImport, OtherRefusalsWriteNothing) {
+  ScratchFolder folder;
+  WriteBytes(folder / "big.qxi", std::string(kMaxProfileBytes + 1, ' '));
+  const struct {
+    std::string path, reason;
+  } cases[] = {{folder / "big.qxi", "The file is larger than 1 MiB"},
+               {ProfileFixture("osc.qxi"), "The profile is for OSC, not for MIDI"},
+               {folder / "missing.qxi", "No such file or directory"},
+               {folder.path(), "Is a folder, not a file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const CliResult r = RunCli({"import", "--channel", "1", c.path, folder / "out"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.path + ": " + kImportErrorText + " (" + c.reason + ")\n");
+    EXPECT_FALSE(Exists(folder / "out.vtmidi"));
+  }
+}
+
+TEST(CliImport, HelpNamesIt) {
+  const CliResult help = RunCli({"--help"});
+  EXPECT_NE(help.out.find("noteloom-cli import [--channel N] PROFILE OUT"), std::string::npos);
+  EXPECT_NE(help.out.find("--channel N"), std::string::npos);
 }
 
 }  // namespace

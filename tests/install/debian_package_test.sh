@@ -27,6 +27,13 @@ for dep in $(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/ //g'); d
     || fail "dependency $dep is not installable here"
 done
 
+# Suggested: a MIDI server, and QLC+'s controller profiles for the import.
+suggests=$(dpkg-deb -f "$deb" Suggests)
+echo "Suggests: $suggests"
+for p in jackd2 qlcplus-data; do
+  echo "$suggests" | tr ',' '\n' | sed 's/ //g' | grep -qx "$p" || fail "does not suggest $p"
+done
+
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/noteloom usr/bin/noteloom-cli usr/share/applications/org.noteloom.Noteloom.desktop \

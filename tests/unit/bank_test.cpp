@@ -94,11 +94,15 @@ TEST(BankTest, FadersGetThePlaybackNumberOfTheirAction) {
   EXPECT_EQ(b.rows[1].second.playback_number, 3);
 }
 
-// A row that already holds its action is bound but does not change.
-TEST(BankTest, RowsAlreadyHoldingTheirActionAreNoChange) {
+// A bound row that already holds its action does not change; an unbound
+// one becomes bound.
+TEST(BankTest, RowsAlreadyHoldingTheirActionChangeOnlyToBecomeBound) {
   Bank bank("bb");
+  bank.table[0].bound = true;
   const BankBinding b = BindBank(bank.table, bank.selected, ControlKind::Button, "BUTTON_DBO");
-  EXPECT_TRUE(b.rows.empty());
+  ASSERT_EQ(b.rows.size(), 1u);
+  EXPECT_EQ(b.rows[0].first, 1);
+  EXPECT_TRUE(b.rows[0].second.bound);
   EXPECT_EQ(b.bound, 2);
 }
 

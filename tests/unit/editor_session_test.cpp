@@ -297,8 +297,10 @@ TEST_F(SessionFileTest, YesSavesThroughThePromptAndGoesOnOnlyWhenWritten) {
   session.ApplyControl(0, 36, MessageMode::PressNote);
   view.Take();
   view.answers.push_back(Answer::Yes);
+  view.save_unbound.push_back(true);
   session.New();  // the save prompt is called off
-  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "prompt save"}));
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", "ask rows not bound: 1 button on BUTTON_DBO", "reset",
+                                "select 0", "prompt save"}));
   EXPECT_EQ(session.Table().UsedCount(), 1);
 
   view.answers.push_back(Answer::Yes);
@@ -364,8 +366,10 @@ TEST_F(SessionFileTest, LengthenedNameOfAnExistingFileIsAskedAbout) {
   view.Take();
   view.paths.push_back(File("show"));
   view.answers.push_back(Answer::No);
+  view.save_unbound.push_back(true);
   EXPECT_FALSE(session.SaveFileAs());
-  EXPECT_EQ(view.Take(), (Calls{"prompt save", "ask File already exists"}));
+  EXPECT_EQ(view.Take(), (Calls{"ask rows not bound: 1 button on BUTTON_DBO", "reset", "select 0", "prompt save",
+                                "ask File already exists"}));
   EXPECT_TRUE(session.Document().IsModified());
   EXPECT_TRUE(session.Document().Path().empty());
 
@@ -541,6 +545,7 @@ TEST_F(SessionFileTest, ChangedFlagFollowsTheHistory) {
   session.ApplyControl(0, 36, MessageMode::PressNote);
   session.ApplyControl(0, 37, MessageMode::PressNote);
   view.paths.push_back(File("show"));
+  view.save_unbound.push_back(true);
   ASSERT_TRUE(session.SaveFileAs());
   session.ApplyControl(0, 38, MessageMode::PressNote);
   EXPECT_TRUE(session.Document().IsModified());
@@ -636,7 +641,7 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
   int steps = 0;
   for (; steps < 12000; ++steps) {
     const int used = session.Table().UsedCount();
-    switch (pick(20)) {
+    switch (pick(27)) {
       case 0: case 1: case 2: case 3: {  // a button pressed and released
         const unsigned char note = static_cast<unsigned char>(pick(40));
         const unsigned char channel = static_cast<unsigned char>(pick(2));
@@ -685,11 +690,46 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
       case 17: case 18:  // "Save as" onto the same file
         view.paths.push_back(path);
         view.answers.push_back(Answer::Yes);
+        view.save_unbound.push_back(true);
         ASSERT_TRUE(session.SaveFileAs());
+        view.save_unbound.clear();
         view.answers.clear();
         saved = Describe(session.Table());
         saved_since_start = true;
         saved_with_nothing_to_undo = !session.History().CanUndo();
+        break;
+      case 20: case 21:  // Shift+click, Ctrl+click
+        if (used == 0) break;
+        if (pick(2) == 0) {
+          session.ExtendSelection(pick(used));
+        } else {
+          session.ToggleSelected(pick(used));
+        }
+        break;
+      case 22:  // "SetAction" on the bank
+        if (session.SelectedRow() < 0) break;
+        if (session.Table()[session.SelectedRow()].kind == ControlKind::Fader) {
+          view.choices.push_back(ActionChoice{ControlKind::Fader, pick(8)});
+        } else {
+          view.choices.push_back(ActionChoice{ControlKind::Button, pick(353)});
+        }
+        session.SetActionOfSelectedRows();
+        view.choices.clear();
+        break;
+      case 23:  // "Delete" on the bank
+        session.DeleteSelectedRows();
+        break;
+      case 24: {  // cut or copy, then paste
+        const wxString text = pick(2) == 0 ? session.CutSelectedRows() : session.CopySelectedRows();
+        if (pick(2) == 0) session.SelectAll();
+        session.Paste(text);
+        break;
+      }
+      case 25:  // "Learn in Series"
+        session.SetLearnInSeries(!session.LearnInSeries());
+        break;
+      case 26:  // "Select Unbound Rows"
+        session.SelectUnbound();
         break;
       case 19:  // the file read back
         if (saved.empty() && !saved_since_start) break;
@@ -704,6 +744,7 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
     view.Take();
     ASSERT_EQ(Describe(view.rows), Describe(session.Table())) << "step " << steps;
     ASSERT_EQ(view.selected, session.SelectedRow()) << "step " << steps;
+    for (int row : session.SelectedRows()) ASSERT_TRUE(session.Table()[row].in_use) << "step " << steps;
     if (!session.Document().IsModified()) {
       ASSERT_EQ(Describe(session.Table()), saved_since_start ? saved : start) << "step " << steps;
     }

@@ -78,6 +78,38 @@ class RecordingView : public SessionView {
     choice = Take(choices, ActionChoice{});
     return true;
   }
+  bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) override {
+    calls.push_back("choose bank action " + row.action.ToStdString() + ": " + title.ToStdString());
+    RunInside();
+    if (choices.empty()) return false;
+    choice = Take(choices, ActionChoice{});
+    return true;
+  }
+  // The profile chooser's answers; none left: called off.
+  std::deque<wxString> profiles;
+  bool AskProfile(wxString& path) override {
+    calls.push_back("ask profile");
+    RunInside();
+    if (profiles.empty()) return false;
+    path = Take(profiles, wxString());
+    return true;
+  }
+  // The channel question's answers (0 to 15); none left: called off.
+  std::deque<int32_t> channels;
+  bool AskMidiChannel(int32_t& channel) override {
+    calls.push_back("ask channel");
+    RunInside();
+    if (channels.empty()) return false;
+    channel = Take(channels, 0);
+    return true;
+  }
+  // Answers to "Rows not bound": true saves anyway; none left: select them.
+  std::deque<bool> save_unbound;
+  bool AskSaveUnbound(const wxString& counts) override {
+    calls.push_back("ask rows not bound: " + counts.ToStdString());
+    RunInside();
+    return Take(save_unbound, false);
+  }
   bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) override {
     calls.push_back("ask control");
     RunInside();

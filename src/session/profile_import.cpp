@@ -1,0 +1,231 @@
+#include "session/profile_import.h"
+
+#include "midi/learner.h"
+#include "midi/midi_message.h"
+#include "model/action_catalogue.h"
+
+#include <algorithm>
+#include <bitset>
+#include <memory>
+
+namespace {
+
+constexpr int32_t kNoteOn = 9;
+constexpr int32_t kControlChange = 11;
+
+// Which row keys are there: one bit for each channel, note and mode a
+// control can give.
+class RowKeys {
+ public:
+  static constexpr int32_t kModes = static_cast<int32_t>(kLastMessageMode) + 1;
+  static bool Fits(int32_t channel, int32_t note, MessageMode mode) {
+    const int32_t m = static_cast<int32_t>(mode);
+    return channel >= 0 && channel <= 15 && note >= 0 && note <= 127 && m >= 0 && m < kModes;
+  }
+  void Set(int32_t channel, int32_t note, MessageMode mode) {
+    if (Fits(channel, note, mode)) bits_.set(Index(channel, note, mode));
+  }
+  bool Has(int32_t channel, int32_t note, MessageMode mode) const {
+    return Fits(channel, note, mode) && bits_.test(Index(channel, note, mode));
+  }
+
+ private:
+  static size_t Index(int32_t channel, int32_t note, MessageMode mode) {
+    return (static_cast<size_t>(channel) * 128 + static_cast<size_t>(note)) * kModes + static_cast<size_t>(mode);
+  }
+  std::bitset<16 * 128 * kModes> bits_;
+};
+
+// Whether a control of this type is played as a button: pressed and
+// released, whatever it sends.
+bool IsButtonType(ProfileControlType type) {
+  switch (type) {
+    case ProfileControlType::Button:
+    case ProfileControlType::NextPage:
+    case ProfileControlType::PreviousPage:
+    case ProfileControlType::PageSet:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a control of this type sends a value that moves.
+bool IsValueType(ProfileControlType type) {
+  return type == ProfileControlType::Slider || type == ProfileControlType::Knob ||
+         type == ProfileControlType::Encoder;
+}
+
+wxString Plural(int n, const char* one, const char* many) {
+  return wxString::Format("%d %s", n, n == 1 ? one : many);
+}
+
+}  // namespace
+
+bool ProfileControlKey(const ProfileControl& control, bool has_channels, int32_t channel,
+                       int32_t& row_channel, int32_t& note, MessageMode& mode) {
+  const bool button = IsButtonType(control.type);
+  if (!button && !IsValueType(control.type)) return false;
+  const MidiControl midi = DecodeMidiNumber(control.number);
+  if (midi.kind == MidiControl::Other) return false;
+  row_channel = has_channels ? midi.channel : channel;
+  note = midi.number;
+  if (midi.kind == MidiControl::ControlChange) {
+    mode = button ? MessageMode::ChangeNote : MessageMode::Fader;
+  } else {
+    mode = button ? MessageMode::PressNote : MessageMode::ValueNote;
+  }
+  return true;
+}
+
+ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
+                                const MappingTable& table, const NextSeriesAction& next_action) {
+  ProfileImport plan;
+  if (!profile.IsMidi()) {
+    plan.refusal = NotMidiReason(profile);
+    return plan;
+  }
+  const bool has_channels = profile.HasChannels();
+  if (!has_channels && (channel < 0 || channel > 15)) {
+    plan.needs_channel = true;
+    return plan;
+  }
+
+  // The rows' keys as the rows come in, so that each control is looked at
+  // beside the rows of the controls before it, as learning would. Rows of
+  // a loaded file may hold any number; only keys a control can give count.
+  RowKeys keys;
+  const int used = table.UsedCount();
+  for (int i = 0; i < used; ++i) keys.Set(table[i].channel, table[i].note, table[i].mode);
+  const RowLookup has_row = [&keys](int32_t c, int32_t n, MessageMode m) { return keys.Has(c, n, m); };
+  int free = MappingTable::kCapacity - used;
+  plan.rows.reserve(std::min(static_cast<size_t>(free), profile.controls.size()));
+  ImportCounts& counts = plan.counts;
+  for (const ProfileControl& control : profile.controls) {
+    int32_t row_channel = 0, note = 0;
+    MessageMode mode = MessageMode::PressNote;
+    if (!ProfileControlKey(control, has_channels, channel, row_channel, note, mode)) {
+      ++counts.left_out;
+      continue;
+    }
+    // What playing the control would give beside the rows there are.
+    LearnOutcome pair;
+    pair.kind = LearnOutcome::Apply;
+    pair.channel = row_channel;
+    pair.note = note;
+    pair.mode = mode;
+    MidiMessage message;
+    message.type = mode == MessageMode::ChangeNote || mode == MessageMode::Fader ? kControlChange
+                                                                                  : kNoteOn;
+    message.channel = row_channel;
+    message.note = note;
+    const LearnOutcome row = OneRowPerControl(pair, message, has_row);
+    if (keys.Has(row.channel, row.note, row.mode)) {
+      ++counts.already_there;
+      continue;
+    }
+    if (free == 0) {
+      ++counts.did_not_fit;
+      continue;
+    }
+
+    // Made in its place: a row's action would be copied on the way.
+    ImportedRow& added = plan.rows.emplace_back();
+    MappingSlot& slot = added.row;
+    slot.channel = row_channel;
+    slot.note = note;
+    slot.mode = mode;
+    slot.in_use = true;
+    if (mode == MessageMode::Fader) {
+      slot.kind = ControlKind::Fader;
+      slot.action = kDefaultFaderAction;
+    } else {
+      slot.kind = ControlKind::Button;
+      slot.action = kDefaultButtonAction;
+    }
+    if (next_action) {
+      const wxString action = next_action(slot.kind);
+      if (!action.empty()) {
+        slot.action = action;
+        added.from_series = true;
+        if (slot.kind == ControlKind::Fader) slot.playback_number = FaderPlaybackNumber(action);
+      }
+    }
+    added.name = control.name;
+    keys.Set(row_channel, note, mode);
+    --free;
+    ++counts.added;
+  }
+  return plan;
+}
+
+int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table) {
+  // The new rows in key order, leaving out a key that the table holds (it
+  // changed since the plan) or that an earlier row has, and what does not
+  // fit.
+  const int used = table.UsedCount();
+  RowKeys keys;
+  for (int i = 0; i < used; ++i) keys.Set(table[i].channel, table[i].note, table[i].mode);
+  std::vector<const MappingSlot*> fresh;
+  for (const ImportedRow& imported : rows) {
+    const MappingSlot& row = imported.row;
+    if (used + static_cast<int>(fresh.size()) >= MappingTable::kCapacity) break;
+    if (!RowKeys::Fits(row.channel, row.note, row.mode) || keys.Has(row.channel, row.note, row.mode)) {
+      continue;
+    }
+    keys.Set(row.channel, row.note, row.mode);
+    fresh.push_back(&row);
+  }
+  std::sort(fresh.begin(), fresh.end(),
+            [](const MappingSlot* a, const MappingSlot* b) { return KeyLess(*a, *b); });
+  // Merged from the end into the free slots behind the used ones: each
+  // used row moves back by the new rows that sort before it. Rows of equal
+  // keys, which a loaded file may hold, keep their order. The same table
+  // as AddControl for each row in turn, without moving every row once per
+  // new row.
+  int from = used - 1;
+  int to = used + static_cast<int>(fresh.size()) - 1;
+  for (int next = static_cast<int>(fresh.size()) - 1; next >= 0; --to) {
+    if (from >= 0 && KeyLess(*fresh[next], table[from])) {
+      SwapSlots(table[to], table[from--]);
+    } else {
+      table[to] = *fresh[next--];
+      table[to].in_use = true;
+    }
+  }
+  return static_cast<int>(fresh.size());
+}
+
+int32_t ChannelFromManual(const wxString& text) {
+  wxString digits = text;
+  digits.Trim(true).Trim(false);
+  if (digits.empty() || digits.length() > 2) return -1;
+  int32_t value = 0;
+  for (const wxUniChar c : digits) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + static_cast<int32_t>(c.GetValue() - '0');
+  }
+  return value >= 1 && value <= 16 ? value - 1 : -1;
+}
+
+wxString ImportCountsText(const ImportCounts& counts) {
+  return Plural(counts.added, "row", "rows") + " added, " +
+         wxString::Format("%d already there, %d left out (not a note or control change), %d did "
+                          "not fit",
+                          counts.already_there, counts.left_out, counts.did_not_fit);
+}
+
+wxString ImportStepText(const InputProfile& profile) {
+  return "Import " + profile.DisplayName();
+}
+
+wxString ProfileRefusalReason(const ProfileRead& read) {
+  wxString reason = wxString::FromUTF8(read.reason);
+  if (read.offset >= 0) reason += wxString::Format(", at offset %lld", static_cast<long long>(read.offset));
+  return reason;
+}
+
+std::string NotMidiReason(const InputProfile& profile) {
+  if (profile.type.empty()) return "The profile names no type; only MIDI profiles are imported";
+  return "The profile is for " + ShortenedText(profile.type, 40) + ", not for MIDI";
+}
