@@ -5,11 +5,12 @@
 #include <wx/time.h>
 
 DialogActions::DialogActions(wxWindow* parent, const ActionCatalogue& catalogue,
-                             const MappingSlot& slot)
-    : DialogActionsBase(parent, wxID_ANY, RowTitle(slot), wxDefaultPosition, wxDefaultSize,
-                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+                             const MappingSlot& slot, const wxString& bank_title)
+    : DialogActionsBase(parent, wxID_ANY, bank_title.empty() ? RowTitle(slot) : bank_title,
+                        wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       catalogue(catalogue),
       slot(slot),
+      bank_title(bank_title),
       search_timer(this) {
   Bind(wxEVT_TIMER, &DialogActions::OnSearchTimer, this, search_timer.GetId());
 }
@@ -135,7 +136,8 @@ void DialogActions::OnListChar(wxKeyEvent& event) {
 }
 
 void DialogActions::Search(const wxString& text) {
-  SetTitle(text);
+  // A bank's name stays, the text after it.
+  SetTitle(bank_title.empty() ? text : BaseTitle() + ": " + text);
   search_timer.StartOnce(static_cast<int>(TypeToFind::kResetMs));
   const int found = FindEntryContaining(action_list->GetStrings(), text, action_list->GetSelection());
   if (found >= 0) {
@@ -151,5 +153,5 @@ void DialogActions::OnSearchTimer(wxTimerEvent&) { EndSearch(); }
 void DialogActions::EndSearch() {
   search_timer.Stop();
   search.Reset();
-  SetTitle(RowTitle(slot));
+  SetTitle(BaseTitle());
 }
