@@ -142,10 +142,16 @@ void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
   // further.
   const int modifiers = event.GetModifiers();
   if (MoveByKey(event.GetKeyCode(), modifiers)) return;
-  // Ctrl+A as the menu's "Select All", before the grid selects by itself.
-  if (modifiers == wxMOD_CONTROL && event.GetKeyCode() == 'A') {
-    ProcessCommand(kMenuSelectAll);
-    return;
+  // The Edit menu's keys go to the menu: the grid would select all its
+  // cells, or copy them as text, by itself.
+  if (modifiers == wxMOD_CONTROL) {
+    switch (event.GetKeyCode()) {
+      case 'A': ProcessCommand(kMenuSelectAll); return;
+      case 'C': ProcessCommand(kMenuCopy); return;
+      case 'X': ProcessCommand(kMenuCut); return;
+      case 'V': ProcessCommand(kMenuPaste); return;
+      default: break;
+    }
   }
   const int key = modifiers == wxMOD_NONE ? event.GetKeyCode() : 0;
   if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) return DeleteSelectedRows();
