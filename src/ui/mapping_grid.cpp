@@ -275,6 +275,13 @@ void NotifyRowsReplaced(wxGrid& grid) {
 }
 
 void ShowSelectedRows(wxGrid& grid, const std::vector<int>& rows) {
+  // Shown already: nothing to draw again (a bank bound stays selected).
+  const wxArrayInt shown = grid.GetSelectedRows();
+  if (shown.size() == rows.size()) {
+    std::vector<int> sorted(shown.begin(), shown.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted == rows) return;
+  }
   wxGridUpdateLocker batch(&grid);
   grid.ClearSelection();
   const int last_col = grid.GetNumberCols() - 1;
