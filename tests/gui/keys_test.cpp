@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -984,6 +985,99 @@ TEST_F(BankTest, SelectUnboundRowsAndBindThemAsABank) {
   EXPECT_TRUE(A::Session(*frame).UnboundRows().empty());
   Open('z', wxMOD_CONTROL);
   EXPECT_EQ(grid->GetCellFont(8, 2).GetStyle(), wxFONTSTYLE_ITALIC);
+}
+
+// The walk-through the README counts: 34 rows of an 8-fader controller
+// bound with banks, and the 17 controls left deleted, in 67 key presses and
+// clicks.
+TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
+  MappingTable rows;
+  const auto learned = [&rows](int32_t first, int32_t last, bool fader) {
+    for (int32_t cc = first; cc <= last; ++cc) {
+      AddRow(rows, 0, cc, fader ? MessageMode::Fader : MessageMode::ChangeNote,
+             fader ? ControlKind::Fader : ControlKind::Button, fader ? "FADER_MASTER" : "BUTTON_DBO");
+    }
+  };
+  learned(0, 7, true);     // faders, rows 0-7
+  learned(16, 23, true);   // knobs, rows 8-15
+  learned(32, 39, false);  // first row of buttons, 16-23
+  learned(41, 46, false);  // play, stop, rewind, forward, record, cycle: 24-29
+  learned(48, 55, false);  // second row, 30-37
+  learned(58, 62, false);  // track and marker buttons, 38-42
+  learned(64, 71, false);  // third row, 43-50
+  for (int i = 0; i < rows.UsedCount(); ++i) rows[i].bound = false;
+  ASSERT_EQ(rows.UsedCount(), 51);
+  A::TakeRows(*frame, rows);
+  // A tall window, all of it on the screen.
+  frame->SetSize(wxSize(812, 1000));
+  frame->Centre();
+  Pump(200);
+
+  int inputs = 0;
+  const auto click = [&](int row, bool shift = false) {
+    A::Grid(*frame)->MakeCellVisible(row, 0);  // a scroll where the window is not tall enough
+    Pump(50);
+    if (shift) sim.KeyDown(WXK_SHIFT);
+    ClickCell(row);
+    if (shift) sim.KeyUp(WXK_SHIFT);
+    Pump(50);
+    ++inputs;
+  };
+  // Enter opens the chooser; keys plays the user's keys in it, counted.
+  const auto choose = [&](const std::function<void()>& keys) {
+    ChooserSeen seen;
+    ++inputs;
+    wxTEST_DIALOG(Open(WXK_RETURN), ChooserOnScreen(seen, [&](DialogActions*) {
+                    Pump(kPauseMs);
+                    keys();
+                  }));
+    EXPECT_EQ(seen.ended, wxID_OK);
+  };
+  const auto key = [&](int code) {
+    Key(code);
+    ++inputs;
+  };
+  const auto type = [&](const char* text) {
+    sim.Text(text);
+    inputs += static_cast<int>(std::strlen(text));
+  };
+
+  click(7);  // fader 8 to FADER_MASTER: Up chooses it
+  choose([&] { key(WXK_UP); key(WXK_RETURN); });
+  click(0, true);  // faders 1 to 7 from FADER_MASTER: Down chooses the first playback
+  choose([&] { key(WXK_DOWN); key(WXK_RETURN); });
+  EXPECT_EQ(HeardStatus(), "FADER_PLAYBACK ends at 7: 1 row kept its action");
+  EXPECT_EQ(inputs, 8);
+  const struct {
+    int first, last;
+    const char* name;
+  } banks[] = {{16, 23, "select 1"}, {24, 24, "gomaster"}, {25, 25, "pausemaster"},
+               {30, 37, "flash 1"}, {43, 50, "go 1"}};
+  for (const auto& bank : banks) {
+    click(bank.first);
+    if (bank.last != bank.first) click(bank.last, true);
+    choose([&] { type(bank.name); key(WXK_RETURN); });
+  }
+  EXPECT_EQ(inputs, 64);
+  // "Edit", "Select Unbound Rows", Delete.
+  frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Select Unbound Rows"));
+  inputs += 2;
+  EXPECT_EQ(Selection().size(), 17u);
+  Open(WXK_DELETE);
+  ++inputs;
+
+  EXPECT_EQ(inputs, 67);
+  Names expected;
+  for (int n = 1; n <= 7; ++n) expected.push_back(wxString::Format("FADER_PLAYBACK_%d", n));
+  expected.push_back("FADER_MASTER");
+  for (int n = 1; n <= 8; ++n) expected.push_back(wxString::Format("BUTTON_SELECT %d", n));
+  expected.push_back("BUTTON_GOMASTER");
+  expected.push_back("BUTTON_PAUSEMASTER");
+  for (int n = 1; n <= 8; ++n) expected.push_back(wxString::Format("BUTTON_FLASH %d", n));
+  for (int n = 1; n <= 8; ++n) expected.push_back(wxString::Format("BUTTON_GO %d", n));
+  EXPECT_EQ(Actions(), expected);
+  EXPECT_TRUE(A::Session(*frame).UnboundRows().empty());
+  EXPECT_EQ(UndoLabel(), "Undo Delete 17 rows");
 }
 
 // ---- Menus and learning in series -------------------------------------------------------
