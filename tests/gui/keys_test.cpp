@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -897,6 +898,11 @@ ExpectDialog<UnboundRowsDialog> UnboundOnScreen(const UnboundKeyCase& c, wxUIAct
     text.Replace("\n", " ");  // as read, whatever lines it was wrapped into
     const int ended = ShowOnScreen(d, A::SelectButton(*d), [&] {
       Pump(kPauseMs);
+      // Centred over the main window.
+      const wxRect shown = d->GetScreenRect();
+      const wxRect main = d->GetParent()->GetScreenRect();
+      EXPECT_LE(std::abs(shown.GetX() + shown.GetWidth() / 2 - (main.GetX() + main.GetWidth() / 2)), 2);
+      EXPECT_LE(std::abs(shown.GetY() + shown.GetHeight() / 2 - (main.GetY() + main.GetHeight() / 2)), 2);
       sim.Char(c.key, c.modifiers);
     });
     return ended;
