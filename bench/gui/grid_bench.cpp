@@ -2,7 +2,9 @@
 // wxGrid filled with the same 500 x 4 cells (texts and background colours)
 // in one batch. Opening a 500-row file as the user sees it (parse, read,
 // fill the grid, redraw), beside the floor: pugixml's load_file of the same
-// file plus that plain batched fill. Needs a display (run.sh starts a
+// file plus that plain batched fill. Binding a bank of 500 rows, taking it
+// back, and pasting 500 rows, each through the session and the real window,
+// beside showing and drawing the whole grid anew once. Needs a display (run.sh starts a
 // virtual one).
 #include "gui_bench_access.h"
 
@@ -16,6 +18,8 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/init.h>
+#include <wx/listbox.h>
+#include <wx/modalhook.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -207,6 +211,182 @@ void BM_PlainGridFill500(benchmark::State& state) {
   Pump();
 }
 BENCHMARK(BM_PlainGridFill500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// ---- Banks of 500 rows ----------------------------------------------------------
+
+// Pumps, then has the window paint what waits at once (GTK would paint at
+// its next frame, which a pump may or may not reach) and waits until the X
+// server has drawn it: the user sees the result.
+void DrawNow(wxWindow& window) {
+  Pump();
+  window.Update();
+  XSync(wxGetX11Display(), False);
+}
+
+// The yardstick of the banks: the whole grid of 500 rows shown anew, as
+// after a load, and drawn.
+void BM_RedrawWholeGrid500(benchmark::State& state) {
+  auto* frame = new noteloomFrame(nullptr);
+  frame->Show(true);
+  A::TakeRows(*frame, FullTable());
+  DrawNow(*frame);
+  for (auto _ : state) {
+    A::RebuildGrid(*frame);
+    DrawNow(*frame);
+  }
+  frame->Destroy();
+  Pump();
+}
+BENCHMARK(BM_RedrawWholeGrid500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// 500 buttons, none of them bound to anything but BUTTON_DBO.
+MappingTable ButtonTable() {
+  MappingTable table;
+  for (int i = 0; i < MappingTable::kCapacity; ++i) {
+    MappingSlot& s = table[i];
+    s.channel = i / 128;
+    s.note = i % 128;
+    s.kind = ControlKind::Button;
+    s.mode = MessageMode::PressNote;
+    s.action = "BUTTON_DBO";
+    s.in_use = true;
+  }
+  return table;
+}
+
+// Plays the user in the action chooser: it picks action at once, as a
+// click on it and "Ok" do, without showing the dialog. Given a benchmark's
+// state whose timing was paused, it resumes it as the chooser opens: what
+// follows the choice is timed, not the making of the dialog.
+class ChooserPicks : public wxModalDialogHook {
+ public:
+  explicit ChooserPicks(const wxString& action, benchmark::State* resume = nullptr)
+      : action_(action), resume_(resume) {
+    Register();
+  }
+  ~ChooserPicks() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (resume_ != nullptr) resume_->ResumeTiming();
+    auto* chooser = dynamic_cast<DialogActions*>(dialog);
+    if (chooser == nullptr) return wxID_CANCEL;
+    chooser->InitDialog();
+    wxListBox* list = A::ActionList(*chooser);
+    const int index = list->FindString(action_, /*caseSensitive=*/true);
+    list->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetInt(index);
+    list->GetEventHandler()->ProcessEvent(event);
+    return wxID_OK;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  wxString action_;
+  benchmark::State* resume_;
+};
+
+// The window holding 500 buttons, all selected.
+noteloomFrame* BankFrame() {
+  auto* frame = new noteloomFrame(nullptr);
+  frame->Show(true);
+  A::TakeRows(*frame, ButtonTable());
+  A::Session(*frame).SelectAll();
+  DrawNow(*frame);
+  return frame;
+}
+
+// "SetAction" on 500 selected rows, an action of no number chosen, so that
+// every row changes: from the choice on, the step, the grid and the
+// selection shown anew, drawn. The chooser's making is left out: it is the
+// same for one row (BM_BindBank500WithChooser times it too). Undone
+// between rounds, which selects the bank again.
+void BindBank500(benchmark::State& state, bool with_chooser) {
+  noteloomFrame* frame = BankFrame();
+  EditorSession& session = A::Session(*frame);
+  ChooserPicks picks("BUTTON_CLEAR", with_chooser ? nullptr : &state);
+  for (auto _ : state) {
+    if (!with_chooser) state.PauseTiming();
+    session.SetActionOfSelectedRows();
+    DrawNow(*frame);
+    state.PauseTiming();
+    if (session.Table()[499].action != "BUTTON_CLEAR") state.SkipWithError("not bound");
+    session.Undo();
+    DrawNow(*frame);
+    state.ResumeTiming();
+  }
+  frame->Destroy();
+  Pump();
+}
+void BM_BindBank500(benchmark::State& state) { BindBank500(state, false); }
+BENCHMARK(BM_BindBank500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+void BM_BindBank500WithChooser(benchmark::State& state) { BindBank500(state, true); }
+BENCHMARK(BM_BindBank500WithChooser)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// "Undo" of that bank: the 500 rows back, shown and selected anew, drawn.
+void BM_UndoBank500(benchmark::State& state) {
+  noteloomFrame* frame = BankFrame();
+  EditorSession& session = A::Session(*frame);
+  ChooserPicks picks("BUTTON_CLEAR");
+  for (auto _ : state) {
+    state.PauseTiming();
+    session.SetActionOfSelectedRows();
+    DrawNow(*frame);
+    state.ResumeTiming();
+    session.Undo();
+    DrawNow(*frame);
+    state.PauseTiming();
+    if (session.Table()[499].action != "BUTTON_DBO") state.SkipWithError("not undone");
+    state.ResumeTiming();
+  }
+  frame->Destroy();
+  Pump();
+}
+BENCHMARK(BM_UndoBank500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// "Paste" of 500 rows copied from a full table into an empty one: read
+// with the file's rules, one step, shown and selected, drawn.
+void BM_Paste500(benchmark::State& state) {
+  noteloomFrame* frame = BankFrame();
+  EditorSession& session = A::Session(*frame);
+  const wxString text = session.CopySelectedRows();
+  const MappingTable empty;
+  for (auto _ : state) {
+    state.PauseTiming();
+    A::TakeRows(*frame, empty);
+    DrawNow(*frame);
+    state.ResumeTiming();
+    session.Paste(text);
+    DrawNow(*frame);
+    state.PauseTiming();
+    if (session.Table().UsedCount() != MappingTable::kCapacity) state.SkipWithError("not pasted");
+    state.ResumeTiming();
+  }
+  frame->Destroy();
+  Pump();
+}
+BENCHMARK(BM_Paste500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // One learned row entering a grid that already holds 499: insert, size,
 // lay out (then taken out again for the next round).

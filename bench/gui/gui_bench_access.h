@@ -3,8 +3,11 @@
 #pragma once
 
 #include "app/noteloom_frame.h"
+#include "ui/dialog_actions.h"
 
 struct GuiTestAccess {
+  static EditorSession& Session(noteloomFrame& f) { return f.session; }
+  static wxListBox* ActionList(DialogActions& d) { return d.action_list; }
   static const MappingTable& Table(noteloomFrame& f) { return f.session.Table(); }
   static void TakeRows(noteloomFrame& f, const MappingTable& rows) { f.session.TakeRows(rows); }
   static void SelectSlot(noteloomFrame& f, int index) { f.SelectSlot(index); }

@@ -46,6 +46,16 @@ print("open 500-row file: %.2fx (editor %.1f ms / floor %.1f ms)"
       % (opened[0] / open_floor[0], opened[0], open_floor[0]))
 print("grid rebuild of 500 rows / plain batched fill: %.2fx (wall %.2f / %.2f ms), %.2fx cpu"
       % (rebuild[0] / floor[0], rebuild[0], floor[0], rebuild[1] / floor[1]))
+redraw = pick(grid, "BM_RedrawWholeGrid500")
+for label, name in (("bind a bank of 500 rows", "BM_BindBank500/"),
+                    ("undo that bank", "BM_UndoBank500"),
+                    ("paste 500 rows", "BM_Paste500")):
+    took = pick(grid, name)
+    print("%s / whole grid shown anew: %.2fx (wall %.1f / %.1f ms, medians of 9), %.2fx cpu;"
+          " target at most 2x" % (label, took[0] / redraw[0], took[0], redraw[0], took[1] / redraw[1]))
+chooser = pick(grid, "BM_BindBank500WithChooser")
+print("  the bank bound with the chooser's making (as for one row): %.2fx (wall %.1f ms), %.2fx cpu"
+      % (chooser[0] / redraw[0], chooser[0], chooser[1] / redraw[1]))
 print("start-up: %.2fx (editor %.0f ms / same-widgets floor %.0f ms)"
       % (editor[0] / same[0], editor[0], same[0]))
 print("start-up to first window, editor / minimal frame: %.2fx (medians %.1f / %.1f ms)"

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/tick_log.h"
 #include "ui/about_box.h"
+#include "ui/clipboard_text.h"
 #include "ui/detail_pane.h"
 #include "ui/dialog_midi_channel.h"
 #include "ui/dialog_profiles.h"
@@ -91,6 +92,8 @@ void noteloomFrame::OnClose(wxCloseEvent& event) {
   // session is ending).
   if (event.CanVeto() && !session.MaySetDocumentAside()) return event.Veto();
   if (settings) settings->SetWindowPlace(place->Current());
+  // Rows copied stay on the clipboard after the editor has gone.
+  KeepClipboardAfterExit();
   Destroy();
 }
 
@@ -120,6 +123,26 @@ void noteloomFrame::OnTimer(wxTimerEvent& event) {
 }
 void noteloomFrame::OnUndo(wxCommandEvent& event) { session.Undo(); event.Skip(); }
 void noteloomFrame::OnRedo(wxCommandEvent& event) { session.Redo(); event.Skip(); }
+void noteloomFrame::OnCopy(wxCommandEvent& event) {
+  PutTextOnClipboard(session.CopySelectedRows());
+  event.Skip();
+}
+void noteloomFrame::OnCut(wxCommandEvent& event) {
+  // The rows go only once they are on the clipboard.
+  if (PutTextOnClipboard(session.CopySelectedRows())) session.DeleteSelectedRows();
+  event.Skip();
+}
+void noteloomFrame::OnPaste(wxCommandEvent& event) {
+  // A clipboard with no text pastes nothing, and the session says so.
+  session.Paste(TextOnClipboard());
+  event.Skip();
+}
+void noteloomFrame::OnSelectAll(wxCommandEvent& event) { session.SelectAll(); event.Skip(); }
+void noteloomFrame::OnSelectUnbound(wxCommandEvent& event) { session.SelectUnbound(); event.Skip(); }
+void noteloomFrame::OnLearnInSeries(wxCommandEvent& event) {
+  session.SetLearnInSeries(event.IsChecked());
+  event.Skip();
+}
 
 void noteloomFrame::OnOpenRecent(wxCommandEvent& event) {
   session.OpenRecent(event.GetId() - RecentFileId(0));
@@ -141,8 +164,32 @@ void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
 }
 
 void noteloomFrame::OnGridCellLeftClick(wxGridEvent& event) {
-  if (!moving_grid) SelectSlot(event.GetRow());
-  event.Skip();
+  if (moving_grid) return event.Skip();
+  // Not skipped: the grid would move its cursor and select by itself.
+  ClickRow(event.GetRow(), event);
+}
+
+void noteloomFrame::OnGridLabelLeftClick(wxGridEvent& event) {
+  if (moving_grid || event.GetCol() >= 0) return event.Skip();  // a column's: moves it
+  if (event.GetRow() >= 0) return ClickRow(event.GetRow(), event);
+  session.SelectAll();  // the corner
+}
+
+void noteloomFrame::ClickRow(int row, const wxKeyboardState& keys) {
+  if (keys.ShiftDown()) {
+    session.ExtendSelection(row);
+  } else if (keys.ControlDown()) {
+    session.ToggleSelected(row);
+  } else {
+    SelectSlot(row);
+  }
+}
+
+void noteloomFrame::OnGridRangeSelecting(wxGridRangeSelectEvent& event) {
+  // Only what the session selected is shown selected: the grid's own ways
+  // (a drag, its keys) are vetoed.
+  if (moving_grid) return event.Skip();
+  event.Veto();
 }
 
 void noteloomFrame::OnGridSelectCell(wxGridEvent& event) {
@@ -151,16 +198,17 @@ void noteloomFrame::OnGridSelectCell(wxGridEvent& event) {
 }
 
 void noteloomFrame::OnGridCellLeftDClick(wxGridEvent& event) {
-  // The first click of the two has selected the row.
+  // The first click of the two has selected the row alone.
   if (!moving_grid && event.GetRow() == session.SelectedRow() && set_action_button->IsEnabled()) {
-    ChooseActionOfSelectedRow();
+    ChooseActionOfSelectedRows();
   }
   event.Skip();
 }
 
 void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
   // Keys the grid would otherwise take for itself (Enter moves its cursor
-  // down) are handled here and go no further.
+  // down, the arrows select by themselves) are handled here and go no
+  // further.
   // Tab and Shift+Tab go on to the next control, or back to the one
   // before, from any column: the grid's cells are not edited, so moving
   // from cell to cell along the row means nothing. GTK counts the grid and
@@ -172,30 +220,82 @@ void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
     for (int stop = 0; stop < 3 && in_grid(FindFocus()); ++stop) grid->Navigate(direction);
     return;
   }
-  const int key = event.GetModifiers() == wxMOD_NONE ? event.GetKeyCode() : 0;
-  if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) return DeleteSelectedRow();
-  // As the button: nothing on an encoder row or with no row.
+  const int modifiers = event.GetModifiers();
+  if (MoveByKey(event.GetKeyCode(), modifiers)) return;
+  // The Edit menu's keys go to the menu: the grid would select all its
+  // cells, or copy them as text, by itself.
+  if (modifiers == wxMOD_CONTROL) {
+    switch (event.GetKeyCode()) {
+      case 'A': ProcessCommand(kMenuSelectAll); return;
+      case 'C': ProcessCommand(kMenuCopy); return;
+      case 'X': ProcessCommand(kMenuCut); return;
+      case 'V': ProcessCommand(kMenuPaste); return;
+      default: break;
+    }
+  }
+  const int key = modifiers == wxMOD_NONE ? event.GetKeyCode() : 0;
+  if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) return DeleteSelectedRows();
+  // As the button: nothing with an encoder as the cursor row or with no row.
   if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER) return event.Skip();
-  if (set_action_button->IsEnabled()) ChooseActionOfSelectedRow();
+  if (set_action_button->IsEnabled()) ChooseActionOfSelectedRows();
+}
+
+bool noteloomFrame::MoveByKey(int key, int modifiers) {
+  if ((modifiers & ~(wxMOD_SHIFT | wxMOD_CONTROL)) != 0) return false;
+  const bool extend = (modifiers & wxMOD_SHIFT) != 0;
+  const bool far = (modifiers & wxMOD_CONTROL) != 0;
+  const int last = session.Table().UsedCount() - 1;
+  // Shift moves the selection's far end, the other keys the cursor row.
+  const int from = extend ? session.SelectionEnd() : session.SelectedRow();
+  const int page =
+      std::max(1, grid->GetGridWindow()->GetClientSize().y / std::max(1, grid->GetDefaultRowSize()));
+  int to = from;
+  switch (key) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP: to = far ? 0 : from - 1; break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: to = far ? last : from + 1; break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP: to = from - page; break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: to = from + page; break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME: to = 0; break;
+    case WXK_END:
+    case WXK_NUMPAD_END: to = last; break;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT: break;  // the row stays, alone unless extended
+    default: return false;
+  }
+  if (last < 0) return true;
+  to = std::clamp(to, 0, last);
+  if (extend) {
+    session.ExtendSelection(to);
+  } else {
+    SelectSlot(to);
+  }
+  return true;
 }
 
 void noteloomFrame::OnDeleteClick(wxCommandEvent& event) {
-  delete_clicks.IsSecondClick(this) ? FocusGrid() : DeleteSelectedRow();
+  delete_clicks.IsSecondClick(this) ? FocusGrid() : DeleteSelectedRows();
   event.Skip();
 }
 
 void noteloomFrame::OnSetActionClick(wxCommandEvent& event) {
-  ChooseActionOfSelectedRow();
+  ChooseActionOfSelectedRows();
   event.Skip();
 }
 
-void noteloomFrame::DeleteSelectedRow() {
-  session.DeleteSelectedRow();
+void noteloomFrame::DeleteSelectedRows() {
+  session.DeleteSelectedRows();
   FocusGrid();
 }
 
-void noteloomFrame::ChooseActionOfSelectedRow() {
-  session.SetActionOfSelectedRow();
+void noteloomFrame::ChooseActionOfSelectedRows() {
+  session.SetActionOfSelectedRows();
   FocusGrid();
 }
 
@@ -203,8 +303,8 @@ void noteloomFrame::FocusGrid() {
   const int row = session.SelectedRow();
   if (row >= 0) {
     MoveGrid([&] { grid->SetGridCursor(row, std::max(grid->GetGridCursorCol(), 0)); });
-    grid->SelectRow(row, false);
   }
+  ShowSelection();
   grid->SetFocus();
 }
 
@@ -297,16 +397,35 @@ void noteloomFrame::RowChanged(int index) {
 }
 
 void noteloomFrame::SelectionChanged(int index) {
+  if (index >= 0) {
+    // The cursor goes along, so that keys act on the cursor row.
+    MoveGrid([&] { grid->SetGridCursor(index, std::max(grid->GetGridCursorCol(), 0)); });
+  }
+  ShowSelection();
   if (index < 0) {
-    grid->ClearSelection();
     ClearSlotDetails();
     return;
   }
-  // The cursor goes along, so that keys act on the selected row.
-  MoveGrid([&] { grid->SetGridCursor(index, std::max(grid->GetGridCursorCol(), 0)); });
-  grid->SelectRow(index, false);
-  grid->MakeCellVisible(index, 0);
+  // The end that moved last is shown: the row a Shift+Down reached.
+  const int end = session.SelectionEnd();
+  grid->MakeCellVisible(end >= 0 && end < grid->GetNumberRows() ? end : index, 0);
   ShowSlotDetails();
+}
+
+void noteloomFrame::ShowSelection() {
+  MoveGrid([&] { ShowSelectedRows(*grid, session.SelectedRows()); });
+  const bool any = session.SelectedRow() >= 0;
+  cut_item->Enable(any);
+  copy_item->Enable(any);
+  learn_in_series_item->Check(session.LearnInSeries());
+  // The third field as wide as its text; the other two share the rest.
+  const wxString text = session.SelectionStatus();
+  if (text != status_bar->GetStatusText(kSelectionField)) {
+    const int width = text.empty() ? 0 : status_bar->GetTextExtent(text).x + FromDIP(24);
+    const int widths[] = {-1, -1, std::max(width, FromDIP(kSelectionFieldMinWidth))};
+    status_bar->SetStatusWidths(3, widths);
+    status_bar->SetStatusText(text, kSelectionField);
+  }
 }
 
 void noteloomFrame::ShowSlotDetails() {
@@ -329,10 +448,12 @@ void noteloomFrame::FileChanged(const wxString&) { HistoryChanged(); }
 void noteloomFrame::HistoryChanged() {
   ShowHistoryInMenu(*undo_item, *redo_item, session.History());
   const MappingDocument& document = session.Document();
-  status_bar->SetStatusText(FileStatusText(document.Path(), document.IsModified()), 0);
+  status_bar->SetStatusText(FileStatusText(document.Path(), document.IsModified()), kFileField);
 }
 
-void noteloomFrame::LearnLineChanged(const wxString& line) { status_bar->SetStatusText(line, 1); }
+void noteloomFrame::LearnLineChanged(const wxString& line) {
+  status_bar->SetStatusText(line, kHeardField);
+}
 
 void noteloomFrame::RecentFilesChanged() {
   ShowRecentFiles(*recent_menu, clear_recent_item, session.Recent().Paths());

@@ -1,8 +1,11 @@
 // The main window: a view of the editing session. The session owns the
 // program's state and rules; the window shows what it reports (rows through
-// the grid's table, the selected row in the detail pane, the ports in the
-// port choice, the file in the status bar), asks the user what it asks, and
-// hands each event to it.
+// the grid's table, the selected rows in the grid and the cursor row in the
+// detail pane, the ports in the port choice, the file, what was heard and
+// the selection in the status bar), asks the user what it asks, and hands
+// each event to it. It keeps no copy of the selection: the grid shows the
+// session's, and the grid's own ways of selecting are turned into the
+// session's verbs.
 #pragma once
 
 #include "session/editor_session.h"
@@ -48,6 +51,8 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnExit(wxCommandEvent& event) override;
   void OnPortChoice(wxCommandEvent& event) override;
   void OnGridCellLeftClick(wxGridEvent& event) override;
+  void OnGridLabelLeftClick(wxGridEvent& event) override;
+  void OnGridRangeSelecting(wxGridRangeSelectEvent& event) override;
   void OnGridSelectCell(wxGridEvent& event) override;
   void OnGridCellLeftDClick(wxGridEvent& event) override;
   void OnGridKeyDown(wxKeyEvent& event) override;
@@ -60,6 +65,12 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnOpenRecent(wxCommandEvent& event) override;
   void OnClearRecent(wxCommandEvent& event) override;
   void OnDropFiles(wxDropFilesEvent& event) override;
+  void OnCut(wxCommandEvent& event) override;
+  void OnCopy(wxCommandEvent& event) override;
+  void OnPaste(wxCommandEvent& event) override;
+  void OnSelectAll(wxCommandEvent& event) override;
+  void OnSelectUnbound(wxCommandEvent& event) override;
+  void OnLearnInSeries(wxCommandEvent& event) override;
 
  private:
   friend struct GuiTestAccess;
@@ -115,12 +126,21 @@ class noteloomFrame : public MainFrame, private SessionView {
   void ShowSlotDetails();
   // No row selected: the detail pane as the window first shows it.
   void ClearSlotDetails();
-  // "Delete" and "SetAction", from their buttons or the grid's keys. The
-  // keyboard goes back to the grid afterwards, its cursor on the selected
-  // row, so that a stray Enter or space does not press the button again.
-  void DeleteSelectedRow();
-  void ChooseActionOfSelectedRow();
+  // "Delete" and "SetAction", from their buttons or the grid's keys, for
+  // the selected rows. The keyboard goes back to the grid afterwards, its
+  // cursor on the cursor row, so that a stray Enter or space does not press
+  // the button again.
+  void DeleteSelectedRows();
+  void ChooseActionOfSelectedRows();
   void FocusGrid();
+  // A click on row: Shift extends the selection to it, Ctrl adds or
+  // removes it, a plain click selects it alone.
+  void ClickRow(int row, const wxKeyboardState& keys);
+  // A key that moves through the rows: Shift extends the selection, others
+  // select one row. False for any other key.
+  bool MoveByKey(int key, int modifiers);
+  // The grid and the status bar show the session's selection.
+  void ShowSelection();
   // Runs a change of the grid's rows or cursor made by the program: the
   // grid reports cursor moves as cell selections, which are no user's.
   template <typename Change>

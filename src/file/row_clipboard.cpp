@@ -90,7 +90,10 @@ ClipboardRows ReadClipboardText(const std::string& text) {
         out.error = AtLine(line_of(node), std::string("<") + node.name() + "> is not a row");
         return false;
       }
-      one.Clear();
+      // Each row is read into the first slot, which alone is emptied for
+      // it: emptying all 500 for each row cost more than the rest of a
+      // paste of 500 rows.
+      ResetSlot(one[0]);
       if (button) {
         ReadButtonElement(node, one);
       } else if (fader) {

@@ -29,7 +29,10 @@ bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, Cont
 }
 
 wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool missed) {
-  wxString title = "Action for " + FormatChannelNote(slot.channel, slot.note);
+  return SearchTitle("Action for " + FormatChannelNote(slot.channel, slot.note), search, missed);
+}
+
+wxString SearchTitle(const wxString& title, const wxString& search, bool missed) {
   if (search.empty()) return title;
   return title + (missed ? ": no action holds '" + search + "'" : ": " + search);
 }

@@ -37,7 +37,8 @@ BankBinding BindBank(const MappingTable& table, const std::vector<int>& selected
     if (changed.action != row.action || changed.playback_number != row.playback_number || !row.bound) {
       out.rows.emplace_back(index, changed);
     }
-    action = NextInSeries(action);
+    // An action of no series goes to every row as it is.
+    if (!out.series.name.empty()) action = NextInSeries(action);
   }
   return out;
 }

@@ -23,7 +23,14 @@ wxString SlotCellText(const MappingSlot& slot, int col) {
 }
 
 wxString SlotTooltip(const MappingSlot& slot) {
-  return FormatChannelNote(slot.channel, slot.note) + ": " + DetectionModeName(slot.mode);
+  wxString tip = FormatChannelNote(slot.channel, slot.note) + ": " + DetectionModeName(slot.mode);
+  if (!slot.bound) tip += ", not bound yet";
+  return slot.name.empty() ? tip : slot.name + "\n" + tip;
+}
+
+wxString SlotNoteName(const MappingSlot& slot) {
+  const wxString note = FormatNoteName(slot.note);
+  return slot.name.empty() ? note : note + " (" + slot.name + ")";
 }
 
 SelectionColours ReadableSelection(unsigned char red, unsigned char green, unsigned char blue) {
@@ -33,4 +40,19 @@ SelectionColours ReadableSelection(unsigned char red, unsigned char green, unsig
     return {red, green, blue, 0, 0, 0};
   }
   return {red, green, blue, 255, 255, 255};
+}
+
+TextColour ReadableMutedText(TextColour muted, TextColour background) {
+  const double ground = RelativeLuminance(background.red, background.green, background.blue);
+  // Towards the end of the scale that reads better on the background.
+  const int target = ContrastRatio(ground, 0.0) >= ContrastRatio(ground, 1.0) ? 0 : 255;
+  const auto mix = [target](unsigned char from, int step) {
+    return static_cast<unsigned char>(from + (target - from) * step / 20);
+  };
+  for (int step = 0; step < 20; ++step) {
+    const TextColour c{mix(muted.red, step), mix(muted.green, step), mix(muted.blue, step)};
+    if (ContrastRatio(RelativeLuminance(c.red, c.green, c.blue), ground) >= kReadableContrast) return c;
+  }
+  const auto end = static_cast<unsigned char>(target);
+  return {end, end, end};
 }

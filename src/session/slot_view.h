@@ -33,8 +33,12 @@ inline constexpr int kGridColumns = 4;
 wxString SlotCellText(const MappingSlot& slot, int col);
 // The tooltip of a row: its channel/note and how it signals a change, as
 // "1/07: fader" or "9/36: press/release", so that two rows of one number
-// can be told apart.
+// can be told apart. A row never bound adds ", not bound yet"; a row with
+// a name has it on a line of its own first ("Slider 1\n1/07: fader").
 wxString SlotTooltip(const MappingSlot& slot);
+// The detail pane's note name: the octave and note ("4/C#"), and the
+// control's name after it where it has one ("4/C# (Slider 1)").
+wxString SlotNoteName(const MappingSlot& slot);
 
 // The colours of the selected row's cells, from the colour the desktop
 // theme gives a selection (with or without the keyboard in the grid): its
@@ -45,3 +49,13 @@ struct SelectionColours {
   unsigned char text_red, text_green, text_blue;
 };
 SelectionColours ReadableSelection(unsigned char red, unsigned char green, unsigned char blue);
+
+// The action of a row never bound is drawn muted: in the colour the desktop
+// theme gives text that is not in use, taken towards black or white,
+// whichever reads better on the row's background, until it reads at
+// kReadableContrast or better. A theme's grey stays as grey as the
+// background allows; a theme whose grey already reads keeps it.
+struct TextColour {
+  unsigned char red, green, blue;
+};
+TextColour ReadableMutedText(TextColour muted, TextColour background);

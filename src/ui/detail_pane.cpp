@@ -1,5 +1,6 @@
 #include "ui/detail_pane.h"
 
+#include "session/slot_view.h"
 #include "session/texts.h"
 
 #include <wx/settings.h>
@@ -8,7 +9,7 @@
 void ShowSlotInPane(const DetailPane& pane, const MappingSlot& slot) {
   pane.channel_value->SetLabel(wxString::Format("%d", slot.channel));
   pane.note_value->SetLabel(wxString::Format("%d", slot.note));
-  pane.note_name_value->SetLabel(FormatNoteName(slot.note));
+  pane.note_name_value->SetLabel(SlotNoteName(slot));
   pane.action_value->SetLabel(slot.action);
   const bool button = slot.kind == ControlKind::Button;
   if (button) {

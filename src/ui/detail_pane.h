@@ -27,7 +27,8 @@ struct DetailPane {
   wxButton* delete_button;
 };
 
-// The row's channel, note, note name and action; for a button its
+// The row's channel, note, note name (and the control's name, where it
+// has one) and action; for a button its
 // detection mode (disabled on the first choice for a mode the box does not
 // offer), for any other kind the blank panel; SetAction for all but
 // encoders; Delete.

@@ -7,11 +7,12 @@
 #include <algorithm>
 
 DialogActions::DialogActions(wxWindow* parent, const ActionCatalogue& catalogue,
-                             const MappingSlot& slot)
-    : DialogActionsBase(parent, wxID_ANY, RowTitle(slot), wxDefaultPosition, wxDefaultSize,
-                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+                             const MappingSlot& slot, const wxString& bank_title)
+    : DialogActionsBase(parent, wxID_ANY, bank_title.empty() ? RowTitle(slot) : bank_title,
+                        wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       catalogue(catalogue),
       slot(slot),
+      bank_title(bank_title),
       search_timer(this) {
   Bind(wxEVT_TIMER, &DialogActions::OnSearchTimer, this, search_timer.GetId());
 }
@@ -163,7 +164,7 @@ void DialogActions::Search() {
     action_list->SetSelection(wxNOT_FOUND);
     chosen_index = -1;
   }
-  SetTitle(ChooserTitle(slot, search.Text(), search.Missed()));
+  SetTitle(SearchTitle(BaseTitle(), search.Text(), search.Missed()));
   search_timer.StartOnce(static_cast<int>(TypeToFind::kResetMs));
 }
 
@@ -175,5 +176,5 @@ void DialogActions::OnSearchTimer(wxTimerEvent&) {
 void DialogActions::EndSearch() {
   search_timer.Stop();
   search.Reset();
-  SetTitle(RowTitle(slot));
+  SetTitle(BaseTitle());
 }

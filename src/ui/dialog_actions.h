@@ -10,7 +10,8 @@
 // entry, ends the dialog as "Ok" does ("Ok" is the default button); with no
 // choice made, nothing is chosen, whatever entry is preselected.
 //
-// Its title names the row it sets ("Action for 9/36"). From the keyboard:
+// Its title names the row it sets ("Action for 9/36"), or the bank of rows
+// it sets when given one ("Actions for 6 rows from 2/12"). From the keyboard:
 // typing finds an entry (TypeToFind; the search text shows in the title
 // after the row's name while it is in use), Backspace takes back the last
 // key typed. A text that finds nothing chooses nothing: no entry shows
@@ -32,7 +33,10 @@ struct GuiTestAccess;
 
 class DialogActions : public DialogActionsBase {
  public:
-  DialogActions(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& slot);
+  // bank_title, when given, names the bank of rows the choice goes to; the
+  // list is slot's.
+  DialogActions(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& slot,
+                const wxString& bank_title = wxString());
   ~DialogActions() override;
 
   // Index in the shown list of the entry the user selected; -1 when the
@@ -67,10 +71,13 @@ class DialogActions : public DialogActionsBase {
   // Looks the search text up, selects and chooses the entry it finds (none
   // when it finds nothing), and shows the text in the title.
   void Search();
+  // The title with no search text in use: the bank's, else the row's.
+  wxString BaseTitle() const { return bank_title.empty() ? RowTitle(slot) : bank_title; }
 
   int32_t chosen_index = -1;
   const ActionCatalogue& catalogue;  // the main window's lists, only read
   const MappingSlot slot;            // the edited row as the dialog opened
+  const wxString bank_title;         // empty for one row
   TypeToFind search;
   // Where a search starts when the list shows no selection: the entry the
   // last search found, or the preselected one.

@@ -24,8 +24,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   m_deferShow = false;
 #endif
 
-  // Menu: one menu, no mnemonics. The file commands and Exit have the
-  // accelerators every editor has; the toolkit shows them as the platform
+  // Main: the program's commands, no mnemonics. The file commands and Exit
+  // have the accelerators every editor has; the toolkit shows them as the platform
   // does.
   menu_bar = new wxMenuBar(0);
   main_menu = new wxMenu();
@@ -49,13 +49,28 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   add_item(kMenuExit, "Exit\tCtrl+Q");
   menu_bar->Append(main_menu, "Main");
   // Edit: Undo and Redo; the labels say what they would take back or do
-  // again. Ctrl+Shift+Z does Redo too.
+  // again. Ctrl+Shift+Z does Redo too. Then the selected rows through the
+  // clipboard, and the selection.
   edit_menu = new wxMenu();
   undo_item = edit_menu->Append(kMenuUndo, "Undo\tCtrl+Z");
   redo_item = edit_menu->Append(kMenuRedo, "Redo\tCtrl+Y");
   undo_item->Enable(false);
   redo_item->Enable(false);
+  edit_menu->AppendSeparator();
+  cut_item = edit_menu->Append(kMenuCut, "Cut\tCtrl+X");
+  copy_item = edit_menu->Append(kMenuCopy, "Copy\tCtrl+C");
+  edit_menu->Append(kMenuPaste, "Paste\tCtrl+V");
+  cut_item->Enable(false);
+  copy_item->Enable(false);
+  edit_menu->AppendSeparator();
+  edit_menu->Append(kMenuSelectAll, "Select All\tCtrl+A");
+  edit_menu->Append(kMenuSelectUnbound, "Select Unbound Rows");
   menu_bar->Append(edit_menu, "Edit");
+  // Controller: how what is learned is bound.
+  controller_menu = new wxMenu();
+  learn_in_series_item =
+      controller_menu->AppendCheckItem(kMenuLearnInSeries, "Learn in Series\tCtrl+L");
+  menu_bar->Append(controller_menu, "Controller");
   SetMenuBar(menu_bar);
   wxAcceleratorEntry redo_keys[] = {{wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', kMenuRedo}};
   SetAcceleratorTable(wxAcceleratorTable(1, redo_keys));
@@ -94,7 +109,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   // "SetAction", the detection mode.
   auto* main_row = new wxBoxSizer(wxHORIZONTAL);
   grid = new wxGrid(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-  grid->CreateGrid(1, 4, wxGrid::wxGridSelectCells);
+  // Whole rows are selected, never single cells.
+  grid->CreateGrid(1, 4, wxGrid::wxGridSelectRows);
   grid->EnableEditing(false);
   grid->EnableGridLines(true);
   grid->EnableDragGridSize(false);
@@ -211,10 +227,11 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   timer.Start(kTimerPeriodMs, wxTIMER_CONTINUOUS);
 
   // The document's file, and what came in from the controller last: two
-  // fields of one width.
-  status_bar = CreateStatusBar(2, wxSTB_SIZEGRIP, wxID_ANY);
-  const int widths[] = {-1, -1};
-  status_bar->SetStatusWidths(2, widths);
+  // fields of one width; then the selection and the series, as wide as
+  // their text (noteloomFrame sizes it).
+  status_bar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY);
+  const int widths[] = {-1, -1, kSelectionFieldMinWidth};
+  status_bar->SetStatusWidths(3, widths);
 
   Centre(wxBOTH);
 
@@ -316,8 +333,16 @@ void MainFrame::ConnectEvents() {
   Bind(wxEVT_MENU, &MainFrame::OnOpenRecent, this, RecentFileId(0), kLastRecentFileId);
   Bind(wxEVT_MENU, &MainFrame::OnClearRecent, this, kMenuClearRecent);
   Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
+  Bind(wxEVT_MENU, &MainFrame::OnCut, this, kMenuCut);
+  Bind(wxEVT_MENU, &MainFrame::OnCopy, this, kMenuCopy);
+  Bind(wxEVT_MENU, &MainFrame::OnPaste, this, kMenuPaste);
+  Bind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
+  Bind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
+  Bind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
+  grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &MainFrame::OnGridLabelLeftClick, this);
+  grid->Bind(wxEVT_GRID_RANGE_SELECTING, &MainFrame::OnGridRangeSelecting, this);
   grid->Bind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &MainFrame::OnGridCellLeftDClick, this);
   // On the grid itself, ahead of its own handling, which moves the cursor
@@ -338,8 +363,16 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_MENU, &MainFrame::OnOpenRecent, this, RecentFileId(0), kLastRecentFileId);
   Unbind(wxEVT_MENU, &MainFrame::OnClearRecent, this, kMenuClearRecent);
   Unbind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
+  Unbind(wxEVT_MENU, &MainFrame::OnCut, this, kMenuCut);
+  Unbind(wxEVT_MENU, &MainFrame::OnCopy, this, kMenuCopy);
+  Unbind(wxEVT_MENU, &MainFrame::OnPaste, this, kMenuPaste);
+  Unbind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
+  Unbind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
+  Unbind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
+  grid->Unbind(wxEVT_GRID_LABEL_LEFT_CLICK, &MainFrame::OnGridLabelLeftClick, this);
+  grid->Unbind(wxEVT_GRID_RANGE_SELECTING, &MainFrame::OnGridRangeSelecting, this);
   grid->Unbind(wxEVT_GRID_SELECT_CELL, &MainFrame::OnGridSelectCell, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_DCLICK, &MainFrame::OnGridCellLeftDClick, this);
   grid->Unbind(wxEVT_KEY_DOWN, &MainFrame::OnGridKeyDown, this);

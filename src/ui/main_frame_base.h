@@ -37,6 +37,8 @@ class MainFrame : public wxFrame {
   // As KeepControlsWhole, and a window smaller than the new minimum grows
   // to it.
   void GrowToMinSize();
+  // The status bar's third field with nothing to say (pixels).
+  static constexpr int kSelectionFieldMinWidth = 120;
 
   // The menu items' ids: the program's own, so that each handler is bound
   // to its item alone, whatever the item's label. No stock ids: an item of
@@ -54,7 +56,16 @@ class MainFrame : public wxFrame {
     kMenuUndo,
     kMenuRedo,
     kMenuClearRecent,
+    kMenuCut,
+    kMenuCopy,
+    kMenuPaste,
+    kMenuSelectAll,
+    kMenuSelectUnbound,
+    kMenuLearnInSeries,
   };
+
+  // The status bar's fields.
+  enum StatusField { kFileField, kHeardField, kSelectionField };
 
 #ifdef __WXMSW__
   // Lays out the panel that holds the controls as well.
@@ -71,6 +82,10 @@ class MainFrame : public wxFrame {
   wxMenu* edit_menu;
   wxMenuItem* undo_item;
   wxMenuItem* redo_item;
+  wxMenuItem* cut_item;
+  wxMenuItem* copy_item;
+  wxMenu* controller_menu;
+  wxMenuItem* learn_in_series_item;
   wxChoice* port_choice;
   wxPanel* top_spacer;
   wxGrid* grid;
@@ -112,6 +127,10 @@ class MainFrame : public wxFrame {
   virtual void OnExit(wxCommandEvent& event) { event.Skip(); }
   virtual void OnPortChoice(wxCommandEvent& event) { event.Skip(); }
   virtual void OnGridCellLeftClick(wxGridEvent& event) { event.Skip(); }
+  // A click on a row's label, a column's or the corner.
+  virtual void OnGridLabelLeftClick(wxGridEvent& event) { event.Skip(); }
+  // The grid is about to select cells; may be vetoed.
+  virtual void OnGridRangeSelecting(wxGridRangeSelectEvent& event) { event.Skip(); }
   virtual void OnGridSelectCell(wxGridEvent& event) { event.Skip(); }
   virtual void OnGridCellLeftDClick(wxGridEvent& event) { event.Skip(); }
   virtual void OnGridKeyDown(wxKeyEvent& event) { event.Skip(); }
@@ -124,6 +143,12 @@ class MainFrame : public wxFrame {
   virtual void OnOpenRecent(wxCommandEvent& event) { event.Skip(); }
   virtual void OnClearRecent(wxCommandEvent& event) { event.Skip(); }
   virtual void OnDropFiles(wxDropFilesEvent& event) { event.Skip(); }
+  virtual void OnCut(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnCopy(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnPaste(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnSelectAll(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnSelectUnbound(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnLearnInSeries(wxCommandEvent& event) { event.Skip(); }
 
  private:
   // Event connections to the frame and its controls (the menu items go

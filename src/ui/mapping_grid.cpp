@@ -28,21 +28,29 @@ bool IsRow(const MappingTable& table, int row) {
 // The row colours: one attribute per kind of row (button, fader, encoder,
 // any other kind), shared by all cells of that kind. Its background and a
 // text colour that reads on it whatever the desktop theme's own text
-// colour is.
+// colour is. The action of a row never bound has an attribute of its own
+// per kind: italic, in a muted colour that still reads on the row.
 class KindColours : public wxGridCellAttrProvider {
  public:
-  explicit KindColours(const MappingTable& table) : table_(table) {
+  KindColours(const MappingTable& table, const wxFont& font) : table_(table) {
     const ControlKind kinds[kKinds] = {ControlKind::Button, ControlKind::Fader, ControlKind::Encoder,
                                        static_cast<ControlKind>(-1)};
+    const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    const wxFont italic = font.IsOk() ? font.Italic() : wxNullFont;
     for (int i = 0; i < kKinds; ++i) {
       const KindStyle style = SlotKindStyle(kinds[i]);
+      const wxColour background(style.red, style.green, style.blue);
       attrs_[i] = new wxGridCellAttr(wxColour(style.text_red, style.text_green, style.text_blue),
-                                     wxColour(style.red, style.green, style.blue), wxNullFont,
-                                     wxALIGN_INVALID, wxALIGN_INVALID);
+                                     background, wxNullFont, wxALIGN_INVALID, wxALIGN_INVALID);
+      const TextColour muted = ReadableMutedText({grey.Red(), grey.Green(), grey.Blue()},
+                                                 {style.red, style.green, style.blue});
+      unbound_attrs_[i] = new wxGridCellAttr(wxColour(muted.red, muted.green, muted.blue),
+                                             background, italic, wxALIGN_INVALID, wxALIGN_INVALID);
     }
   }
   ~KindColours() override {
     for (wxGridCellAttr* attr : attrs_) attr->DecRef();
+    for (wxGridCellAttr* attr : unbound_attrs_) attr->DecRef();
   }
 
   wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) const override {
@@ -51,16 +59,20 @@ class KindColours : public wxGridCellAttrProvider {
     if (kind != wxGridCellAttr::Any || !IsRow(table_, row) || col < 0 || col >= kGridColumns) {
       return nullptr;
     }
-    const auto k = static_cast<int32_t>(table_[row].kind);
-    wxGridCellAttr* attr = attrs_[k >= 0 && k < kKinds - 1 ? k : kKinds - 1];
+    const MappingSlot& slot = table_[row];
+    const auto k = static_cast<int32_t>(slot.kind);
+    const int index = k >= 0 && k < kKinds - 1 ? k : kKinds - 1;
+    wxGridCellAttr* attr = !slot.bound && col == kActionColumn ? unbound_attrs_[index] : attrs_[index];
     attr->IncRef();
     return attr;
   }
 
  private:
   static constexpr int kKinds = 4;
+  static constexpr int kActionColumn = 2;
   const MappingTable& table_;
   std::array<wxGridCellAttr*, kKinds> attrs_{};
+  std::array<wxGridCellAttr*, kKinds> unbound_attrs_{};
 };
 
 // The grid's string renderer with a memory of best sizes by text and font.
@@ -190,8 +202,8 @@ void Notify(wxGrid& grid, int id, int pos, int count) {
 
 }  // namespace
 
-MappingGridTable::MappingGridTable(const MappingTable& table) : table_(table) {
-  SetAttrProvider(new KindColours(table));
+MappingGridTable::MappingGridTable(const MappingTable& table, const wxFont& font) : table_(table) {
+  SetAttrProvider(new KindColours(table, font));
 }
 
 int MappingGridTable::GetNumberRows() { return table_.UsedCount(); }
@@ -231,7 +243,7 @@ void ShowMappingTable(wxGrid& grid, const MappingTable& table) {
   grid.GetColLabelAlignment(&col_label_h, &col_label_v);
   grid.GetRowLabelAlignment(&row_label_h, &row_label_v);
 
-  grid.SetTable(new MappingGridTable(table), true, wxGrid::wxGridSelectCells);
+  grid.SetTable(new MappingGridTable(table, grid.GetDefaultCellFont()), true, wxGrid::wxGridSelectRows);
 
   for (int col = 0; col < kGridColumns; ++col) {
     if (widths[col] > 0) grid.SetColSize(col, widths[col]);
@@ -272,6 +284,28 @@ void NotifyRowsReplaced(wxGrid& grid) {
   wxGridUpdateLocker batch(&grid);
   NotifyRowsDeleted(grid, 0, grid.GetNumberRows());
   NotifyRowsInserted(grid, 0, grid.GetTable()->GetNumberRows());
+}
+
+void ShowSelectedRows(wxGrid& grid, const std::vector<int>& rows) {
+  // Shown already: nothing to draw again (a bank bound stays selected).
+  const wxArrayInt shown = grid.GetSelectedRows();
+  if (shown.size() == rows.size()) {
+    std::vector<int> sorted(shown.begin(), shown.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted == rows) return;
+  }
+  wxGridUpdateLocker batch(&grid);
+  grid.ClearSelection();
+  const int last_col = grid.GetNumberCols() - 1;
+  // One block for each run of rows that follow one another.
+  for (size_t first = 0; first < rows.size();) {
+    size_t last = first;
+    while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) ++last;
+    if (rows[first] >= 0 && rows[last] < grid.GetNumberRows()) {
+      grid.SelectBlock(rows[first], 0, rows[last], last_col, true);
+    }
+    first = last + 1;
+  }
 }
 
 void RefreshGridRow(wxGrid& grid, int row) {

@@ -9,17 +9,19 @@
 #include <wx/grid.h>
 
 #include <array>
+#include <vector>
 
 // The grid's view of the table: one grid row per used slot, four columns,
 // and the row colours through a cell-attribute provider that hands out one
-// shared attribute per kind of row.
+// shared attribute per kind of row (and per kind for the action of a row
+// never bound, in font's italic).
 //
 // The grid keeps its own count of rows and learns of a change only from a
 // table message (the functions below send them). Until then a row may be
 // asked for that the table no longer holds: it reads as empty.
 class MappingGridTable : public wxGridTableBase {
  public:
-  explicit MappingGridTable(const MappingTable& table);
+  MappingGridTable(const MappingTable& table, const wxFont& font);
 
   int GetNumberRows() override;
   int GetNumberCols() override;
@@ -38,9 +40,9 @@ class MappingGridTable : public wxGridTableBase {
   std::array<int, kGridColumns> content_widths_{};
 };
 
-// Puts a MappingGridTable over table into grid. The grid's column widths,
-// label sizes and alignments, which replacing its table resets, stay as
-// they were.
+// Puts a MappingGridTable over table into grid, which selects whole rows.
+// The grid's column widths, label sizes and alignments, which replacing its
+// table resets, stay as they were.
 void ShowMappingTable(wxGrid& grid, const MappingTable& table);
 
 // Each row of the grid gets the tooltip of its slot (SlotTooltip) while
@@ -55,6 +57,8 @@ void NotifyRowsInserted(wxGrid& grid, int pos, int count);
 void NotifyRowsDeleted(wxGrid& grid, int pos, int count);
 // Every row may have changed: the old rows go, the table's rows come.
 void NotifyRowsReplaced(wxGrid& grid);
+// The grid shows rows (ascending) selected, and no other.
+void ShowSelectedRows(wxGrid& grid, const std::vector<int>& rows);
 // The row changed in place: its cells and colours are drawn again.
 void RefreshGridRow(wxGrid& grid, int row);
 

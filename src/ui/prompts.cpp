@@ -4,6 +4,7 @@
 #include "ui/about_box.h"
 #include "ui/dialog_actions.h"
 #include "ui/dialog_simulate_key.h"
+#include "ui/unbound_rows_dialog.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -169,18 +170,16 @@ bool AskFileToSaveDialog(wxWindow* parent, wxString& path) {
 
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,
                      ActionChoice& choice, const wxString& title) {
-  DialogActions dialog(parent, catalogue, row);
+  DialogActions dialog(parent, catalogue, row, title);
   Dress(dialog);
-  if (!title.empty()) dialog.SetTitle(title);
   if (dialog.ShowModal() != wxID_OK || dialog.ChosenIndex() == -1) return false;
   choice = ActionChoice{dialog.ListedKind(), dialog.ChosenIndex()};
   return true;
 }
 
 bool AskSaveUnboundDialog(wxWindow* parent, const wxString& counts) {
-  wxMessageDialog box(parent, counts, "Rows not bound", wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
-  box.SetYesNoLabels("&Select them", "Save &anyway");
-  return box.ShowModal() == wxID_NO;
+  UnboundRowsDialog dialog(parent, counts);
+  return dialog.ShowModal() == UnboundRowsDialog::kSaveAnyway;
 }
 
 bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, MessageMode& mode) {

@@ -230,7 +230,10 @@ TEST_F(FileTest, WritingIntoAMissingFolderShowsOneErrorBoxAndKeepsTheEarlierFile
 
   A::ApplyControl(*frame, 0, 2, MessageMode::PressNote);
   const wxString target = dir.File("missing/show");
-  wxTEST_DIALOG(Menu("Save as"), ExpectFile(target),
+  // The row entered was never bound: asked first, and counted as bound
+  // from then on.
+  wxTEST_DIALOG(Menu("Save as"), ExpectUnbound("1 button on BUTTON_DBO", UnboundRowsDialog::kSaveAnyway),
+                ExpectFile(target),
                 ExpectMessage("Error writing the file",
                               "The filename is not a valid one, or there are some problems "
                               "accessing the hard disk."));

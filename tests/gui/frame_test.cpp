@@ -33,10 +33,11 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   EXPECT_FALSE(grid->IsEditable());
   EXPECT_EQ(Status(), "");
   // The document's file, and what came in from the controller: two fields
-  // of one width.
+  // of one width; then the selection's, empty with no row selected.
   wxStatusBar* status = A::StatusBar(*frame);
-  ASSERT_EQ(status->GetFieldsCount(), 2);
+  ASSERT_EQ(status->GetFieldsCount(), 3);
   EXPECT_EQ(status->GetStatusText(1), "");
+  EXPECT_EQ(status->GetStatusText(2), "");
   wxRect file_field, heard_field;
   ASSERT_TRUE(status->GetFieldRect(0, file_field));
   ASSERT_TRUE(status->GetFieldRect(1, heard_field));
@@ -58,7 +59,7 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   EXPECT_GE(frame->GetSize().y, 350);
 
   wxMenuBar* bar = frame->GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 2u);  // "Main", then "Edit"
+  ASSERT_EQ(bar->GetMenuCount(), 3u);  // "Main", then "Edit" and "Controller"
   EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
   wxMenu* menu = A::Menu(*frame);
   ASSERT_EQ(menu->GetMenuItemCount(), 11u);
@@ -344,6 +345,14 @@ TEST_F(FrameTest, EachRowsTooltipNamesItsDetectionMode) {
   AddRow(rows, 9, 36, MessageMode::ValueNote, ControlKind::Button, "BUTTON_DBO", 0);
   AddRow(rows, 10, 7, MessageMode::ChangeNote, ControlKind::Button, "BUTTON_DBO", 0);
   AddRow(rows, 10, 7, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER", 0);
+  // Rows never bound say so; a control's name comes first.
+  AddRow(rows, 11, 1, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO", 0);
+  AddRow(rows, 11, 2, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER", 0);
+  AddRow(rows, 11, 3, MessageMode::Fader, ControlKind::Fader, "FADER_PLAYBACK_2", 2);
+  rows[rows.FindSlot(11, 1, MessageMode::PressNote)].bound = false;
+  rows[rows.FindSlot(11, 2, MessageMode::Fader)].bound = false;
+  rows[rows.FindSlot(11, 2, MessageMode::Fader)].name = "Slider 1";
+  rows[rows.FindSlot(11, 3, MessageMode::Fader)].name = "Slider 2";
   A::TakeRows(*frame, rows);
   Pump(100);
   wxGrid* grid = A::Grid(*frame);
@@ -361,6 +370,9 @@ TEST_F(FrameTest, EachRowsTooltipNamesItsDetectionMode) {
   const std::pair<int, const char*> expected[] = {
       {0, "2/00: press/release"},   {40, "9/36: press/release"}, {41, "9/36: note value"},
       {42, "10/07: change note"}, {43, "10/07: fader"},
+      {44, "11/01: press/release, not bound yet"},
+      {45, "Slider 1\n11/02: fader, not bound yet"},
+      {46, "Slider 2\n11/03: fader"},
   };
   for (const auto& [row, tip] : expected) {
     grid->MakeCellVisible(row, 0);
@@ -376,6 +388,19 @@ TEST_F(FrameTest, EachRowsTooltipNamesItsDetectionMode) {
   const wxPoint below = grid->CalcScrolledPosition(first.GetBottomLeft()) + wxPoint(first.width / 2, 20);
   ASSERT_TRUE(cells->GetClientRect().Contains(below));
   EXPECT_EQ(tip_at(cells->ClientToScreen(below), "(none)"), "(none)");
+}
+
+// A control's name, where it has one, shows beside its note in the pane.
+TEST_F(FrameTest, PaneNamesTheControl) {
+  MappingTable rows;
+  AddRow(rows, 2, 61, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER", 0);
+  AddRow(rows, 2, 62, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER", 0);
+  rows[0].name = "Slider 1";
+  A::TakeRows(*frame, rows);
+  A::SelectSlot(*frame, 0);
+  EXPECT_EQ(A::NoteNameValue(*frame)->GetLabel(), "4/C# (Slider 1)");
+  A::SelectSlot(*frame, 1);
+  EXPECT_EQ(A::NoteNameValue(*frame)->GetLabel(), "4/D");
 }
 
 TEST_F(FrameTest, MovingTheCursorWithTheKeyboardSelectsItsRow) {

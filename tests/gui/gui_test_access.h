@@ -5,6 +5,7 @@
 #include "app/noteloom_frame.h"
 #include "ui/dialog_actions.h"
 #include "ui/dialog_simulate_key.h"
+#include "ui/unbound_rows_dialog.h"
 
 struct GuiTestAccess {
   // Main window: state.
@@ -34,6 +35,8 @@ struct GuiTestAccess {
   static wxMenu* Menu(noteloomFrame& f) { return f.main_menu; }
   static wxMenu* RecentMenu(noteloomFrame& f) { return f.recent_menu; }
   static wxMenuItem* ClearRecentItem(noteloomFrame& f) { return f.clear_recent_item; }
+  static wxMenu* EditMenu(noteloomFrame& f) { return f.edit_menu; }
+  static wxMenu* ControllerMenu(noteloomFrame& f) { return f.controller_menu; }
   static wxMenuItem* UndoItem(noteloomFrame& f) { return f.undo_item; }
   static wxMenuItem* RedoItem(noteloomFrame& f) { return f.redo_item; }
   static wxChoice* PortChoice(noteloomFrame& f) { return f.port_choice; }
@@ -70,6 +73,11 @@ struct GuiTestAccess {
   static wxPanel* ButtonSpacer(DialogActions& d) { return d.button_spacer; }
   static wxButton* OkButton(DialogActions& d) { return d.ok_button; }
   static wxButton* CancelButton(DialogActions& d) { return d.cancel_button; }
+
+  // "Rows not bound".
+  static wxStaticText* Text(UnboundRowsDialog& d) { return d.text; }
+  static wxButton* SelectButton(UnboundRowsDialog& d) { return d.select_button; }
+  static wxButton* SaveButton(UnboundRowsDialog& d) { return d.save_button; }
 
   // Simulate Key.
   static wxTextCtrl* ChannelField(DialogSimulateKey& d) { return d.channel_field; }

@@ -27,6 +27,9 @@
 
 using A = GuiTestAccess;
 
+// Failed expectations show texts as text, not as lists of characters.
+inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }
+
 // Lets the toolkit handle what is waiting (drawing, timers, idle work) for
 // about ms milliseconds.
 inline void Pump(int ms = 0) {
@@ -82,6 +85,35 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
   wxString text_;
   int id_;
   std::function<void(wxMessageDialog*)> during_;
+};
+
+// The "Rows not bound" question, answered with id (UnboundRowsDialog::
+// kSelectThem or kSaveAnyway); checks its form and that it names counts.
+class ExpectUnbound : public wxExpectModalBase<UnboundRowsDialog, ExpectUnbound> {
+ public:
+  ExpectUnbound(wxString counts, int id) : counts_(std::move(counts)), id_(id) {}
+
+ protected:
+  int OnInvoked(UnboundRowsDialog* dialog) const override {
+    EXPECT_EQ(dialog->GetTitle(), "Rows not bound");
+    // The text as the user reads it, whatever lines it was wrapped into.
+    wxString text = GuiTestAccess::Text(*dialog)->GetLabel();
+    text.Replace("\n", " ");
+    EXPECT_NE(text.Find(counts_), wxNOT_FOUND) << text << " / " << counts_;
+    EXPECT_NE(dynamic_cast<noteloomFrame*>(dialog->GetParent()), nullptr);
+    EXPECT_EQ(GuiTestAccess::SelectButton(*dialog)->GetLabel(), "&Select them");
+    EXPECT_EQ(GuiTestAccess::SaveButton(*dialog)->GetLabel(), "Save &anyway");
+    // "Select them" is the default, and Escape answers it.
+    EXPECT_EQ(dialog->GetDefaultItem(), GuiTestAccess::SelectButton(*dialog));
+    EXPECT_EQ(dialog->GetEscapeId(), UnboundRowsDialog::kSelectThem);
+    EXPECT_EQ(dialog->GetIcons().GetIconCount(), 1u);
+    return id_;
+  }
+  wxString GetDefaultDescription() const override { return "\"Rows not bound\": " + counts_; }
+
+ private:
+  wxString counts_;
+  int id_;
 };
 
 // A file dialog answered with path (or cancelled); check looks at the

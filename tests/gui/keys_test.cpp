@@ -3,11 +3,18 @@
 #include "ui/mapping_grid.h"
 #include "gui_test_support.h"
 
+#include "ui/clipboard_text.h"
+
 #include <dlfcn.h>
+#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -781,7 +788,7 @@ TEST_F(UndoTest, UndoingEveryStepAfterALoadClosesWithoutAQuestion) {
 // nothing to take back or to do again.
 TEST_F(UndoTest, MenuLabelsAndStateFollowTheHistory) {
   wxMenuBar* bar = frame->GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 2u);
+  ASSERT_EQ(bar->GetMenuCount(), 3u);
   EXPECT_EQ(bar->GetMenuLabelText(1), "Edit");
   EXPECT_EQ(UndoLabel(), "Undo");
   EXPECT_EQ(RedoLabel(), "Redo");
@@ -807,6 +814,615 @@ TEST_F(UndoTest, MenuLabelsAndStateFollowTheHistory) {
   EXPECT_EQ(redo_keys->GetFlags(), wxACCEL_CTRL);
   delete undo_keys;
   delete redo_keys;
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Banks of rows ---------------------------------------------------------------
+
+using RowList = std::vector<int>;
+
+// Eight buttons of a controller's row, read from a file (bound), and
+// anything after them.
+MappingTable EightButtons() {
+  MappingTable table;
+  for (int32_t note = 1; note <= 8; ++note) {
+    AddRow(table, 0, note, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
+  }
+  return table;
+}
+
+class BankTest : public UndoTest {
+ protected:
+  // The rows the grid shows selected, ascending.
+  RowList GridSelection() {
+    wxArrayInt selected = A::Grid(*frame)->GetSelectedRows();
+    RowList rows(selected.begin(), selected.end());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  // The session's selection, which the grid must show and nothing else.
+  RowList Selection() { return A::Session(*frame).SelectedRows(); }
+  wxString SelectionStatus() { return A::StatusBar(*frame)->GetStatusText(2); }
+  wxString HeardStatus() { return A::StatusBar(*frame)->GetStatusText(1); }
+  // Presses key and lets the window take it, as a person's next key comes.
+  void Press(int key, int modifiers = wxMOD_NONE) {
+    Key(key, modifiers);
+    Pump(100);
+  }
+  // Presses key, and lets a dialog it opens come and go.
+  void Open(int key, int modifiers = wxMOD_NONE) {
+    Key(key, modifiers);
+    Pump(kPauseMs);
+  }
+};
+
+// Seven Shift+Downs from the first row, Enter, "go 1" and Enter: the eight
+// rows get BUTTON_GO 1 to 8 as one step, and Ctrl+Z takes them all back.
+TEST_F(BankTest, ShiftDownEnterTypeToFindEnterBindsABankThatCtrlZTakesBack) {
+  MappingTable rows = EightButtons();
+  AddRow(rows, 0, 9, MessageMode::PressNote, ControlKind::Button, "BUTTON_CLEAR");
+  A::TakeRows(*frame, rows);
+  Pump(100);
+  ClickCell(0);
+  for (int i = 0; i < 7; ++i) Press(WXK_DOWN, wxMOD_SHIFT);
+  PumpUntil([this] { return Selection().size() == 8; });
+  ASSERT_EQ(Selection(), (RowList{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(GridSelection(), Selection());
+  EXPECT_EQ(A::SelectedRow(*frame), 0) << "the cursor row stays where the bank started";
+  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), "1");
+  EXPECT_EQ(SelectionStatus(), "8 rows selected");
+  // The third field shows all of its text.
+  wxRect field;
+  ASSERT_TRUE(A::StatusBar(*frame)->GetFieldRect(2, field));
+  EXPECT_GE(field.width, A::StatusBar(*frame)->GetTextExtent(SelectionStatus()).x);
+
+  ChooserSeen chooser;
+  wxString title, title_while_typing;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [&](DialogActions* d) {
+        title = d->GetTitle();
+        Pump(kPauseMs);
+        sim.Text("go 1");
+        PumpUntil([d] { return d->GetTitle().EndsWith("go 1"); }, 1000);
+        title_while_typing = d->GetTitle();
+        Key(WXK_RETURN);
+      }));
+  EXPECT_EQ(title, "Actions for 8 rows from 0/01");
+  EXPECT_EQ(title_while_typing, "Actions for 8 rows from 0/01: go 1");
+  EXPECT_EQ(chooser.ended, wxID_OK);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1", "BUTTON_GO 2", "BUTTON_GO 3", "BUTTON_GO 4", "BUTTON_GO 5",
+                              "BUTTON_GO 6", "BUTTON_GO 7", "BUTTON_GO 8", "BUTTON_CLEAR"}));
+  for (int row = 0; row < 8; ++row) EXPECT_EQ(Cell(row, 2), wxString::Format("BUTTON_GO %d", row + 1));
+  EXPECT_EQ(GridSelection(), Selection());
+  EXPECT_EQ(Selection(), (RowList{0, 1, 2, 3, 4, 5, 6, 7})) << "the bank stays selected";
+  EXPECT_TRUE(GridHasFocus());
+  EXPECT_EQ(UndoLabel(), "Undo SetAction 8 rows");
+
+  Press('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  Names before(8, "BUTTON_DBO");
+  before.push_back("BUTTON_CLEAR");
+  EXPECT_EQ(Actions(), before);
+  EXPECT_EQ(Cell(7, 2), "BUTTON_DBO");
+  EXPECT_EQ(GridSelection(), Selection());
+  EXPECT_FALSE(A::IsModified(*frame));
+  EXPECT_EQ(RedoLabel(), "Redo SetAction 8 rows");
+}
+
+// Shift+click extends from the cursor row, Ctrl+click adds or removes one
+// row, a plain click or arrow key goes back to one row; the grid shows
+// exactly the session's rows each time, and the pane the cursor row.
+TEST_F(BankTest, ClicksAndArrowsSelectAsTheSessionDoes) {
+  A::TakeRows(*frame, EightButtons());
+  Pump(100);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    RowList selected;
+    int cursor;
+  };
+  const auto click = [this](int row, int modifiers) {
+    return [this, row, modifiers] {
+      if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
+      if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
+      Pump(30);
+      ClickCell(row);
+      if (modifiers & wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
+      if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
+      Pump(30);
+    };
+  };
+  const auto key = [this](int code, int modifiers) { return [this, code, modifiers] { Press(code, modifiers); }; };
+  const Step steps[] = {
+      {"click 2", click(2, wxMOD_NONE), {2}, 2},
+      {"shift+click 5", click(5, wxMOD_SHIFT), {2, 3, 4, 5}, 2},
+      {"shift+click 0", click(0, wxMOD_SHIFT), {0, 1, 2}, 2},
+      {"shift+down", key(WXK_DOWN, wxMOD_SHIFT), {1, 2}, 2},
+      {"ctrl+click 6", click(6, wxMOD_CONTROL), {1, 2, 6}, 6},
+      {"ctrl+click 1", click(1, wxMOD_CONTROL), {2, 6}, 6},
+      {"ctrl+click 6 again", click(6, wxMOD_CONTROL), {2}, 2},
+      {"shift+end", key(WXK_END, wxMOD_SHIFT), {2, 3, 4, 5, 6, 7}, 2},
+      {"down", key(WXK_DOWN, wxMOD_NONE), {3}, 3},
+      {"ctrl+a", key('a', wxMOD_CONTROL), {0, 1, 2, 3, 4, 5, 6, 7}, 3},
+      {"up", key(WXK_UP, wxMOD_NONE), {2}, 2},
+      {"shift+up twice", [&] { Press(WXK_UP, wxMOD_SHIFT); Press(WXK_UP, wxMOD_SHIFT); }, {0, 1, 2}, 2},
+      {"shift+up at the top", key(WXK_UP, wxMOD_SHIFT), {0, 1, 2}, 2},
+      {"left", key(WXK_LEFT, wxMOD_NONE), {2}, 2},
+      {"click on the row's label", [&] {
+         wxGrid* grid = A::Grid(*frame);
+         const wxRect cell = grid->CellToRect(5, 0);
+         const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition());
+         sim.MouseMove(grid->GetGridRowLabelWindow()->ClientToScreen(
+             wxPoint(grid->GetRowLabelSize() / 2, at.y + cell.height / 2)));
+         Pump(50);
+         sim.MouseClick();
+         Pump(kPauseMs);
+       }, {5}, 5},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    PumpUntil([&] { return Selection() == step.selected && GridSelection() == step.selected; }, 1000);
+    EXPECT_EQ(Selection(), step.selected) << step.what;
+    EXPECT_EQ(GridSelection(), Selection()) << step.what;
+    EXPECT_EQ(A::SelectedRow(*frame), step.cursor) << step.what;
+    EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), wxString::Format("%d", step.cursor + 1)) << step.what;
+    EXPECT_EQ(SelectionStatus(),
+              step.selected.size() > 1 ? wxString::Format("%d rows selected", int(step.selected.size())) : "")
+        << step.what;
+  }
+}
+
+// A double-click binds the row clicked alone: its first click selected it.
+TEST_F(BankTest, DoubleClickOnABankBindsTheRowClickedAlone) {
+  A::TakeRows(*frame, EightButtons());
+  Pump(100);
+  ClickCell(0);
+  for (int i = 0; i < 3; ++i) Press(WXK_DOWN, wxMOD_SHIFT);
+  PumpUntil([this] { return Selection().size() == 4; });
+  ASSERT_EQ(Selection(), (RowList{0, 1, 2, 3}));
+  Pump(2 * kPauseMs);  // not one double-click with the click before
+  wxString title;
+  wxTEST_DIALOG(ClickCell(2, 2, /*double_click=*/true), ExpectDialog<DialogActions>([&](DialogActions* d) {
+                  title = d->GetTitle();
+                  return wxID_CANCEL;
+                }));
+  EXPECT_EQ(title, "Action for 0/03");
+  EXPECT_EQ(Selection(), (RowList{2}));
+  EXPECT_EQ(GridSelection(), (RowList{2}));
+}
+
+// Delete and the Delete button take a bank as one step; the button's
+// double-click guard still holds.
+TEST_F(BankTest, DeleteTakesTheBankAsOneStep) {
+  A::TakeRows(*frame, EightButtons());
+  Pump(100);
+  ClickCell(1);
+  for (int i = 0; i < 2; ++i) Press(WXK_DOWN, wxMOD_SHIFT);
+  PumpUntil([this] { return Selection().size() == 3; });
+  Press(WXK_DELETE);
+  Pump(kPauseMs);
+  EXPECT_EQ(Rows(), 5);
+  EXPECT_EQ(UndoLabel(), "Undo Delete 3 rows");
+  EXPECT_EQ(Selection(), (RowList{1}));
+  EXPECT_EQ(A::NoteValue(*frame)->GetLabel(), "5");
+  Press('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(Rows(), 8);
+  EXPECT_EQ(Selection(), (RowList{1, 2, 3}));
+  EXPECT_EQ(GridSelection(), Selection());
+
+  // The button, double-clicked: one bank goes, not the row after it too.
+  ClickOn(A::DeleteButton(*frame), /*double_click=*/true);
+  Pump(2 * kPauseMs);
+  EXPECT_EQ(Rows(), 5);
+  EXPECT_EQ(Selection(), (RowList{1}));
+  EXPECT_TRUE(GridHasFocus());
+}
+
+// Copy, New, Paste: the rows come back with their actions, as one step;
+// Cut takes them and Paste puts them back.
+TEST_F(BankTest, CopyNewPasteMovesABankAndCutTakesIt) {
+  MappingTable rows = EightButtons();
+  rows[0].action = "BUTTON_GO 1";
+  rows[1].action = "BUTTON_FLASH 2";
+  A::TakeRows(*frame, rows);
+  Pump(100);
+  ClickCell(0);
+  Press(WXK_DOWN, wxMOD_SHIFT);
+  Open('c', wxMOD_CONTROL);
+  // The two rows' lines, as a save writes them.
+  const wxString copied = TextOnClipboard();
+  EXPECT_TRUE(copied.StartsWith("\t\t<BUTTON action=\"BUTTON_GO 1\" note=\"1\" octave=\"0\" ")) << copied;
+  EXPECT_NE(copied.Find("/>\n\t\t<BUTTON action=\"BUTTON_FLASH 2\" note=\"2\" octave=\"0\" "), wxNOT_FOUND)
+      << copied;
+  EXPECT_TRUE(copied.EndsWith("/>\n")) << copied;
+  EXPECT_EQ(copied.Freq('\n'), 2) << copied;
+  Open('n', wxMOD_CONTROL);
+  ASSERT_EQ(Rows(), 0);
+  Press('v', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1", "BUTTON_FLASH 2"}));
+  EXPECT_EQ(Cell(1, 2), "BUTTON_FLASH 2");
+  EXPECT_EQ(HeardStatus(), "2 rows pasted");
+  EXPECT_EQ(Selection(), (RowList{0, 1}));
+  EXPECT_EQ(GridSelection(), Selection());
+  EXPECT_EQ(UndoLabel(), "Undo Paste 2 rows");
+  EXPECT_TRUE(A::IsModified(*frame));
+  // Pasted rows count as bound: saving asks nothing about them.
+  EXPECT_TRUE(A::Session(*frame).UnboundRows().empty());
+
+  Press('x', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_NE(TextOnClipboard().Find("BUTTON_FLASH 2"), wxNOT_FOUND);
+  Press('v', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1", "BUTTON_FLASH 2"}));
+}
+
+// Whatever the clipboard holds that is not rows pastes nothing: the status
+// bar says why, with the line at fault, and the table stays as it was.
+TEST_F(BankTest, AClipboardOfNoRowsChangesNothingAndSaysWhy) {
+  A::TakeRows(*frame, EightButtons());
+  Pump(100);
+  ClickCell(3);
+  struct Case {
+    const char* text;
+    const char* status;
+  };
+  for (const Case& c :
+       {Case{"", "Nothing pasted: "}, Case{"Hello, world", "Nothing pasted: "},
+        Case{"\t\t<BUTTON action=\"BUTTON_GO 1\" note=\"1\" octave=\"0\" />\n\t\t<BUTTON note=",
+             "Nothing pasted: "},
+        Case{"<BUTTON action=\"X\" note=\"1\" octave=\"0\" />\n<BUTTON action=\"Y\" note=\"200\" octave=\"0\" />",
+             "Nothing pasted: line 2"},
+        Case{"\xff\xfe<garbage>", "Nothing pasted: "}}) {
+    if (*c.text == '\0') {
+      wxClipboardLocker open;
+      wxTheClipboard->Clear();
+    } else {
+      ASSERT_TRUE(PutTextOnClipboard(wxString::From8BitData(c.text)));
+    }
+    Press('v', wxMOD_CONTROL);
+    Pump(kPauseMs);
+    EXPECT_TRUE(HeardStatus().StartsWith(c.status)) << c.text << ": " << HeardStatus();
+    EXPECT_GT(HeardStatus().length(), wxString("Nothing pasted: ").length()) << c.text;
+    EXPECT_EQ(Actions(), Names(8, "BUTTON_DBO")) << c.text;
+    EXPECT_FALSE(A::IsModified(*frame)) << c.text;
+    EXPECT_EQ(UndoLabel(), "Undo") << c.text;
+    EXPECT_EQ(Selection(), (RowList{3})) << c.text;
+  }
+}
+
+// Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V in the dialogs' fields and lists stay
+// there: the frame's menu keys do not reach the rows.
+TEST_F(BankTest, EditKeysInTheDialogsStayInTheirFields) {
+  A::TakeRows(*frame, EightButtons());
+  Pump(100);
+  ClickCell(4);
+  wxString note_after;
+  wxTEST_DIALOG(Menu("Simulate Key"), ExpectDialog<DialogSimulateKey>([&](DialogSimulateKey* d) {
+                  wxTextCtrl* note = A::NoteField(*d);
+                  return ShowOnScreen(d, note, [&] {
+                    EXPECT_TRUE(PumpUntil([note] { return wxWindow::FindFocus() == note; }));
+                    Key('a', wxMOD_CONTROL);  // all of the field's text
+                    Key('x', wxMOD_CONTROL);  // out of the field, onto the clipboard
+                    Pump(kPauseMs);
+                    Key('v', wxMOD_CONTROL);
+                    Key('v', wxMOD_CONTROL);
+                    Pump(kPauseMs);
+                    note_after = note->GetValue();
+                    Key(WXK_ESCAPE);
+                  });
+                }));
+  EXPECT_EQ(note_after, "11");  // the field's own text, cut and pasted twice
+  ChooserSeen chooser;
+  wxTEST_DIALOG(Open(WXK_RETURN),
+                ChooserOnScreen(chooser, [&](DialogActions*) {
+                  Pump(kPauseMs);
+                  Key('a', wxMOD_CONTROL);
+                  Key('c', wxMOD_CONTROL);
+                  Key('v', wxMOD_CONTROL);
+                  Key('x', wxMOD_CONTROL);
+                  Pump(kPauseMs);
+                  Key(WXK_ESCAPE);
+                }));
+  EXPECT_EQ(Actions(), Names(8, "BUTTON_DBO"));
+  EXPECT_EQ(Selection(), (RowList{4}));
+  EXPECT_FALSE(A::IsModified(*frame));
+  EXPECT_EQ(TextOnClipboard(), "1");
+}
+
+// ---- Rows never bound ----------------------------------------------------------------
+
+// The question played with real keys: Escape, Enter and Alt+S answer
+// "Select them", Alt+A "Save anyway".
+struct UnboundKeyCase {
+  const char* name;
+  int key;
+  int modifiers;
+  bool saves;
+};
+
+class UnboundKeysTest : public BankTest, public ::testing::WithParamInterface<UnboundKeyCase> {};
+
+ExpectDialog<UnboundRowsDialog> UnboundOnScreen(const UnboundKeyCase& c, wxUIActionSimulator& sim,
+                                                wxString& text) {
+  return ExpectDialog<UnboundRowsDialog>([&c, &sim, &text](UnboundRowsDialog* d) {
+    text = A::Text(*d)->GetLabel();
+    text.Replace("\n", " ");  // as read, whatever lines it was wrapped into
+    const int ended = ShowOnScreen(d, A::SelectButton(*d), [&] {
+      Pump(kPauseMs);
+      // Centred over the main window.
+      const wxRect shown = d->GetScreenRect();
+      const wxRect main = d->GetParent()->GetScreenRect();
+      EXPECT_LE(std::abs(shown.GetX() + shown.GetWidth() / 2 - (main.GetX() + main.GetWidth() / 2)), 2);
+      EXPECT_LE(std::abs(shown.GetY() + shown.GetHeight() / 2 - (main.GetY() + main.GetHeight() / 2)), 2);
+      sim.Char(c.key, c.modifiers);
+    });
+    return ended;
+  });
+}
+
+// Ctrl+S with three buttons and two faders learned: "Select them" saves
+// nothing, asks for no file and selects those rows; "Save anyway" goes on
+// to the file prompt and counts them as bound.
+TEST_P(UnboundKeysTest, CtrlSAsksFirst) {
+  const UnboundKeyCase& c = GetParam();
+  A::TakeRows(*frame, EightButtons());
+  for (int32_t note = 20; note < 23; ++note) A::ApplyControl(*frame, 1, note, MessageMode::PressNote);
+  for (int32_t note = 7; note < 9; ++note) A::ApplyControl(*frame, 2, note, MessageMode::Fader);
+  Pump(100);
+  ClickCell(0);
+  wxString text;
+  const wxString path = dir.File("show.vtmidi");
+  if (c.saves) {
+    wxTEST_DIALOG(Open('s', wxMOD_CONTROL), UnboundOnScreen(c, sim, text), ExpectFile(path));
+    EXPECT_TRUE(wxFileExists(path)) << c.name;
+    EXPECT_TRUE(A::Session(*frame).UnboundRows().empty()) << c.name;
+    EXPECT_EQ(Cell(8, 2), "BUTTON_DBO");
+    Open('s', wxMOD_CONTROL);  // asks nothing more: any dialog fails the test
+  } else {
+    wxTEST_DIALOG(Open('s', wxMOD_CONTROL), UnboundOnScreen(c, sim, text));
+    EXPECT_FALSE(wxFileExists(path)) << c.name;
+    EXPECT_EQ(Selection(), (RowList{8, 9, 10, 11, 12})) << c.name;
+    EXPECT_EQ(GridSelection(), Selection()) << c.name;
+    EXPECT_EQ(SelectionStatus(), "5 rows selected") << c.name;
+    EXPECT_TRUE(A::IsModified(*frame)) << c.name;
+  }
+  EXPECT_NE(text.Find("2 faders on FADER_MASTER, 3 buttons on BUTTON_DBO"), wxNOT_FOUND) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeysTest,
+                         ::testing::Values(UnboundKeyCase{"Escape", WXK_ESCAPE, wxMOD_NONE, false},
+                                           UnboundKeyCase{"Enter", WXK_RETURN, wxMOD_NONE, false},
+                                           UnboundKeyCase{"AltS", 's', wxMOD_ALT, false},
+                                           UnboundKeyCase{"AltA", 'a', wxMOD_ALT, true}),
+                         [](const ::testing::TestParamInfo<UnboundKeyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Exit with learned rows never bound: "Yes" to saving, then "Select them"
+// calls the exit off, the rows selected for a bank.
+TEST_F(BankTest, SelectThemCallsTheExitOff) {
+  for (int32_t note = 1; note <= 4; ++note) A::ApplyControl(*frame, 0, note, MessageMode::PressNote);
+  wxTEST_DIALOG(Open('q', wxMOD_CONTROL),
+                ExpectMessage("Unsaved changes",
+                              "The mapping table has changes that are not saved. Save them first?",
+                              wxID_YES),
+                ExpectUnbound("4 buttons on BUTTON_DBO", UnboundRowsDialog::kSelectThem));
+  Pump(kPauseMs);
+  ASSERT_NE(wxTopLevelWindows.Find(frame), nullptr);
+  EXPECT_EQ(Selection(), (RowList{0, 1, 2, 3}));
+  EXPECT_EQ(GridSelection(), Selection());
+  // "New" too.
+  wxTEST_DIALOG(Open('n', wxMOD_CONTROL),
+                ExpectMessage("Unsaved changes",
+                              "The mapping table has changes that are not saved. Save them first?",
+                              wxID_YES),
+                ExpectUnbound("4 buttons on BUTTON_DBO", UnboundRowsDialog::kSelectThem));
+  EXPECT_EQ(Rows(), 4);
+}
+
+// "Select Unbound Rows" selects what was learned and never bound; a bank
+// binds them; the grid shows their action muted until then, and says so
+// in their tooltip.
+TEST_F(BankTest, SelectUnboundRowsAndBindThemAsABank) {
+  A::TakeRows(*frame, EightButtons());
+  for (int32_t note = 7; note < 10; ++note) A::ApplyControl(*frame, 2, note, MessageMode::Fader);
+  Pump(100);
+  wxGrid* grid = A::Grid(*frame);
+  EXPECT_EQ(grid->GetCellFont(8, 2).GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_NE(grid->GetCellTextColour(8, 2), grid->GetCellTextColour(0, 2));
+  EXPECT_EQ(grid->GetCellFont(8, 1).GetStyle(), grid->GetCellFont(0, 1).GetStyle());
+  EXPECT_NE(grid->GetCellFont(0, 2).GetStyle(), wxFONTSTYLE_ITALIC);
+  frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Select Unbound Rows"));
+  EXPECT_EQ(Selection(), (RowList{8, 9, 10}));
+  EXPECT_EQ(GridSelection(), Selection());
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), ChooserPicks("FADER_PLAYBACK_1"));
+  EXPECT_EQ(Cell(10, 2), "FADER_PLAYBACK_3");
+  EXPECT_NE(grid->GetCellFont(8, 2).GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_EQ(grid->GetCellTextColour(8, 2), grid->GetCellTextColour(0, 2));
+  EXPECT_TRUE(A::Session(*frame).UnboundRows().empty());
+  Open('z', wxMOD_CONTROL);
+  EXPECT_EQ(grid->GetCellFont(8, 2).GetStyle(), wxFONTSTYLE_ITALIC);
+}
+
+// The walk-through the README counts: 34 rows of an 8-fader controller
+// bound with banks, and the 17 controls left deleted, in 67 key presses and
+// clicks.
+TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
+  MappingTable rows;
+  const auto learned = [&rows](int32_t first, int32_t last, bool fader) {
+    for (int32_t cc = first; cc <= last; ++cc) {
+      AddRow(rows, 0, cc, fader ? MessageMode::Fader : MessageMode::ChangeNote,
+             fader ? ControlKind::Fader : ControlKind::Button, fader ? "FADER_MASTER" : "BUTTON_DBO");
+    }
+  };
+  learned(0, 7, true);     // faders, rows 0-7
+  learned(16, 23, true);   // knobs, rows 8-15
+  learned(32, 39, false);  // first row of buttons, 16-23
+  learned(41, 46, false);  // play, stop, rewind, forward, record, cycle: 24-29
+  learned(48, 55, false);  // second row, 30-37
+  learned(58, 62, false);  // track and marker buttons, 38-42
+  learned(64, 71, false);  // third row, 43-50
+  for (int i = 0; i < rows.UsedCount(); ++i) rows[i].bound = false;
+  ASSERT_EQ(rows.UsedCount(), 51);
+  A::TakeRows(*frame, rows);
+  // A tall window, all of it on the screen.
+  frame->SetSize(wxSize(812, 1000));
+  frame->Centre();
+  Pump(200);
+
+  int inputs = 0;
+  const auto click = [&](int row, bool shift = false) {
+    A::Grid(*frame)->MakeCellVisible(row, 0);  // a scroll where the window is not tall enough
+    Pump(50);
+    if (shift) sim.KeyDown(WXK_SHIFT);
+    ClickCell(row);
+    if (shift) sim.KeyUp(WXK_SHIFT);
+    Pump(50);
+    ++inputs;
+  };
+  // Enter opens the chooser; keys plays the user's keys in it, counted.
+  const auto choose = [&](const std::function<void()>& keys) {
+    ChooserSeen seen;
+    ++inputs;
+    wxTEST_DIALOG(Open(WXK_RETURN), ChooserOnScreen(seen, [&](DialogActions*) {
+                    Pump(kPauseMs);
+                    keys();
+                  }));
+    EXPECT_EQ(seen.ended, wxID_OK);
+  };
+  const auto key = [&](int code) {
+    Key(code);
+    ++inputs;
+  };
+  const auto type = [&](const char* text) {
+    sim.Text(text);
+    inputs += static_cast<int>(std::strlen(text));
+  };
+
+  click(7);  // fader 8 to FADER_MASTER: Up chooses it
+  choose([&] { key(WXK_UP); key(WXK_RETURN); });
+  click(0, true);  // faders 1 to 7 from FADER_MASTER: Down chooses the first playback
+  choose([&] { key(WXK_DOWN); key(WXK_RETURN); });
+  EXPECT_EQ(HeardStatus(), "FADER_PLAYBACK ends at 7: 1 row kept its action");
+  EXPECT_EQ(inputs, 8);
+  const struct {
+    int first, last;
+    const char* name;
+  } banks[] = {{16, 23, "select 1"}, {24, 24, "gomaster"}, {25, 25, "pausemaster"},
+               {30, 37, "flash 1"}, {43, 50, "go 1"}};
+  for (const auto& bank : banks) {
+    click(bank.first);
+    if (bank.last != bank.first) click(bank.last, true);
+    choose([&] { type(bank.name); key(WXK_RETURN); });
+  }
+  EXPECT_EQ(inputs, 64);
+  // "Edit", "Select Unbound Rows", Delete.
+  frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Select Unbound Rows"));
+  inputs += 2;
+  EXPECT_EQ(Selection().size(), 17u);
+  Open(WXK_DELETE);
+  ++inputs;
+
+  EXPECT_EQ(inputs, 67);
+  Names expected;
+  for (int n = 1; n <= 7; ++n) expected.push_back(wxString::Format("FADER_PLAYBACK_%d", n));
+  expected.push_back("FADER_MASTER");
+  for (int n = 1; n <= 8; ++n) expected.push_back(wxString::Format("BUTTON_SELECT %d", n));
+  expected.push_back("BUTTON_GOMASTER");
+  expected.push_back("BUTTON_PAUSEMASTER");
+  for (int n = 1; n <= 8; ++n) expected.push_back(wxString::Format("BUTTON_FLASH %d", n));
+  for (int n = 1; n <= 8; ++n) expected.push_back(wxString::Format("BUTTON_GO %d", n));
+  EXPECT_EQ(Actions(), expected);
+  EXPECT_TRUE(A::Session(*frame).UnboundRows().empty());
+  EXPECT_EQ(UndoLabel(), "Undo Delete 17 rows");
+}
+
+// ---- Menus and learning in series -------------------------------------------------------
+
+TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
+  struct Entry {
+    const char* label;  // "" for a separator
+    int flags;
+    int key;
+  };
+  const Entry edit[] = {{"Undo", wxACCEL_CTRL, 'Z'},     {"Redo", wxACCEL_CTRL, 'Y'},
+                        {"", 0, 0},                       {"Cut", wxACCEL_CTRL, 'X'},
+                        {"Copy", wxACCEL_CTRL, 'C'},      {"Paste", wxACCEL_CTRL, 'V'},
+                        {"", 0, 0},                       {"Select All", wxACCEL_CTRL, 'A'},
+                        {"Select Unbound Rows", 0, 0}};
+  wxMenu* menu = A::EditMenu(*frame);
+  ASSERT_EQ(menu->GetMenuItemCount(), std::size(edit));
+  for (size_t i = 0; i < std::size(edit); ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (*edit[i].label == '\0') {
+      EXPECT_TRUE(item->IsSeparator()) << i;
+      continue;
+    }
+    EXPECT_EQ(item->GetItemLabelText(), edit[i].label) << i;
+    std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+    if (edit[i].key == 0) {
+      EXPECT_EQ(accel, nullptr) << edit[i].label;
+      continue;
+    }
+    ASSERT_NE(accel, nullptr) << edit[i].label;
+    EXPECT_EQ(accel->GetFlags(), edit[i].flags) << edit[i].label;
+    EXPECT_EQ(accel->GetKeyCode(), edit[i].key) << edit[i].label;
+  }
+  wxMenuBar* bar = frame->GetMenuBar();
+  EXPECT_EQ(bar->GetMenuLabelText(2), "Controller");
+  wxMenu* controller = A::ControllerMenu(*frame);
+  ASSERT_EQ(controller->GetMenuItemCount(), 1u);
+  wxMenuItem* series = controller->FindItemByPosition(0);
+  EXPECT_EQ(series->GetItemLabelText(), "Learn in Series");
+  EXPECT_TRUE(series->IsCheckable());
+  EXPECT_FALSE(series->IsChecked());
+  std::unique_ptr<wxAcceleratorEntry> accel(series->GetAccel());
+  ASSERT_NE(accel, nullptr);
+  EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
+  EXPECT_EQ(accel->GetKeyCode(), 'L');
+  // Nothing selected: nothing to cut or copy.
+  EXPECT_FALSE(menu->FindItemByPosition(3)->IsEnabled());
+  EXPECT_FALSE(menu->FindItemByPosition(4)->IsEnabled());
+}
+
+// Ctrl+L switches learning in series on and off; the third field says what
+// comes next, and a control entered with "Simulate Key" takes it.
+TEST_F(BankTest, CtrlLLearnsInSeriesAlsoWhatSimulateKeyEnters) {
+  A::TakeRows(*frame, EightButtons());
+  Pump(100);
+  ClickCell(0);
+  wxTEST_DIALOG(Open(WXK_RETURN), ChooserPicks("BUTTON_FLASH 1"));
+  Press('l', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_TRUE(A::Session(*frame).LearnInSeries());
+  EXPECT_TRUE(A::ControllerMenu(*frame)->FindItemByPosition(0)->IsChecked());
+  EXPECT_EQ(SelectionStatus(), "Series: BUTTON_FLASH 2 next");
+  wxTEST_DIALOG(Menu("Simulate Key"), ExpectDialog<DialogSimulateKey>([](DialogSimulateKey* d) {
+                  A::ChannelField(*d)->ChangeValue("0");
+                  A::NoteField(*d)->ChangeValue("60");
+                  return wxID_OK;
+                }));
+  const int row = A::Table(*frame).FindSlot(0, 60, MessageMode::PressNote);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Cell(row, 2), "BUTTON_FLASH 2");
+  EXPECT_NE(A::Grid(*frame)->GetCellFont(row, 2).GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_EQ(SelectionStatus(), "Series: BUTTON_FLASH 3 next");
+  Press('l', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_FALSE(A::Session(*frame).LearnInSeries());
+  EXPECT_FALSE(A::ControllerMenu(*frame)->FindItemByPosition(0)->IsChecked());
+  EXPECT_EQ(SelectionStatus(), "");
 }
 
 }  // namespace

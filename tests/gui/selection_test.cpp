@@ -92,4 +92,34 @@ TEST_F(SelectionDrawingTest, SelectedRowReadsWithAndWithoutFocus) {
   }
 }
 
+// The action of a row never bound is drawn muted, on the row's own
+// background, and still reads, selected or not, under every theme.
+TEST_F(SelectionDrawingTest, ActionOfARowNeverBoundIsMutedAndReads) {
+  MappingTable rows;
+  AddRow(rows, 0, 1, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
+  AddRow(rows, 0, 2, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
+  AddRow(rows, 0, 3, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER");
+  AddRow(rows, 0, 4, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER");
+  rows[1].bound = false;
+  rows[3].bound = false;
+  A::TakeRows(*frame, rows);
+  Pump(50);
+  const wxImage drawing = Draw();
+  for (const int bound_row : {0, 2}) {
+    const DrawnCell bound = LookAt(drawing, Cell(bound_row, 2));
+    const DrawnCell unbound = LookAt(drawing, Cell(bound_row + 1, 2));
+    EXPECT_EQ(unbound.background, bound.background) << bound_row;
+    EXPECT_GE(unbound.text_contrast, kReadableContrast) << bound_row;
+    EXPECT_LT(unbound.text_contrast, bound.text_contrast - 1) << bound_row << ": muted";
+    // The other columns are drawn as any row's.
+    EXPECT_NEAR(LookAt(drawing, Cell(bound_row + 1, 1)).text_contrast,
+                LookAt(drawing, Cell(bound_row, 1)).text_contrast, 0.5)
+        << bound_row;
+  }
+  A::SelectSlot(*frame, 1);
+  A::Grid(*frame)->SetFocus();
+  Pump(50);
+  EXPECT_GE(LookAt(Draw(), Cell(1, 2)).text_contrast, kReadableContrast);
+}
+
 }  // namespace

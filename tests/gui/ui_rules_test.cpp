@@ -445,3 +445,62 @@ TEST(SelectionColours, ReadOnEveryThemesSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Rows never bound ----------------------------------------------------------------
+
+TEST(SlotView, TooltipAndNoteNameSayWhatARowIs) {
+  struct Case {
+    bool bound;
+    const char* name;
+    const char* tooltip;
+    const char* note_name;
+  };
+  for (const Case& c : {Case{true, "", "1/07: fader", "-1/G"},
+                        Case{false, "", "1/07: fader, not bound yet", "-1/G"},
+                        Case{true, "Slider 1", "Slider 1\n1/07: fader", "-1/G (Slider 1)"},
+                        Case{false, "Slider 1", "Slider 1\n1/07: fader, not bound yet", "-1/G (Slider 1)"}}) {
+    MappingSlot slot;
+    slot.channel = 1;
+    slot.note = 7;
+    slot.mode = MessageMode::Fader;
+    slot.kind = ControlKind::Fader;
+    slot.bound = c.bound;
+    slot.name = c.name;
+    EXPECT_EQ(SlotTooltip(slot), c.tooltip);
+    EXPECT_EQ(SlotNoteName(slot), c.note_name);
+  }
+}
+
+// The muted text of a row never bound reads on every row's background,
+// whatever grey the theme gives text that is not in use; a grey that reads
+// already is kept, one too light is darkened no further than it must be.
+TEST(ReadableMutedText, ReadsOnEveryRowAndStaysMuted) {
+  const TextColour themes[] = {
+      {0x92, 0x95, 0x95},  // the default theme's grey: too light on white
+      {0x91, 0x91, 0x90},  // a dark theme's grey
+      {0xFF, 0xFF, 0xFF},  // white: a dark high-contrast theme
+      {0x00, 0x00, 0x00},  // black: a light high-contrast theme
+      {0x55, 0x55, 0x55},  // a grey that reads
+  };
+  for (const int32_t kind : {ControlKind::Button, ControlKind::Fader, ControlKind::Encoder, 7}) {
+    const KindStyle style = SlotKindStyle(kind);
+    const double background = RelativeLuminance(style.red, style.green, style.blue);
+    for (const TextColour& theme : themes) {
+      const TextColour muted = ReadableMutedText(theme, {style.red, style.green, style.blue});
+      const double contrast =
+          ContrastRatio(RelativeLuminance(muted.red, muted.green, muted.blue), background);
+      EXPECT_GE(contrast, kReadableContrast) << style.text << " " << int(theme.red);
+      if (ContrastRatio(RelativeLuminance(theme.red, theme.green, theme.blue), background) >=
+          kReadableContrast) {
+        EXPECT_TRUE(muted.red == theme.red && muted.green == theme.green && muted.blue == theme.blue)
+            << style.text << " " << int(theme.red);
+      } else {
+        EXPECT_LT(contrast, 6.0) << style.text << " " << int(theme.red);
+      }
+    }
+  }
+}
+
+}  // namespace

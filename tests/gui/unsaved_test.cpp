@@ -23,6 +23,10 @@ ExpectMessage UnsavedQuestion(noteloomFrame* frame, int id) {
   });
 }
 
+// The "Rows not bound" question about the one button entered, answered
+// "Save anyway": the tests below enter rows and never bind them.
+ExpectUnbound SaveAnyway() { return ExpectUnbound("1 button on BUTTON_DBO", UnboundRowsDialog::kSaveAnyway); }
+
 // A file of rows buttons, channel by channel, notes 0 to 127.
 std::string ButtonsFile(int rows) {
   std::string text =
@@ -56,7 +60,7 @@ TEST_F(UnsavedTest, RowsAddedDeletedOrGivenAnotherActionAreChanges) {
   EnterRow(60);
   EXPECT_TRUE(A::IsModified(*frame));
   const wxString path = dir.File("show.vtmidi");
-  wxTEST_DIALOG(Menu("Save"), ExpectFile(path));
+  wxTEST_DIALOG(Menu("Save"), SaveAnyway(), ExpectFile(path));
   EXPECT_FALSE(A::IsModified(*frame));
 
   // The action the row already has: no change.
@@ -81,7 +85,7 @@ TEST_F(UnsavedTest, RowsAddedDeletedOrGivenAnotherActionAreChanges) {
 
   EnterRow(61);
   A::SelectSlot(*frame, 1);
-  Menu("Save");
+  wxTEST_DIALOG(Menu("Save"), SaveAnyway());
   Click(A::DeleteButton(*frame));
   EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
   EXPECT_TRUE(A::IsModified(*frame));
@@ -158,9 +162,9 @@ TEST_F(UnsavedTest, CloseThatCannotBeRefusedAsksNothing) {
 
 TEST_F(UnsavedTest, YesWithAFileSavesToItAndGoesOn) {
   const wxString path = dir.File("show.vtmidi");
-  wxTEST_DIALOG({ EnterRow(60); Menu("Save"); }, ExpectFile(path));
+  wxTEST_DIALOG({ EnterRow(60); Menu("Save"); }, SaveAnyway(), ExpectFile(path));
   EnterRow(61);
-  wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES));
+  wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES), SaveAnyway());
   Pump();
   EXPECT_FALSE(Alive());
   MappingTable back;
@@ -173,14 +177,14 @@ TEST_F(UnsavedTest, YesWithAFileSavesToItAndGoesOn) {
 TEST_F(UnsavedTest, YesWithoutAFileSavesAsAndGoesOn) {
   EnterRow();
   const wxString path = dir.File("new.vtmidi");
-  wxTEST_DIALOG(Menu("New"), UnsavedQuestion(frame, wxID_YES), ExpectFile(path));
+  wxTEST_DIALOG(Menu("New"), UnsavedQuestion(frame, wxID_YES), SaveAnyway(), ExpectFile(path));
   EXPECT_TRUE(wxFileExists(path));
   EXPECT_EQ(Rows(), 0);
   EXPECT_EQ(A::CurrentFile(*frame), "");
 
   // A cancelled "Save as" stops the command.
   EnterRow();
-  wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES),
+  wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES), SaveAnyway(),
                 ExpectFile(wxEmptyString, wxID_CANCEL));
   Pump();
   ASSERT_TRUE(Alive());
@@ -190,7 +194,7 @@ TEST_F(UnsavedTest, YesWithoutAFileSavesAsAndGoesOn) {
 TEST_F(UnsavedTest, YesWhoseSaveFailsKeepsWindowAndTable) {
   EnterRow();
   const wxString target = dir.File("missing/show.vtmidi");
-  wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES), ExpectFile(target),
+  wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES), SaveAnyway(), ExpectFile(target),
                 ExpectMessage("Error writing the file",
                               "The filename is not a valid one, or there are some problems "
                               "accessing the hard disk.",

@@ -166,6 +166,19 @@ class ExpectPortError : public wxExpectModalBase<wxMessageDialog, ExpectPortErro
   wxString port_;
 };
 
+// "Rows not bound" before saving rows learned and never bound, answered
+// "Save anyway": it names faders on FADER_MASTER, then buttons on
+// BUTTON_DBO.
+ExpectUnbound SaveAnyway(std::size_t faders, std::size_t buttons) {
+  const auto count = [](std::size_t n, const char* one, const char* action) {
+    return wxString::Format("%zu %s%s on %s", n, one, n == 1 ? "" : "s", action);
+  };
+  wxString counts;
+  if (faders > 0) counts = count(faders, "fader", "FADER_MASTER");
+  if (buttons > 0) counts += (counts.empty() ? "" : ", ") + count(buttons, "button", "BUTTON_DBO");
+  return ExpectUnbound(counts, UnboundRowsDialog::kSaveAnyway);
+}
+
 // The real window with the controllers that PlugControllers() made before
 // it opened; set up once the window's first activation has filled the port
 // choice.
@@ -490,7 +503,8 @@ TEST_F(MidiFrameTest, EveryControlPlayedAtAPersonsPaceBecomesARowAndIsSaved) {
   EXPECT_EQ(M::DroppedMessages(*frame), 0u);
 
   const wxString path = dir.File("session.vtmidi");
-  wxTEST_DIALOG(Menu("Save as"), ExpectFile(path));
+  // Learned and never bound: asked about first.
+  wxTEST_DIALOG(Menu("Save as"), SaveAnyway(1, 6), ExpectFile(path));
   const std::string saved = ReadAll(path);
   EXPECT_EQ(Count(saved, "<BUTTON "), 6u) << saved;
   EXPECT_EQ(Count(saved, "<FADER "), 1u) << saved;
@@ -498,6 +512,60 @@ TEST_F(MidiFrameTest, EveryControlPlayedAtAPersonsPaceBecomesARowAndIsSaved) {
                        "mode_value=\"True\""),
             std::string::npos)
       << saved;
+}
+
+// Learning in series at a person's pace: the first button bound by hand to
+// BUTTON_FLASH 1, "Learn in Series" on, then seven more buttons tapped one
+// after another, with the first one tapped again and a fader moved in
+// between. The seven take BUTTON_FLASH 2 to 8; the known button moves the
+// series on by nothing; the fader, of a kind with nothing bound yet, keeps
+// FADER_MASTER and is asked about before the save.
+TEST_F(MidiFrameTest, LearningInSeriesBindsButtonsPlayedOneAfterAnother) {
+  ASSERT_TRUE(Perform(Tap(0, 36, 60)));
+  ASSERT_EQ(A::SelectedRow(*frame), 0);
+  wxTEST_DIALOG(Click(A::SetActionButton(*frame)), ExpectDialog<DialogActions>([](DialogActions* d) {
+                  d->InitDialog();
+                  wxListBox* list = A::ActionList(*d);
+                  const int index = list->FindString("BUTTON_FLASH 1", /*caseSensitive=*/true);
+                  list->SetSelection(index);
+                  wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+                  event.SetInt(index);
+                  list->GetEventHandler()->ProcessEvent(event);
+                  return wxID_OK;
+                }));
+  ASSERT_EQ(A::Table(*frame)[0].action, "BUTTON_FLASH 1");
+  frame->ProcessCommand(A::ControllerMenu(*frame)->FindItem("Learn in Series"));
+  ASSERT_TRUE(A::Session(*frame).LearnInSeries());
+
+  ASSERT_TRUE(Perform(Join({
+      Tap(0, 37, 80, 250), Tap(0, 38, 70, 300), Tap(0, 39, 90, 200),
+      Tap(0, 36, 60, 350),                          // the first button again
+      Tap(0, 40, 80, 250),
+      Sweep(0xB1, 7, 20, 90, 8, 6),                 // a fader, 60 ms
+      Tap(0, 41, 100, 150), Tap(0, 42, 60, 280), Tap(0, 43, 75),
+  })));
+  const MappingTable& table = A::Table(*frame);
+  ASSERT_EQ(table.UsedCount(), 9);
+  for (int32_t note = 36; note <= 43; ++note) {
+    const int row = table.FindSlot(0, note, MessageMode::PressNote);
+    ASSERT_GE(row, 0) << note;
+    EXPECT_EQ(table[row].action, wxString::Format("BUTTON_FLASH %d", note - 35)) << note;
+    EXPECT_TRUE(table[row].bound) << note;
+    EXPECT_EQ(Cell(row, 2), table[row].action) << note;
+  }
+  const int fader = table.FindSlot(1, 7, MessageMode::Fader);
+  ASSERT_GE(fader, 0);
+  EXPECT_EQ(table[fader].action, "FADER_MASTER");
+  EXPECT_FALSE(table[fader].bound);
+  EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(2), "Series: BUTTON_FLASH 9 next");
+  EXPECT_EQ(M::DroppedMessages(*frame), 0u);
+
+  const wxString path = dir.File("series.vtmidi");
+  wxTEST_DIALOG(Menu("Save as"), SaveAnyway(1, 0), ExpectFile(path));
+  const std::string saved = ReadAll(path);
+  for (int n = 1; n <= 8; ++n) {
+    EXPECT_EQ(Count(saved, "action=\"BUTTON_FLASH " + std::to_string(n) + "\""), 1u) << n << saved;
+  }
 }
 
 TEST_F(MidiFrameTest, MovingTheFaderAgainSelectsItsRowAndAddsNothing) {
@@ -610,10 +678,11 @@ TEST_P(HandsTest, OneRowPerControlSavedThroughTheMenu) {
   EXPECT_EQ(M::DroppedMessages(*frame), 0u);
 
   const wxString path = dir.File("hands.vtmidi");
-  wxTEST_DIALOG(Menu("Save as"), ExpectFile(path));
-  const std::string saved = ReadAll(path);
   std::size_t faders = 0;
   for (const RowKey& row : c.rows) faders += row.mode == MessageMode::Fader ? 1 : 0;
+  // Learned and never bound: asked about first.
+  wxTEST_DIALOG(Menu("Save as"), SaveAnyway(faders, c.rows.size() - faders), ExpectFile(path));
+  const std::string saved = ReadAll(path);
   EXPECT_EQ(Count(saved, "<FADER "), faders) << saved;
   EXPECT_EQ(Count(saved, "<BUTTON "), c.rows.size() - faders) << saved;
 }
