@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int32_t kNoteOn = 9;
-constexpr int32_t kControlChange = 11;
-
 // Which row keys are there: one bit for each channel, note and mode a
 // control can give.
 class RowKeys {

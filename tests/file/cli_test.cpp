@@ -404,7 +404,7 @@ TEST(CliImport, EveryShippedProfile) {
     if (has_channels) {
       EXPECT_EQ(without.status, 0) << without.err;
       EXPECT_EQ(without.err, "");
-      EXPECT_EQ(ReadBytes(out + "2.vtmidi"), ReadBytes(out + ".vtmidi"));
+      EXPECT_EQ(ReadAll(out + "2.vtmidi"), ReadAll(out + ".vtmidi"));
     } else {
       EXPECT_EQ(without.status, 2);
       EXPECT_EQ(without.out, "");
@@ -453,7 +453,7 @@ TEST_P(CliImportRefusedTest, ExitsOneWithTheReasonAndWritesNothing) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, path + ": " + kImportErrorText + " (" + ProfileRefusalReason(read).ToStdString() + ")\n");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.vtmidi"});
-  EXPECT_EQ(ReadBytes(folder / "out.vtmidi"), "existing output\n");
+  EXPECT_EQ(ReadAll(folder / "out.vtmidi"), "existing output\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CliImportRefusedTest, ::testing::ValuesIn([] {

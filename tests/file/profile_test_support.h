@@ -76,14 +76,15 @@ inline PlainProfile ReadPlainProfile(const std::string& path) {
 
 // A row's key and where it came from.
 struct ExpectedRow {
-  int32_t channel, note, mode;
+  int32_t channel, note;
+  MessageMode mode;
   std::string name;
   bool operator==(const ExpectedRow& o) const {
     return std::tie(channel, note, mode, name) == std::tie(o.channel, o.note, o.mode, o.name);
   }
 };
 inline std::ostream& operator<<(std::ostream& out, const ExpectedRow& r) {
-  return out << r.channel << "/" << r.note << " mode " << r.mode << " \"" << r.name << "\"";
+  return out << r.channel << "/" << r.note << " " << DetectionModeName(r.mode).utf8_string() << " \"" << r.name << "\"";
 }
 
 struct ExpectedImport {
@@ -99,7 +100,7 @@ struct ExpectedImport {
 // button with a fader row, is that row. free: the rows the table has room
 // for. rows_there: keys already in the table.
 inline ExpectedImport ExpectImport(const PlainProfile& profile, int32_t channel, int free,
-                                   std::set<std::tuple<int32_t, int32_t, int32_t>> rows_there = {}) {
+                                   std::set<std::tuple<int32_t, int32_t, MessageMode>> rows_there = {}) {
   ExpectedImport expected;
   bool has_channels = false;
   for (const PlainControl& c : profile.controls) has_channels = has_channels || c.number >= 4096;
@@ -115,7 +116,7 @@ inline ExpectedImport ExpectImport(const PlainProfile& profile, int32_t channel,
     const int32_t ch = has_channels ? static_cast<int32_t>(c.number / 4096) : channel;
     const bool note = message >= 128;
     const int32_t number = static_cast<int32_t>(note ? message - 128 : message);
-    int32_t mode = note ? (button ? MessageMode::PressNote : MessageMode::ValueNote)
+    MessageMode mode = note ? (button ? MessageMode::PressNote : MessageMode::ValueNote)
                         : (button ? MessageMode::ChangeNote : MessageMode::Fader);
     if (!rows_there.count({ch, number, mode})) {
       if (note && rows_there.count({ch, number, MessageMode::PressNote})) {

@@ -484,7 +484,8 @@ TEST(ReadableMutedText, ReadsOnEveryRowAndStaysMuted) {
       {0x00, 0x00, 0x00},  // black: a light high-contrast theme
       {0x55, 0x55, 0x55},  // a grey that reads
   };
-  for (const int32_t kind : {ControlKind::Button, ControlKind::Fader, ControlKind::Encoder, 7}) {
+  for (const ControlKind kind : {ControlKind::Button, ControlKind::Fader, ControlKind::Encoder,
+                                static_cast<ControlKind>(7)}) {
     const KindStyle style = SlotKindStyle(kind);
     const double background = RelativeLuminance(style.red, style.green, style.blue);
     for (const TextColour& theme : themes) {

@@ -72,7 +72,9 @@ std::vector<Timed> Gesture(const ProfileControl& control, unsigned char channel,
 }
 
 struct Row {
-  int32_t channel, note, mode, kind;
+  int32_t channel, note;
+  MessageMode mode;
+  ControlKind kind;
   std::string action;
   bool operator<(const Row& o) const {
     return std::tie(channel, note, mode, kind, action) < std::tie(o.channel, o.note, o.mode, o.kind, o.action);
@@ -82,7 +84,7 @@ struct Row {
   }
 };
 void PrintTo(const Row& r, std::ostream* os) {
-  *os << r.channel << "/" << r.note << " mode " << r.mode << " kind " << r.kind << " " << r.action;
+  *os << r.channel << "/" << r.note << " " << DetectionModeName(r.mode) << " " << ControlKindName(r.kind) << " " << r.action;
 }
 
 std::vector<Row> RowsOf(const MappingTable& table) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -45,7 +46,7 @@ struct Key {
     return std::tie(channel, note, mode) == std::tie(o.channel, o.note, o.mode);
   }
 };
-void PrintTo(const Key& k, std::ostream* os) { *os << k.channel << "/" << k.note << " mode " << k.mode; }
+void PrintTo(const Key& k, std::ostream* os) { *os << k.channel << "/" << k.note << " " << DetectionModeName(k.mode); }
 
 std::vector<Key> Keys(const std::vector<ImportedRow>& rows) {
   std::vector<Key> keys;
@@ -85,7 +86,7 @@ struct TypeCase {
   unsigned number;
   const char* type;
   int32_t note;
-  int32_t mode;  // -1: left out
+  std::optional<MessageMode> mode;  // none: left out
 };
 
 class ControlTypeTest : public ::testing::TestWithParam<TypeCase> {};
@@ -95,7 +96,7 @@ TEST_P(ControlTypeTest, GivesTheRowPlayingItGives) {
   auto table = std::make_unique<MappingTable>();
   const ProfileImport plan = PlanProfileImport(Profile({{c.number, c.type, "It"}}), 6, *table);
   EXPECT_EQ(plan.refusal, "");
-  if (c.mode < 0) {
+  if (!c.mode) {
     EXPECT_EQ(Counts(plan), std::make_tuple(0, 0, 1, 0));
     EXPECT_TRUE(plan.rows.empty());
     return;
@@ -103,7 +104,7 @@ TEST_P(ControlTypeTest, GivesTheRowPlayingItGives) {
   EXPECT_EQ(Counts(plan), std::make_tuple(1, 0, 0, 0));
   ASSERT_EQ(plan.rows.size(), 1u);
   const MappingSlot& row = plan.rows[0].row;
-  EXPECT_EQ(Key({row.channel, row.note, row.mode}), Key({6, c.note, c.mode}));
+  EXPECT_EQ(Key({row.channel, row.note, row.mode}), Key({6, c.note, *c.mode}));
   EXPECT_TRUE(row.in_use);
   EXPECT_EQ(row.kind, c.mode == kFader ? ControlKind::Fader : ControlKind::Button);
   EXPECT_EQ(row.action, c.mode == kFader ? "FADER_MASTER" : "BUTTON_DBO");
@@ -125,13 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"next page on a control change", 104, "Next Page", 104, kChange},
                       TypeCase{"previous page on a note", 255, "Previous Page", 127, kPress},
                       TypeCase{"page set on a control change", 1, "Page Set", 1, kChange},
-                      TypeCase{"polyphonic pressure", 300, "Slider", 0, -1},
-                      TypeCase{"program change", 384, "Button", 0, -1},
-                      TypeCase{"channel pressure", 512, "Slider", 0, -1},
-                      TypeCase{"pitch bend", 513, "Slider", 0, -1},
-                      TypeCase{"clock", 531, "Button", 0, -1},
-                      TypeCase{"a type of no known name", 7, "Fader", 0, -1},
-                      TypeCase{"no type", 7, "", 0, -1}),
+                      TypeCase{"polyphonic pressure", 300, "Slider", 0, std::nullopt},
+                      TypeCase{"program change", 384, "Button", 0, std::nullopt},
+                      TypeCase{"channel pressure", 512, "Slider", 0, std::nullopt},
+                      TypeCase{"pitch bend", 513, "Slider", 0, std::nullopt},
+                      TypeCase{"clock", 531, "Button", 0, std::nullopt},
+                      TypeCase{"a type of no known name", 7, "Fader", 0, std::nullopt},
+                      TypeCase{"no type", 7, "", 0, std::nullopt}),
     CaseName<TypeCase>);
 
 // ---- The channel --------------------------------------------------------------------------
@@ -333,7 +334,7 @@ TEST(ProfileImportActions, AddedRowsTakeTheirPlacesWithTheirActions) {
   int n = 0;
   const ProfileImport plan = PlanProfileImport(
       Profile({{2 * 4096 + 7, "Slider", "A"}, {164, "Button", "B"}, {8, "Slider", "there"}}), 0,
-      *table, [&](int32_t kind) {
+      *table, [&](ControlKind kind) {
         return kind == ControlKind::Fader ? wxString("FADER_PLAYBACK_3") : wxString::Format("BUTTON_FLASH %d", ++n);
       });
   ASSERT_EQ(AddImportedRows(plan.rows, *table), 2);
@@ -364,7 +365,7 @@ TEST(ProfileImportActions, AddingAtOnceIsAddingOneByOne) {
       MappingSlot slot;
       slot.channel = next(3);
       slot.note = next(10);
-      slot.mode = next(6);
+      slot.mode = static_cast<MessageMode>(next(6));
       slot.action = wxString::Format("OLD %d", i);
       // After the rows of equal keys, as a loaded file's duplicates stand.
       int index = 0;
