@@ -143,6 +143,11 @@ void noteloomFrame::OnLearnInSeries(wxCommandEvent& event) {
   session.SetLearnInSeries(event.IsChecked());
   event.Skip();
 }
+void noteloomFrame::OnImportProfile(wxCommandEvent& event) {
+  session.ImportProfile();
+  FocusGrid();
+  event.Skip();
+}
 
 void noteloomFrame::OnOpenRecent(wxCommandEvent& event) {
   session.OpenRecent(event.GetId() - RecentFileId(0));

@@ -71,6 +71,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnSelectAll(wxCommandEvent& event) override;
   void OnSelectUnbound(wxCommandEvent& event) override;
   void OnLearnInSeries(wxCommandEvent& event) override;
+  void OnImportProfile(wxCommandEvent& event) override;
 
  private:
   friend struct GuiTestAccess;

@@ -2,8 +2,8 @@
 
 #include "session/profile_import.h"
 #include "session/texts.h"
+#include "ui/prompts.h"
 
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 DialogMidiChannel::DialogMidiChannel(wxWindow* parent)
@@ -27,7 +27,6 @@ DialogMidiChannel::DialogMidiChannel(wxWindow* parent)
   buttons->Add(cancel_button_, 0, wxALL, 5);
   sizer->Add(buttons, 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(sizer);
-  Centre(wxBOTH);
   field_->SetFocus();
   field_->SelectAll();
   ok_button_->Bind(wxEVT_BUTTON, &DialogMidiChannel::OnOk, this);
@@ -44,19 +43,12 @@ void DialogMidiChannel::OnOk(wxCommandEvent& event) {
     event.Skip();  // the dialog ends
     return;
   }
-  // As every box of a value out of range, without a parent window.
-  wxMessageBox(kMidiChannelRangeText, kRangeErrorCaption, wxOK | wxICON_INFORMATION, nullptr);
+  // The box of every value out of range, over this dialog.
+  ShowNoticeBox(this, Notice{Notice::Error, kRangeErrorCaption, kMidiChannelRangeText, wxString()});
   // Once the key that pressed "Ok" is through: the text field's own
   // handling of Enter would undo the selection.
   CallAfter([this] {
     field_->SetFocus();
     field_->SelectAll();
   });
-}
-
-bool AskMidiChannelDialog(wxWindow* parent, int32_t& channel) {
-  DialogMidiChannel dialog(parent);
-  if (dialog.ShowModal() != wxID_OK || dialog.Channel() < 0) return false;
-  channel = dialog.Channel();
-  return true;
 }

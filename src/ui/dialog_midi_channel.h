@@ -35,6 +35,3 @@ class DialogMidiChannel : public wxDialog {
   wxButton* ok_button_;
   wxButton* cancel_button_;
 };
-
-// Asks; true, with the channel (0 to 15) in channel, when confirmed.
-bool AskMidiChannelDialog(wxWindow* parent, int32_t& channel);

@@ -1,10 +1,9 @@
 #include "ui/dialog_profiles.h"
 
 #include "session/profile_import.h"
+#include "ui/prompts.h"
 #include "ui/spacer_panel.h"
 
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/time.h>
 
@@ -41,7 +40,6 @@ DialogProfiles::DialogProfiles(wxWindow* parent, std::vector<ProfileEntry> entri
   buttons->Add(cancel_button_, 0, wxALL, 5);
   sizer->Add(buttons, 0, wxEXPAND, 5);
   SetSizerAndFit(sizer);
-  Centre(wxBOTH);
   list_->SetFocus();
 
   Bind(wxEVT_CHAR_HOOK, &DialogProfiles::OnCharHook, this);
@@ -196,25 +194,8 @@ void DialogProfiles::Confirm() {
 
 void DialogProfiles::OnOtherFile(wxCommandEvent&) {
   EndSearch();
-  // A file dialog of its own each time, as the window's own file prompts.
-  wxFileDialog dialog(this, kImportTitle, other_folder_, wxString(),
-                      "QLC+ input profiles (*.qxi)|*.qxi", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dialog.ShowModal() != wxID_OK) return;
-  wxString path = dialog.GetPath();
-  // Some toolkit back ends leave the full path empty when the answer was
-  // given programmatically; the folder and the name are there all the same.
-  if (path.empty() && !dialog.GetFilename().empty()) {
-    path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
-  }
-  if (path.empty()) return;
+  wxString path = other_folder_;
+  if (!AskProfileFileDialog(this, path) || path.empty()) return;
   other_path_ = path;
   Confirm();
-}
-
-bool AskProfileDialog(wxWindow* parent, const std::vector<ProfileEntry>& entries,
-                      const wxString& other_folder, wxString& path) {
-  DialogProfiles dialog(parent, entries, other_folder);
-  if (dialog.ShowModal() != wxID_OK || dialog.ChosenPath().empty()) return false;
-  path = dialog.ChosenPath();
-  return true;
 }

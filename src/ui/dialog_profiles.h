@@ -73,8 +73,3 @@ class DialogProfiles : public wxDialog {
   wxButton* ok_button_;
   wxButton* cancel_button_;
 };
-
-// Shows the chooser; true, with the profile's file in path, when the user
-// chose one.
-bool AskProfileDialog(wxWindow* parent, const std::vector<ProfileEntry>& entries,
-                      const wxString& other_folder, wxString& path);

@@ -66,10 +66,12 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   edit_menu->Append(kMenuSelectAll, "Select All\tCtrl+A");
   edit_menu->Append(kMenuSelectUnbound, "Select Unbound Rows");
   menu_bar->Append(edit_menu, "Edit");
-  // Controller: how what is learned is bound.
+  // Controller: how what is learned is bound, and a known controller's
+  // rows from its profile.
   controller_menu = new wxMenu();
   learn_in_series_item =
       controller_menu->AppendCheckItem(kMenuLearnInSeries, "Learn in Series\tCtrl+L");
+  controller_menu->Append(kMenuImportProfile, wxString::FromUTF8("Import Profile…\tCtrl+I"));
   menu_bar->Append(controller_menu, "Controller");
   SetMenuBar(menu_bar);
   wxAcceleratorEntry redo_keys[] = {{wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', kMenuRedo}};
@@ -339,6 +341,7 @@ void MainFrame::ConnectEvents() {
   Bind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Bind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
   Bind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
+  Bind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &MainFrame::OnGridLabelLeftClick, this);
@@ -369,6 +372,7 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Unbind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
   Unbind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
+  Unbind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Unbind(wxEVT_GRID_LABEL_LEFT_CLICK, &MainFrame::OnGridLabelLeftClick, this);

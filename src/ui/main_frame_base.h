@@ -62,6 +62,7 @@ class MainFrame : public wxFrame {
     kMenuSelectAll,
     kMenuSelectUnbound,
     kMenuLearnInSeries,
+    kMenuImportProfile,
   };
 
   // The status bar's fields.
@@ -149,6 +150,7 @@ class MainFrame : public wxFrame {
   virtual void OnSelectAll(wxCommandEvent& event) { event.Skip(); }
   virtual void OnSelectUnbound(wxCommandEvent& event) { event.Skip(); }
   virtual void OnLearnInSeries(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnImportProfile(wxCommandEvent& event) { event.Skip(); }
 
  private:
   // Event connections to the frame and its controls (the menu items go

@@ -1,8 +1,11 @@
 #include "ui/prompts.h"
 
 #include "session/key_entry.h"
+#include "session/profile_import.h"
 #include "ui/about_box.h"
 #include "ui/dialog_actions.h"
+#include "ui/dialog_midi_channel.h"
+#include "ui/dialog_profiles.h"
 #include "ui/dialog_simulate_key.h"
 #include "ui/unbound_rows_dialog.h"
 
@@ -166,6 +169,29 @@ bool AskFileToSaveDialog(wxWindow* parent, wxString& path) {
   wxFileDialog dialog(parent, "Save file as ...", path, wxEmptyString, kFileWildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
   return ChosenPath(dialog, path);
+}
+
+bool AskProfileDialog(wxWindow* parent, const std::vector<ProfileEntry>& entries,
+                      const wxString& other_folder, wxString& path) {
+  DialogProfiles dialog(parent, entries, other_folder);
+  Dress(dialog);
+  if (dialog.ShowModal() != wxID_OK || dialog.ChosenPath().empty()) return false;
+  path = dialog.ChosenPath();
+  return true;
+}
+
+bool AskProfileFileDialog(wxWindow* parent, wxString& path) {
+  wxFileDialog dialog(parent, kImportTitle, path, wxEmptyString, "QLC+ input profiles (*.qxi)|*.qxi",
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  return ChosenPath(dialog, path);
+}
+
+bool AskMidiChannelDialog(wxWindow* parent, int32_t& channel) {
+  DialogMidiChannel dialog(parent);
+  Dress(dialog);
+  if (dialog.ShowModal() != wxID_OK || dialog.Channel() < 0) return false;
+  channel = dialog.Channel();
+  return true;
 }
 
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,

@@ -5,6 +5,7 @@
 // icon.
 #pragma once
 
+#include "file/input_profile_list.h"
 #include "model/action_catalogue.h"
 #include "model/mapping_table.h"
 #include "session/session_view.h"
@@ -13,6 +14,7 @@
 #include <wx/window.h>
 
 #include <cstdint>
+#include <vector>
 
 // An error with the information icon, a warning about the document with
 // the warning icon.
@@ -29,5 +31,16 @@ bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const M
                      ActionChoice& choice, const wxString& title = wxString());
 // "Rows not bound" before a save: true for "Save anyway".
 bool AskSaveUnboundDialog(wxWindow* parent, const wxString& counts);
+// "Import Profile": the chooser of the profiles in entries; true, with the
+// profile's file in path, when the user chose one. "Other file…" starts in
+// other_folder.
+bool AskProfileDialog(wxWindow* parent, const std::vector<ProfileEntry>& entries,
+                      const wxString& other_folder, wxString& path);
+// A QLC+ input profile (*.qxi) anywhere, starting in the folder path holds
+// on the way in; path then holds the file chosen. The current folder stays.
+bool AskProfileFileDialog(wxWindow* parent, wxString& path);
+// The MIDI channel of a controller whose profile names none; true, with the
+// channel (0 to 15) in channel, when confirmed.
+bool AskMidiChannelDialog(wxWindow* parent, int32_t& channel);
 // "Simulate Key"; false when called off.
 bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, MessageMode& mode);

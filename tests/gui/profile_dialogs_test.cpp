@@ -5,6 +5,7 @@
 #include "session/profile_import.h"
 #include "ui/dialog_midi_channel.h"
 #include "ui/dialog_profiles.h"
+#include "ui/prompts.h"
 
 #include <wx/uiaction.h>
 
@@ -343,15 +344,18 @@ TEST(ChannelQuestion, AsksForTheChannelOfTheControllerWithOneSelected) {
   EXPECT_EQ(dialog.Channel(), -1);
 }
 
-// A channel out of range says so and keeps the dialog open with the text
-// selected: the next key replaces it.
-TEST(ChannelQuestion, OutOfRangeSaysSoAndKeepsTheDialogOpen) {
+// A channel out of range says so, over the question over the main window,
+// and keeps the question open with the text selected: the next key
+// replaces it.
+class ChannelQuestionOverWindow : public FrameTest {};
+
+TEST_F(ChannelQuestionOverWindow, OutOfRangeSaysSoAndKeepsTheDialogOpen) {
   for (const char* wrong : {"17", "0", "x"}) {
     SCOPED_TRACE(wrong);
     int32_t channel = 99;
     bool confirmed = false;
     int ended = wxID_NONE;
-    wxTEST_DIALOG(confirmed = AskMidiChannelDialog(nullptr, channel),
+    wxTEST_DIALOG(confirmed = AskMidiChannelDialog(frame, channel),
                   Question(
                       [wrong](DialogMidiChannel* d) {
                         Type(wrong);
@@ -376,6 +380,95 @@ TEST(ChannelQuestion, OutOfRangeSaysSoAndKeepsTheDialogOpen) {
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(channel, 2);
   }
+}
+
+
+// ---- "Import Profile…" in the main window ----------------------------------------------
+
+// A user's own profile of a pad controller, with no channels: Ctrl+I, type
+// its name and Enter, then the channel and Enter, as fast as a person types
+// (nothing waits for the chooser to fill or the question to come up).
+class ImportFromTheMenu : public FrameTest {
+ protected:
+  void SetUp() override {
+    wxGetEnv("HOME", &home_);
+    wxSetEnv("HOME", dir.Path());
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File(".qlcplus/inputprofiles"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    WriteAll(dir.File(".qlcplus/inputprofiles/Noteloom-Pads.qxi"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<InputProfile xmlns=\"http://www.qlcplus.org/InputProfile\">\n"
+             " <Manufacturer>Noteloom</Manufacturer><Model>Test Pads</Model><Type>MIDI</Type>\n"
+             " <Channel Number=\"164\"><Name>Pad 1</Name><Type>Button</Type></Channel>\n"
+             " <Channel Number=\"7\"><Name>Volume</Name><Type>Slider</Type></Channel>\n"
+             " <Channel Number=\"513\"><Name>Bend</Name><Type>Slider</Type></Channel>\n"
+             "</InputProfile>\n");
+    FrameTest::SetUp();
+    frame->Raise();
+    Pump(50);
+  }
+  void TearDown() override {
+    FrameTest::TearDown();
+    wxSetEnv("HOME", home_);
+  }
+  wxString home_;
+};
+
+TEST_F(ImportFromTheMenu, CtrlIImportsTheChosenProfileOnTheChannelGiven) {
+  int chooser_ended = wxID_NONE, question_ended = wxID_NONE;
+  A::Grid(*frame)->SetFocus();
+  wxTEST_DIALOG(
+      {
+        wxUIActionSimulator().Char('i', wxMOD_CONTROL);
+        Pump(200);
+      },
+      Chooser(
+          [](DialogProfiles*) {
+            Type("noteloom test");
+            Press(WXK_RETURN);
+          },
+          &chooser_ended),
+      Question(
+          [](DialogMidiChannel*) {
+            Type("3");
+            Press(WXK_RETURN);
+          },
+          &question_ended));
+  EXPECT_EQ(chooser_ended, wxID_OK);
+  EXPECT_EQ(question_ended, wxID_OK);
+  const MappingTable& table = A::Table(*frame);
+  ASSERT_EQ(table.UsedCount(), 2);
+  EXPECT_EQ(table[0].channel, 2);
+  EXPECT_EQ(table[0].note, 7);
+  EXPECT_EQ(table[0].name, "Volume");
+  EXPECT_EQ(table[0].kind, ControlKind::Fader);
+  EXPECT_EQ(table[1].note, 36);
+  EXPECT_EQ(table[1].name, "Pad 1");
+  EXPECT_FALSE(table[1].bound);
+  EXPECT_EQ(A::UndoItem(*frame)->GetItemLabelText(), "Undo Import Noteloom Test Pads");
+  EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(MainFrame::kHeardField),
+            "2 rows added, 0 already there, 1 left out (not a note or control change), 0 did not fit");
+  EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(MainFrame::kSelectionField), "2 rows selected");
+}
+
+// Enter with nothing chosen, and Escape in the channel question, import
+// nothing.
+TEST_F(ImportFromTheMenu, NothingChosenOrTheQuestionCalledOffImportsNothing) {
+  int ended = wxID_NONE;
+  wxTEST_DIALOG(frame->ProcessCommand(MainFrame::kMenuImportProfile),
+                Chooser([](DialogProfiles*) { Press(WXK_RETURN); }, &ended));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  int question_ended = wxID_NONE;
+  wxTEST_DIALOG(frame->ProcessCommand(MainFrame::kMenuImportProfile),
+                Chooser(
+                    [](DialogProfiles*) {
+                      Type("noteloom");
+                      Press(WXK_RETURN);
+                    },
+                    &ended),
+                Question([](DialogMidiChannel*) { Press(WXK_ESCAPE); }, &question_ended));
+  EXPECT_EQ(question_ended, wxID_CANCEL);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  EXPECT_FALSE(A::UndoItem(*frame)->IsEnabled());
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ TEST_F(SessionOpenTest, SavingOnYesDoesNotChangeWhichEntryOpens) {
   session.ApplyControl(0, 50, MessageMode::PressNote);
   view.Take();
   view.answers.push_back(Answer::Yes);
+  view.save_unbound.push_back(true);  // "Save anyway"
   session.OpenRecent(1);  // first; saving second puts it on top
   EXPECT_EQ(session.Document().Path(), first);
   EXPECT_EQ(session.Recent().Paths(), (Paths{first, second}));
@@ -153,6 +154,7 @@ TEST_F(SessionOpenTest, PromptsStartInTheFilesFolderElseTheNewestRecentElseDocum
   ASSERT_TRUE(wxFileName::Rmdir(dir + "/shows", wxPATH_RMDIR_RECURSIVE));
   session.Open();  // that folder is gone: Documents
   session.ApplyControl(0, 36, MessageMode::PressNote);
+  view.save_unbound.push_back(true);  // "Save anyway"
   session.SaveFileAs();
   EXPECT_EQ(view.prompt_folders, (Paths{dir + "/Documents", dir + "/shows", dir + "/shows",
                                         dir + "/Documents", dir + "/Documents"}));
