@@ -448,6 +448,11 @@ TEST_F(ImportFromTheMenu, CtrlIImportsTheChosenProfileOnTheChannelGiven) {
   EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(MainFrame::kHeardField),
             "2 rows added, 0 already there, 1 left out (not a note or control change), 0 did not fit");
   EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(MainFrame::kSelectionField), "2 rows selected");
+
+  // The whole import is one step.
+  wxUIActionSimulator().Char('z', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([this] { return A::Table(*frame).UsedCount() == 0; }));
+  EXPECT_EQ(A::RedoItem(*frame)->GetItemLabelText(), "Redo Import Noteloom Test Pads");
 }
 
 // Enter with nothing chosen, and Escape in the channel question, import
