@@ -1382,7 +1382,7 @@ TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
   wxMenuBar* bar = frame->GetMenuBar();
   EXPECT_EQ(bar->GetMenuLabelText(2), "Controller");
   wxMenu* controller = A::ControllerMenu(*frame);
-  ASSERT_EQ(controller->GetMenuItemCount(), 1u);
+  ASSERT_EQ(controller->GetMenuItemCount(), 2u);
   wxMenuItem* series = controller->FindItemByPosition(0);
   EXPECT_EQ(series->GetItemLabelText(), "Learn in Series");
   EXPECT_TRUE(series->IsCheckable());
@@ -1391,6 +1391,13 @@ TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
   ASSERT_NE(accel, nullptr);
   EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
   EXPECT_EQ(accel->GetKeyCode(), 'L');
+  wxMenuItem* import = controller->FindItemByPosition(1);
+  EXPECT_EQ(import->GetItemLabelText(), wxString::FromUTF8("Import Profile…"));
+  EXPECT_FALSE(import->IsCheckable());
+  std::unique_ptr<wxAcceleratorEntry> import_keys(import->GetAccel());
+  ASSERT_NE(import_keys, nullptr);
+  EXPECT_EQ(import_keys->GetFlags(), wxACCEL_CTRL);
+  EXPECT_EQ(import_keys->GetKeyCode(), 'I');
   // Nothing selected: nothing to cut or copy.
   EXPECT_FALSE(menu->FindItemByPosition(3)->IsEnabled());
   EXPECT_FALSE(menu->FindItemByPosition(4)->IsEnabled());

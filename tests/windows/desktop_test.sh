@@ -15,18 +15,6 @@ gui_exe=$1 fixtures=$2 probe_exe=$3
 
 # shellcheck source=session.sh
 . "$(dirname "$0")/session.sh"
-work=$(mktemp -d)
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  "$WINESERVER" -k >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-die() { echo "FAIL: $*" >&2; exit 1; }
-probe() { "$WINE" "$probe_exe" "$@" </dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 settings_key='HKCU\Software\Noteloom'
 # The settings as a .reg file, in UTF-8.
 settings() {

@@ -22,30 +22,6 @@ gui_exe=$1 probe_exe=$2 linux_cli=$3 fixtures=$4 out_dir=$5
 
 # shellcheck source=session.sh
 . "$(dirname "$0")/session.sh"
-work=$(mktemp -d)
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  "$WINESERVER" -k >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-die() { echo "FAIL: $*" >&2; exit 1; }
-probe() { "$WINE" "$probe_exe" "$@" </dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-# until SECONDS COMMAND...: runs the command every half second until it
-# succeeds.
-until_true() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 2))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.5
-  done
-  "$@" >/dev/null 2>&1
-}
 # The control with the keyboard focus: "CLASS TEXT".
 focused() { probe focus "Midi Editor"; }
 focus_is() { [ "$(focused)" = "$1" ]; }
@@ -87,14 +63,6 @@ repaint() {
       png "$work/$1.bmp.repainted.bmp" "$out_dir/main-window-$1-repainted.png"
     die "$1: the window differs from its repainted self ($out_dir/main-window-$1*.png)"
   fi
-}
-# dressed TITLE: the dialog stands centred over the main window. (Its icon
-# cannot be read from outside here: Wine answers WM_GETICON from another
-# process with none for every window of the program, and sets no X icon
-# without a window manager.)
-dressed() {
-  local result
-  result=$(probe centred "$1" "Midi Editor") || die "\"$1\" is not centred over the main window: $result"
 }
 # Answers "Unsaved changes" with No, from the keyboard.
 dont_save() {

@@ -29,23 +29,10 @@ setup=$1 probe_exe=$2 out_dir=$3 version=$4 years=$5 package=$6
 
 # shellcheck source=session.sh
 . "$(dirname "$0")/session.sh"
-work=$(mktemp -d)
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  "$WINESERVER" -k >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-die() { echo "FAIL: $*" >&2; exit 1; }
 [ -f "$setup" ] || die "no installer at $setup (scripts/windows.sh makes it)"
 
 export WINEPREFIX=$work/prefix
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-probe() { "$WINE" "$probe_exe" "$@" </dev/null; }
-# Windows' path of a file here (drive Z: is the root).
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 start_display "$work"
 

@@ -1,9 +1,45 @@
-# Sourced by the tests that drive noteloom.exe under Wine: an X server of the
-# test's own, the program's one menu worked from the keyboard as a user
-# does, and window_probe's pictures as PNG. Expects XVFB, XDOTOOL and a
-# function die.
+# Sourced by the tests that drive noteloom.exe under Wine: a folder of the
+# test's own ($work), removed at the end with the program, the Wine session
+# and the X server; an X server of the test's own, the program's menu
+# worked from the keyboard as a user does, the program's windows read from
+# the outside with window_probe ($probe_exe), and its pictures as PNG.
+# Expects WINE, WINESERVER, XVFB and XDOTOOL.
 
+work=$(mktemp -d)
+program_pid=
 xvfb_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  "$WINESERVER" -k >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+die() { echo "FAIL: $*" >&2; exit 1; }
+probe() { "$WINE" "$probe_exe" "$@" </dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# Windows' path of a file here (drive Z: is the root).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# until_true SECONDS COMMAND...: runs the command every half second until it
+# succeeds.
+until_true() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 2))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+  "$@" >/dev/null 2>&1
+}
+
+# dressed TITLE: the dialog stands centred over the main window. (Its icon
+# cannot be read from outside here: Wine answers WM_GETICON from another
+# process with none for every window of the program, and sets no X icon
+# without a window manager.)
+dressed() {
+  local result
+  result=$(probe centred "$1" "Midi Editor") || die "\"$1\" is not centred over the main window: $result"
+}
 # start_display WORK: Xvfb on a free display, which it names itself into
 # WORK/display; exports DISPLAY.
 start_display() {
