@@ -248,18 +248,18 @@ void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
 bool noteloomFrame::MoveByKey(int key, int modifiers) {
   if ((modifiers & ~(wxMOD_SHIFT | wxMOD_CONTROL)) != 0) return false;
   const bool extend = (modifiers & wxMOD_SHIFT) != 0;
-  const bool far = (modifiers & wxMOD_CONTROL) != 0;
+  const bool to_end = (modifiers & wxMOD_CONTROL) != 0;
   const int last = session.Table().UsedCount() - 1;
-  // Shift moves the selection's far end, the other keys the cursor row.
+  // Shift moves the selection's to_end end, the other keys the cursor row.
   const int from = extend ? session.SelectionEnd() : session.SelectedRow();
   const int page =
       std::max(1, grid->GetGridWindow()->GetClientSize().y / std::max(1, grid->GetDefaultRowSize()));
   int to = from;
   switch (key) {
     case WXK_UP:
-    case WXK_NUMPAD_UP: to = far ? 0 : from - 1; break;
+    case WXK_NUMPAD_UP: to = to_end ? 0 : from - 1; break;
     case WXK_DOWN:
-    case WXK_NUMPAD_DOWN: to = far ? last : from + 1; break;
+    case WXK_NUMPAD_DOWN: to = to_end ? last : from + 1; break;
     case WXK_PAGEUP:
     case WXK_NUMPAD_PAGEUP: to = from - page; break;
     case WXK_PAGEDOWN:
