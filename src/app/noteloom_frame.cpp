@@ -250,7 +250,7 @@ bool noteloomFrame::MoveByKey(int key, int modifiers) {
   const bool extend = (modifiers & wxMOD_SHIFT) != 0;
   const bool to_end = (modifiers & wxMOD_CONTROL) != 0;
   const int last = session.Table().UsedCount() - 1;
-  // Shift moves the selection's to_end end, the other keys the cursor row.
+  // Shift moves the selection's far end, the other keys the cursor row.
   const int from = extend ? session.SelectionEnd() : session.SelectedRow();
   const int page =
       std::max(1, grid->GetGridWindow()->GetClientSize().y / std::max(1, grid->GetDefaultRowSize()));
