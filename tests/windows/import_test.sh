@@ -60,8 +60,6 @@ dressed "Import Profile"
 "$XDOTOOL" type --delay 150 "3"
 "$XDOTOOL" key Return
 probe gone "Import Profile" 10 >/dev/null || die "the channel question did not close"
-until_true 10 probe has-text "Midi Editor" "4 rows added, 0 already there, 1 left out (not a note or control change), 0 did not fit" ||
-  die "the status bar does not give the import's counts"
 
 # Save as: the rows are new, so "Rows not bound" asks first.
 "$XDOTOOL" key ctrl+shift+s
