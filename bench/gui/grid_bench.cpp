@@ -276,8 +276,12 @@ class ChooserPicks : public wxModalDialogHook {
     auto* chooser = dynamic_cast<DialogActions*>(dialog);
     if (chooser == nullptr) return wxID_CANCEL;
     chooser->InitDialog();
+    // Chosen as with a key that moves through the list, then the selection.
     wxListBox* list = A::ActionList(*chooser);
     const int index = list->FindString(action_, /*caseSensitive=*/true);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_DOWN;
+    list->GetEventHandler()->ProcessEvent(key);
     list->SetSelection(index);
     wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
     event.SetInt(index);

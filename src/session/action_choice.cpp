@@ -32,9 +32,10 @@ wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool miss
   return SearchTitle("Action for " + FormatChannelNote(slot.channel, slot.note), search, missed);
 }
 
-wxString SearchTitle(const wxString& title, const wxString& search, bool missed) {
+wxString SearchTitle(const wxString& title, const wxString& search, bool missed,
+                     const wxString& entry) {
   if (search.empty()) return title;
-  return title + (missed ? ": no action holds '" + search + "'" : ": " + search);
+  return title + (missed ? ": no " + entry + " holds '" + search + "'" : ": " + search);
 }
 
 EditedRow RememberEditedRow(const MappingSlot& slot) {

@@ -31,8 +31,10 @@ bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, Cont
 // the text finds nothing, that it does not ("Action for 9/36: no action
 // holds 'go 99'").
 wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool missed);
-// The same after any title, such as a bank's ("Actions for 6 rows from 2/12").
-wxString SearchTitle(const wxString& title, const wxString& search, bool missed);
+// The same after any title, such as a bank's ("Actions for 6 rows from
+// 2/12"), for a list of any entries ("no profile holds 'bcx'").
+wxString SearchTitle(const wxString& title, const wxString& search, bool missed,
+                     const wxString& entry = "action");
 
 // What identifies the row being edited while the dialog is open: its key,
 // plus its kind and action to tell apart rows that share a key (a loaded

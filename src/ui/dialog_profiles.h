@@ -2,14 +2,11 @@
 // QLC+'s folders, each as "Manufacturer Model", and "Other file…" for a
 // profile elsewhere.
 //
-// It follows the action chooser's rules. Only the user's own choice counts:
-// a click or double-click on an entry, an arrow or page key, or a typed
-// search that found an entry; nothing starts chosen. Enter or keypad Enter
-// in the list, or a double-click on an entry, ends the dialog as "Ok" does
-// ("Ok" is the default button); with no choice made, nothing is chosen and
-// nothing is imported. Typing finds an entry (TypeToFind; the search text
-// shows in the title while it is in use), Backspace takes back the last key
-// typed.
+// Its list follows ListChooser's rules, as the action chooser's does:
+// nothing starts chosen, only the user's own choice counts, Enter or a
+// double-click ends the dialog as "Ok" does (with no choice made, nothing is
+// imported), typing finds an entry, and a text that finds nothing chooses
+// nothing. The search text shows in the title after "Import Profile".
 //
 // "Other file…" opens a file dialog for "*.qxi"; a file chosen there is the
 // choice, and the chooser ends as "Ok" does. The file is read by the caller,
@@ -17,13 +14,14 @@
 #pragma once
 
 #include "file/input_profile_list.h"
-#include "session/type_to_find.h"
+#include "ui/list_chooser.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -43,33 +41,15 @@ class DialogProfiles : public wxDialog {
  private:
   friend struct ProfileDialogsTestAccess;
 
-  void OnCharHook(wxKeyEvent& event);
-  void OnListBox(wxCommandEvent& event);
-  void OnListBoxDClick(wxCommandEvent& event);
-  void OnListChar(wxKeyEvent& event);
-  void OnListKeyDown(wxKeyEvent& event);
-  void OnListLeftDown(wxMouseEvent& event);
   void OnOtherFile(wxCommandEvent& event);
-  void OnSearchTimer(wxTimerEvent& event);
-  // Ends the dialog as "Ok" does.
-  void Confirm();
-  void EndSearch();
-  // Shows text in the title and selects the entry it finds.
-  void Search(const wxString& text);
 
   const std::vector<ProfileEntry> entries_;
   const wxString other_folder_;
-  int chosen_index_ = -1;  // the entry the user chose; -1 for none
-  // Set by the user's click on an entry or key that moves through the
-  // list: the selection that follows is the user's choice.
-  bool choosing_ = false;
-  wxString other_path_;    // the file "Other file…" gave
-  TypeToFind search_;
-  wxTimer search_timer_;  // ends the search text after a pause
-
+  wxString other_path_;  // the file "Other file…" gave
   wxStaticText* hint_;
   wxListBox* list_;
   wxButton* other_button_;
   wxButton* ok_button_;
   wxButton* cancel_button_;
+  std::unique_ptr<ListChooser> chooser_;  // the list's rules
 };

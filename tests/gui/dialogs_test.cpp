@@ -28,13 +28,7 @@ ExpectDialog<DialogActions> Chooser(ChooserRun& run, const wxString& pick, int e
     run.preselected = list->GetSelection();
     run.title = d->GetTitle();
     if (!pick.empty()) {
-      const int index = list->FindString(pick, /*caseSensitive=*/true);
-      EXPECT_NE(index, wxNOT_FOUND) << pick;
-      list->SetSelection(index);
-      wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-      event.SetEventObject(list);
-      event.SetInt(index);
-      list->GetEventHandler()->ProcessEvent(event);
+      EXPECT_TRUE(ChooseEntry(*list, pick)) << pick;
     }
     if (meanwhile) meanwhile();
     return end;

@@ -15,6 +15,7 @@
 #include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -165,6 +166,25 @@ class TempDir {
   wxString path_;
 };
 
+
+// The user chooses the entry text of a chooser's list with the keyboard:
+// the key that moves through the list, then the selection it makes (the
+// list alone selects nothing the user did not ask for). False when the list
+// holds no such entry.
+inline bool ChooseEntry(wxListBox& list, const wxString& text) {
+  const int index = list.FindString(text, /*caseSensitive=*/true);
+  if (index == wxNOT_FOUND) return false;
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = WXK_DOWN;
+  key.SetEventObject(&list);
+  list.GetEventHandler()->ProcessEvent(key);
+  list.SetSelection(index);
+  wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
+  event.SetEventObject(&list);
+  event.SetInt(index);
+  list.GetEventHandler()->ProcessEvent(event);
+  return true;
+}
 
 inline void WriteAll(const wxString& path, const std::string& text) {
   FILE* f = std::fopen(path.utf8_str(), "wb");

@@ -697,14 +697,7 @@ namespace {
 ExpectDialog<DialogActions> ChooserPicks(const wxString& pick) {
   return ExpectDialog<DialogActions>([pick](DialogActions* d) {
     d->InitDialog();
-    wxListBox* list = A::ActionList(*d);
-    const int index = list->FindString(pick, /*caseSensitive=*/true);
-    EXPECT_NE(index, wxNOT_FOUND) << pick;
-    list->SetSelection(index);
-    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-    event.SetEventObject(list);
-    event.SetInt(index);
-    list->GetEventHandler()->ProcessEvent(event);
+    EXPECT_TRUE(ChooseEntry(*A::ActionList(*d), pick)) << pick;
     return wxID_OK;
   });
 }

@@ -120,33 +120,42 @@ INSTANTIATE_TEST_SUITE_P(
                       Press(WXK_ESCAPE);
                     },
                     wxID_CANCEL, ""},
+        // Enter on a text that finds nothing leaves the chooser open, the
+        // title saying so: the user reads it and calls the import off.
         ChooserCase{"SearchFindingNothingThenEnter",
-                    [](DialogProfiles*) {
+                    [](DialogProfiles* d) {
                       Type("zzz");
                       Press(WXK_RETURN);
+                      EXPECT_TRUE(PumpUntil(
+                          [d] { return d->GetTitle() == "Import Profile: no profile holds 'zzz'"; }));
+                      Pump(50);
+                      EXPECT_TRUE(d->IsShown());
+                      EXPECT_EQ(P::List(*d)->GetSelection(), wxNOT_FOUND);
+                      Press(WXK_ESCAPE);
                     },
-                    wxID_OK, ""},
+                    wxID_CANCEL, ""},
         // "launch", a second's pause, then "akai": the second search starts
         // afresh from the entry found and wraps around.
         ChooserCase{"NewSearchAfterAPauseWrapsAround",
                     [](DialogProfiles* d) {
                       Type("launch");
-                      PumpUntil([d] { return d->GetTitle() == "launch"; });
+                      PumpUntil([d] { return d->GetTitle() == "Import Profile: launch"; });
                       EXPECT_EQ(P::List(*d)->GetStringSelection(), "Novation Launch Control XL");
                       EXPECT_TRUE(PumpUntil([d] { return d->GetTitle() == "Import Profile"; }, 5000));
                       Type("akai");
-                      PumpUntil([d] { return d->GetTitle() == "akai"; });
+                      PumpUntil([d] { return d->GetTitle() == "Import Profile: akai"; });
                       Press(WXK_RETURN);
                     },
                     wxID_OK, "/profiles/Akai-APCMini.qxi"},
         ChooserCase{"BackspaceInTheSearch",
                     [](DialogProfiles* d) {
                       Type("bcx");
-                      PumpUntil([d] { return d->GetTitle() == "bcx"; });
+                      PumpUntil([d] { return d->GetTitle() == "Import Profile: no profile holds 'bcx'"; });
+                      EXPECT_EQ(P::List(*d)->GetSelection(), wxNOT_FOUND);
                       Press(WXK_BACK);
                       Type("r");
-                      PumpUntil([d] { return d->GetTitle() == "bcr"; });
-                      EXPECT_EQ(d->GetTitle(), "bcr");
+                      PumpUntil([d] { return d->GetTitle() == "Import Profile: bcr"; });
+                      EXPECT_EQ(d->GetTitle(), "Import Profile: bcr");
                       Press(WXK_RETURN);
                     },
                     wxID_OK, "/profiles/Behringer-BCR2000.qxi"}),
@@ -245,7 +254,7 @@ TEST(ProfileChooser, OtherFileChoosesAFileElsewhere) {
                     [&file_dialogs](DialogProfiles* d) {
                       // Chosen in the list first: the file chosen later wins.
                       Type("bcf");
-                      PumpUntil([d] { return d->GetTitle() == "bcf"; });
+                      PumpUntil([d] { return d->GetTitle() == "Import Profile: bcf"; });
                       Press(WXK_TAB);
                       EXPECT_TRUE(PumpUntil([d] { return wxWindow::FindFocus() == P::OtherButton(*d); }));
                       Press(WXK_RETURN);

@@ -68,11 +68,7 @@ TEST_F(UnsavedTest, RowsAddedDeletedOrGivenAnotherActionAreChanges) {
   const auto choose = [](const wxString& action) {
     return ExpectDialog<DialogActions>([action](DialogActions* d) {
       d->InitDialog();  // what showing the dialog does first
-      const int index = A::ActionList(*d)->FindString(action, /*caseSensitive=*/true);
-      A::ActionList(*d)->SetSelection(index);
-      wxCommandEvent event(wxEVT_LISTBOX, A::ActionList(*d)->GetId());
-      event.SetInt(index);
-      A::ActionList(*d)->GetEventHandler()->ProcessEvent(event);
+      EXPECT_TRUE(ChooseEntry(*A::ActionList(*d), action)) << action;
       return wxID_OK;
     });
   };

@@ -525,12 +525,7 @@ TEST_F(MidiFrameTest, LearningInSeriesBindsButtonsPlayedOneAfterAnother) {
   ASSERT_EQ(A::SelectedRow(*frame), 0);
   wxTEST_DIALOG(Click(A::SetActionButton(*frame)), ExpectDialog<DialogActions>([](DialogActions* d) {
                   d->InitDialog();
-                  wxListBox* list = A::ActionList(*d);
-                  const int index = list->FindString("BUTTON_FLASH 1", /*caseSensitive=*/true);
-                  list->SetSelection(index);
-                  wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-                  event.SetInt(index);
-                  list->GetEventHandler()->ProcessEvent(event);
+                  EXPECT_TRUE(ChooseEntry(*A::ActionList(*d), "BUTTON_FLASH 1"));
                   return wxID_OK;
                 }));
   ASSERT_EQ(A::Table(*frame)[0].action, "BUTTON_FLASH 1");
