@@ -249,7 +249,7 @@ void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
 bool noteloomFrame::MoveByKey(int key, int modifiers) {
   if ((modifiers & ~(wxMOD_SHIFT | wxMOD_CONTROL)) != 0) return false;
   const bool extend = (modifiers & wxMOD_SHIFT) != 0;
-  const bool far = (modifiers & wxMOD_CONTROL) != 0;
+  const bool to_edge = (modifiers & wxMOD_CONTROL) != 0;
   const int last = session.Table().UsedCount() - 1;
   // Shift moves the selection's far end, the other keys the cursor row.
   const int from = extend ? session.SelectionEnd() : session.SelectedRow();
@@ -258,9 +258,9 @@ bool noteloomFrame::MoveByKey(int key, int modifiers) {
   int to = from;
   switch (key) {
     case WXK_UP:
-    case WXK_NUMPAD_UP: to = far ? 0 : from - 1; break;
+    case WXK_NUMPAD_UP: to = to_edge ? 0 : from - 1; break;
     case WXK_DOWN:
-    case WXK_NUMPAD_DOWN: to = far ? last : from + 1; break;
+    case WXK_NUMPAD_DOWN: to = to_edge ? last : from + 1; break;
     case WXK_PAGEUP:
     case WXK_NUMPAD_PAGEUP: to = from - page; break;
     case WXK_PAGEDOWN:
