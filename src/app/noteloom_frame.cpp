@@ -12,6 +12,7 @@
 #include "ui/dialog_profiles.h"
 #include "ui/history_view.h"
 #include "ui/mapping_grid.h"
+#include "ui/port_choice.h"
 #include "ui/prompts.h"
 #include "ui/recent_menu.h"
 #include "ui/window_place.h"

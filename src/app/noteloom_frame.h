@@ -11,6 +11,7 @@
 #include "session/editor_session.h"
 #include "ui/detail_pane.h"
 #include "ui/main_frame_base.h"
+#include "ui/second_click_filter.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,18 +1,12 @@
-// Filling the main window's detail pane from the selected row, and its port
-// choice from the port list.
+// Filling the main window's detail pane from the selected row.
 #pragma once
 
-#include "midi/midi_back_end.h"
 #include "model/mapping_table.h"
 
 #include <wx/button.h>
-#include <wx/longlong.h>
-#include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
-
-#include <cstdint>
 
 // The controls of the detail pane.
 struct DetailPane {
@@ -35,18 +29,3 @@ struct DetailPane {
 void ShowSlotInPane(const DetailPane& pane, const MappingSlot& slot);
 // No row: the pane as the window first shows it, SetAction and Delete off.
 void ClearPane(const DetailPane& pane);
-
-// The ports' names, selection selected (-1: none); "No midi", disabled,
-// for an empty list.
-void ShowPortList(wxChoice& choice, const PortList& ports, int32_t selection);
-
-// Tells the second click of a double-click on a button from a click of its
-// own: it comes within the system's double-click time of the one before.
-class SecondClickFilter {
- public:
-  // Whether this click, on window, is the second of a double-click.
-  bool IsSecondClick(wxWindow* window);
-
- private:
-  wxLongLong last_click_ = 0;
-};

@@ -2,27 +2,15 @@
 
 #include "ui/recent_menu.h"
 #include "ui/spacer_panel.h"
+#include "ui/toolkit_workarounds.h"
 
 #include <wx/sizer.h>
-#ifdef __WXMSW__
-#include <wx/msw/wrapwin.h>
-#endif
 
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                      const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style) {
   SetSizeHints(wxSize(kMinWidth, kMinHeight), wxDefaultSize);
-#ifdef __WXGTK__
-  // wxGTK holds the first show back until the window manager has told the
-  // size of its decorations; meanwhile the window keeps a stand-in size of
-  // 2 x 1 pixels, and the show lays the menu bar out in that: less than
-  // its items need (GTK says "gtk_distribute_natural_allocation: assertion
-  // 'extra_space >= 0' failed"). Shown at once, the window is laid out at
-  // its own size from the start; the toolkit still takes the decorations
-  // into account when the window manager tells them, keeping the client
-  // area as it is. Without a window manager nothing changes.
-  m_deferShow = false;
-#endif
+  ShowAtOnce(*this);
 
   // Main: the program's commands, no mnemonics. The file commands and Exit
   // have the accelerators every editor has; the toolkit shows them as the platform
@@ -138,26 +126,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   // the rows.
   grid->SetTabBehaviour(wxGrid::Tab_Leave);
   main_row->Add(grid, 1, wxALL | wxEXPAND, 5);
-#ifdef __WXMSW__
-  // The grid keeps the release of every key to itself, so Windows never
-  // sees F10 or Alt let go and does not open the menu bar while the grid
-  // has the focus. The grid opens it as Windows would: on F10, or Alt
-  // pressed and let go alone.
-  grid->GetGridWindow()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-    alt_alone = event.GetKeyCode() == WXK_ALT;
-    event.Skip();
-  });
-  grid->GetGridWindow()->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
-    const bool menu_key = (event.GetKeyCode() == WXK_F10 && !event.HasAnyModifiers()) ||
-                          (event.GetKeyCode() == WXK_ALT && alt_alone);
-    alt_alone = false;
-    if (!menu_key) {
-      event.Skip();
-      return;
-    }
-    ::SendMessageW(static_cast<HWND>(GetHWND()), WM_SYSCOMMAND, SC_KEYMENU, 0);
-  });
-#endif
+  LetGridOpenMenuBar(*this, *grid);
 
   auto* right_column = new wxBoxSizer(wxVERTICAL);
 
@@ -242,30 +211,6 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   ConnectEvents();
 }
 
-namespace {
-
-#ifdef __WXGTK__
-// The toolkit's own status bar on GTK repaints the whole window, and waits
-// for the display to finish, every time it is given a text; showing a
-// loaded file's name cost more than filling the grid. This one marks its
-// field for the next repaint, which follows as soon as the handler that
-// set the text returns.
-class DeferredStatusBar : public wxStatusBar {
- public:
-  using wxStatusBar::wxStatusBar;
-
- protected:
-  void DoUpdateStatusText(int number) override {
-    wxRect rect;
-    if (GetFieldRect(number, rect)) Refresh(true, &rect);
-  }
-};
-#else
-using DeferredStatusBar = wxStatusBar;  // native status bars draw their own text
-#endif
-
-}  // namespace
-
 wxSize MainFrame::ControlsMinClientSize() const {
 #ifdef __WXMSW__
   const wxWindow* host = content_panel;
@@ -308,9 +253,7 @@ bool MainFrame::Layout() {
 
 wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
                                           const wxString& name) {
-  auto* bar = new DeferredStatusBar(this, id, style, name);
-  bar->SetFieldsCount(number);
-  return bar;
+  return NewStatusBar(this, number, style, id, name);
 }
 
 MainFrame::~MainFrame() {

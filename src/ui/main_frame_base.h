@@ -108,8 +108,6 @@ class MainFrame : public wxFrame {
 #ifdef __WXMSW__
   // Holds every control of the window: the frame's only child on Windows.
   wxPanel* content_panel = nullptr;
-  // Alt was pressed in the grid with no other key since.
-  bool alt_alone = false;
 #endif
 
   // The status bar draws new text with the window's next repaint.

@@ -437,16 +437,26 @@ TEST_F(KeysTest, TabAndShiftTabGoRoundTheControls) {
     PumpUntil([&] { return focused() != before; }, 2000);
     return focused();
   };
-  const std::vector<wxWindow*> forward = {A::DeleteButton(*frame), A::SetActionButton(*frame),
-                                          A::DetectModeRadio(*frame), A::PortChoice(*frame), grid};
-  std::vector<wxWindow*> seen;
-  for (size_t i = 0; i < forward.size(); ++i) seen.push_back(press(wxMOD_NONE));
-  EXPECT_EQ(seen, forward);
-  seen.clear();
-  const std::vector<wxWindow*> backward = {A::PortChoice(*frame), A::DetectModeRadio(*frame),
-                                           A::SetActionButton(*frame), A::DeleteButton(*frame), grid};
-  for (size_t i = 0; i < backward.size(); ++i) seen.push_back(press(wxMOD_SHIFT));
-  EXPECT_EQ(seen, backward);
+  // Each way once round, from the grid back to the grid: where each press
+  // of the key leads.
+  const struct {
+    const char* keys;
+    int modifiers;
+    std::vector<wxWindow*> order;
+  } rounds[] = {
+      {"Tab", wxMOD_NONE,
+       {A::DeleteButton(*frame), A::SetActionButton(*frame), A::DetectModeRadio(*frame),
+        A::PortChoice(*frame), grid}},
+      {"Shift+Tab", wxMOD_SHIFT,
+       {A::PortChoice(*frame), A::DetectModeRadio(*frame), A::SetActionButton(*frame),
+        A::DeleteButton(*frame), grid}},
+  };
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.keys);
+    std::vector<wxWindow*> seen;
+    for (size_t i = 0; i < round.order.size(); ++i) seen.push_back(press(round.modifiers));
+    EXPECT_EQ(seen, round.order);
+  }
   // Back in the grid, Down selects the next row.
   Key(WXK_DOWN);
   EXPECT_TRUE(PumpUntil([&] { return A::SelectedRow(*frame) == 1; }, 2000));
