@@ -51,7 +51,7 @@ void CheckPlan(const InputProfile& profile, int32_t channel, MappingTable& table
   Check(c.added == static_cast<int>(plan.rows.size()), "the rows are those added");
   Check(used + c.added <= MappingTable::kCapacity, "the rows fit the table");
   Check(c.did_not_fit == 0 || used + c.added == MappingTable::kCapacity, "nothing left out of room");
-  std::set<std::tuple<int32_t, int32_t, int32_t>> keys;
+  std::set<std::tuple<int32_t, int32_t, MessageMode>> keys;
   for (const ImportedRow& r : plan.rows) {
     const MappingSlot& s = r.row;
     Check(s.in_use, "a row in use");
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table->Clear();
   for (size_t i = 0; i < read.profile.controls.size() && i < 600; i += 2) {
     const MidiControl m = DecodeMidiNumber(read.profile.controls[i].number);
-    const int32_t mode = m.kind == MidiControl::Note
+    const MessageMode mode = m.kind == MidiControl::Note
                              ? (i % 4 == 0 ? MessageMode::PressNote : MessageMode::ValueNote)
                              : (i % 4 == 0 ? MessageMode::Fader : MessageMode::ChangeNote);
     if (table->FindSlot(m.channel, m.number, mode) < 0) table->AddControl(m.channel, m.number, mode);

@@ -235,10 +235,31 @@ bool MidiInput::Close() {
   open_name.clear();
   if (!midi_in || !midi_in->isPortOpen()) return true;
   const bool closed = Guarded([&] { midi_in->closePort(); });
+  // RtMidi's JACK back end does not wait for its process thread when a port
+  // closes: a cycle under way could still hand over a message of this port
+  // after the next one has opened, and stamped with the next port's
+  // generation it would meet that port's messages (a press here, a release
+  // there, one row). Only closing the client waits for that thread, so the
+  // JACK client is made anew.
+  if (midi_in->getCurrentApi() == RtMidi::UNIX_JACK) RenewClient();
   fifo.StartGeneration();
   if (closed) return true;
   error_text = last_report;
   return false;
+}
+
+void MidiInput::RenewClient() {
+  const RtMidi::Api api = midi_in->getCurrentApi();
+  midi_in.reset();  // waits for the client's thread
+  callback_installed = false;
+  std::unique_ptr<RtMidiIn> fresh;
+  if (!Guarded([&] { fresh = std::make_unique<RtMidiIn>(api, kClientName, kQueueSizeLimit); })) {
+    return;
+  }
+  fresh->setErrorCallback(&MidiInput::OnLibraryError, this);
+  // A client whose server is not running says so only here, as at the
+  // start. Then there is no back end until the next RetryBackEnds().
+  if (Guarded([&] { fresh->getPortCount(); })) midi_in = std::move(fresh);
 }
 
 bool MidiInput::IsOpen() const { return midi_in && midi_in->isPortOpen(); }

@@ -29,15 +29,14 @@ wxString FromLibraryText(const std::string& text);
 // Owns the RtMidiIn.
 //
 // Lifetime: the queue handed to the constructor receives messages from the
-// library's input thread while a port is open, and with JACK it may still be
-// written shortly after Close() returns: RtMidi's JACK back end does not wait
-// for its process thread when a port is closed; only destroying the RtMidiIn
-// does (ShutDown() or the destructor). So the queue must outlive this
-// object, or at least the last ShutDown().
+// library's input thread while a port is open, and only then: RtMidi's JACK
+// back end does not wait for its process thread when a port is closed, only
+// when its client is, so Close() makes the JACK client anew. The queue must
+// outlive this object, or at least the last ShutDown().
 //
 // Whenever a port closes or opens, the queue starts a new generation: what
-// the old port sent is dropped, also a message its input thread still
-// delivers after the close, and never meets a message of the next port.
+// the old port sent and has not been taken yet is dropped, and never meets a
+// message of the next port.
 //
 // Errors: the library's error callback is installed on every RtMidiIn, so
 // RtMidi reports errors and warnings to this object instead of throwing or
@@ -115,6 +114,9 @@ class MidiInput : public MidiBackEnd {
 
  private:
   static void OnLibraryError(RtMidiError::Type type, const std::string& text, void* user_data);
+  // Destroys the RtMidiIn, which waits for its thread, and starts one of
+  // the same back end anew.
+  void RenewClient();
   // Runs one library call; false when it reported an error or warning or
   // threw. The first report of the call is kept in last_report.
   template <typename Call>

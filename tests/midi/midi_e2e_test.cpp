@@ -1110,14 +1110,15 @@ TEST_F(ServerLossTest, ChoosingAPortOfAStoppedServerIsReportedThenRefreshFindsIt
   ExpectLearnsAButton(*controller, 36);
 
   server.Stop();
+  // No client of this process may open before those of the stopped server
+  // are gone (jack_server.h), and closing the open port makes the window's
+  // client anew: the controller goes first.
+  controller.reset();
   // The window's client still lists the old port; opening it fails.
   wxTEST_DIALOG(Choose(0), ExpectPortError("Test Controller:controller"));
   EXPECT_EQ(A::PortChoice(*frame)->GetSelection(), wxNOT_FOUND);
   EXPECT_FALSE(M::Midi(*frame).IsOpen());
 
-  // No client of this process may open before those of the stopped server
-  // are gone (jack_server.h): the controller goes first.
-  controller.reset();
   Menu("Refresh Midi");
   ExpectNoMidi();
 

@@ -427,16 +427,17 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
   fifo.Clear();
 
   server.Stop();
+  // Before any new client of this process (see jack_server.h): closing the
+  // open port makes the input's client anew.
+  controller.reset();
 
   // The dead client still lists the old ports, but opening fails.
-  input->ReadPorts(ports);
+  EXPECT_EQ(input->ReadPorts(ports), 1);
   EXPECT_FALSE(input->Open(0));
   EXPECT_FALSE(input->ErrorText().empty());
   EXPECT_FALSE(input->IsOpen());
   EXPECT_TRUE(input->Close());
   EXPECT_FALSE(fifo.HasMessage());
-
-  controller.reset();  // before any new client of this process (see jack_server.h)
   EXPECT_FALSE(input->RetryBackEnds()) << "no server, no ALSA: no back end";
   EXPECT_FALSE(input->HasBackEnd());
   EXPECT_NE(input->ErrorText().Find("JACK server not running"), wxNOT_FOUND) << input->ErrorText();
