@@ -1,5 +1,7 @@
 #include "session/action_choice.h"
 
+#include "session/profile_import.h"
+
 const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind) {
   if (kind == ControlKind::Button) return &catalogue.button_actions;
   if (kind == ControlKind::Fader) return &catalogue.fader_actions;
@@ -30,6 +32,10 @@ bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, Cont
 
 wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool missed) {
   return SearchTitle("Action for " + FormatChannelNote(slot.channel, slot.note), search, missed);
+}
+
+wxString ProfileChooserTitle(const wxString& search, bool missed) {
+  return SearchTitle(kImportTitle, search, missed, "profile");
 }
 
 wxString SearchTitle(const wxString& title, const wxString& search, bool missed,

@@ -35,6 +35,10 @@ wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool miss
 // 2/12"), for a list of any entries ("no profile holds 'bcx'").
 wxString SearchTitle(const wxString& title, const wxString& search, bool missed,
                      const wxString& entry = "action");
+// The profile chooser's title: "Import Profile", and while a search text
+// is in use, the text after it ("Import Profile: bcr"), or that it finds
+// nothing ("Import Profile: no profile holds 'bcx'").
+wxString ProfileChooserTitle(const wxString& search, bool missed);
 
 // What identifies the row being edited while the dialog is open: its key,
 // plus its kind and action to tell apart rows that share a key (a loaded

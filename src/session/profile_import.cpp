@@ -1,7 +1,6 @@
 #include "session/profile_import.h"
 
 #include "midi/learner.h"
-#include "session/action_choice.h"
 #include "midi/midi_message.h"
 #include "model/action_catalogue.h"
 
@@ -211,10 +210,6 @@ wxString ImportCountsText(const ImportCounts& counts) {
          wxString::Format("%d already there, %d left out (not a note or control change), %d did "
                           "not fit",
                           counts.already_there, counts.left_out, counts.did_not_fit);
-}
-
-wxString ProfileChooserTitle(const wxString& search, bool missed) {
-  return SearchTitle(kImportTitle, search, missed, "profile");
 }
 
 wxString ImportStepText(const InputProfile& profile) {

@@ -100,10 +100,6 @@ int32_t ChannelFromManual(const wxString& text);
 // "108 rows added, 0 already there, 0 left out (not a note or control
 // change), 0 did not fit".
 wxString ImportCountsText(const ImportCounts& counts);
-// The profile chooser's title: "Import Profile", and while a search text
-// is in use, the text after it ("Import Profile: bcr"), or that it finds
-// nothing ("Import Profile: no profile holds 'bcx'").
-wxString ProfileChooserTitle(const wxString& search, bool missed);
 // The name of the import as a step of the history: "Import Behringer
 // BCR2000".
 wxString ImportStepText(const InputProfile& profile);

@@ -1,5 +1,6 @@
 #include "ui/dialog_profiles.h"
 
+#include "session/action_choice.h"
 #include "session/profile_import.h"
 #include "ui/prompts.h"
 #include "ui/spacer_panel.h"
