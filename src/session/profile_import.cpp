@@ -126,25 +126,15 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
       continue;
     }
 
-    // Made in its place: a row's action would be copied on the way.
     ImportedRow& added = plan.rows.emplace_back();
     MappingSlot& slot = added.row;
-    slot.channel = row_channel;
-    slot.note = note;
-    slot.mode = mode;
-    slot.in_use = true;
-    if (mode == MessageMode::Fader) {
-      slot.kind = ControlKind::Fader;
-      slot.action = kDefaultFaderAction;
-    } else {
-      slot.kind = ControlKind::Button;
-      slot.action = kDefaultButtonAction;
-    }
+    slot = NewControlRow(row_channel, note, mode);
     if (next_action) {
       const wxString action = next_action(slot.kind);
       if (!action.empty()) {
         slot.action = action;
         added.from_series = true;
+        slot.bound = true;
         if (slot.kind == ControlKind::Fader) slot.playback_number = FaderPlaybackNumber(action);
       }
     }
