@@ -183,12 +183,23 @@ answer_file_dialog() {  # TITLE-REGEX TEXT
   wait_for 15 no_window_named "$1"
 }
 
+# Rows learned and never bound are asked about before any save: "Save
+# anyway" (Alt+A), as a user who binds them later would answer. True once
+# the question, when it came, has closed.
+save_unbound_anyway() {
+  has_window_named '^Rows not bound$' || return 0
+  focus "$(window_named '^Rows not bound$')"
+  xdotool key alt+a
+  wait_for 15 no_window_named '^Rows not bound$'
+}
+
 saves=0 loads=0
 problems=()
 
 # "Save as" to soak-a.vtmidi or soak-b.vtmidi in the session's folder, in
 # turn, replacing the older of the two, then "Load" of that file; a question
-# about unsaved changes is answered with Enter ("Yes": save). Two names, so
+# about unsaved changes is answered with Enter ("Yes": save), one about rows
+# not bound with "Save anyway". Two names, so
 # that the file dialogs list the same files every time: a folder that grew by
 # a file each time would make the toolkit's dialog hold a longer list each
 # time, and its memory would not be the editor's.
@@ -199,11 +210,14 @@ save_and_load() {  # N
   written() { [ -s "$work/$name" ] && [ "$(stat -c %y "$work/$name")" != "$before" ]; }
   focus "$main_id"
   xdotool key ctrl+shift+s
+  wait_for 15 has_window_named '^(Save file as|Rows not bound)' && save_unbound_anyway
   if ! wait_for 15 has_window_named '^Save file as'; then
     problems+=("save $1: no \"Save as\" dialog")
     return
   fi
-  if answer_file_dialog '^Save file as' "$name" && wait_for 5 written; then
+  # The whole name: the dialog starts in the user's Documents folder, not in
+  # the folder the editor was started from.
+  if answer_file_dialog '^Save file as' "$work/$name" && wait_for 5 written; then
     saves=$((saves + 1))
   else
     problems+=("save $1: $name was not written")
@@ -220,6 +234,7 @@ save_and_load() {  # N
   if has_window_named '^Unsaved changes$'; then
     focus "$(window_named '^Unsaved changes$')"
     xdotool key Return
+    wait_for 15 has_window_named '^(Choose a file|Rows not bound)$' && save_unbound_anyway
     if ! wait_for 15 has_window_named '^Choose a file$'; then
       problems+=("load $1: no file dialog after \"Unsaved changes\"")
       return
