@@ -264,18 +264,6 @@ TEST_F(SetActionTest, DoubleClickOnAnEntryBindsIt) {
   EXPECT_EQ(Cell(0, 2), clicked);
 }
 
-// A point in the middle of entry index of the list, in the list's client
-// coordinates; wxDefaultPosition when the entry is not in view.
-wxPoint PointOnEntry(wxListBox* list, int index) {
-  int first = -1, last = -1;
-  for (int y = 0; y < list->GetClientSize().y; ++y) {
-    if (list->HitTest(wxPoint(30, y)) != index) continue;
-    if (first < 0) first = y;
-    last = y;
-  }
-  return first < 0 ? wxDefaultPosition : wxPoint(30, (first + last) / 2);
-}
-
 // Moves the pointer onto window (at a point of its client area, by default
 // its middle) and clicks once or twice.
 void ClickOn(wxWindow* window, int clicks = 1, wxPoint at = wxDefaultPosition) {

@@ -186,6 +186,18 @@ inline bool ChooseEntry(wxListBox& list, const wxString& text) {
   return true;
 }
 
+// A point in the middle of entry index of the list, in the list's client
+// coordinates; wxDefaultPosition while the entry is not in view.
+inline wxPoint PointOnEntry(wxListBox* list, int index) {
+  int first = -1, last = -1;
+  for (int y = 0; y < list->GetClientSize().y; ++y) {
+    if (list->HitTest(wxPoint(30, y)) != index) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  return first < 0 ? wxDefaultPosition : wxPoint(30, (first + last) / 2);
+}
+
 inline void WriteAll(const wxString& path, const std::string& text) {
   FILE* f = std::fopen(path.utf8_str(), "wb");
   ASSERT_NE(f, nullptr);

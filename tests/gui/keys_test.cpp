@@ -267,10 +267,23 @@ TEST_F(KeysTest, EnterAndDoubleClickOpenTheChooserOfTheRow) {
   EXPECT_FALSE(A::IsModified(*frame));
 }
 
-// Typed in one go, as a person types: the whole match wins over the
-// current entry, which only contains the text.
-TEST_F(KeysTest, TypingGo1AndEnterOnAGo15RowSetsGo1) {
-  Fill({Button(0, 1, MessageMode::PressNote, "BUTTON_GO 15")});
+// A search typed in one go, as a person types, and confirmed at once.
+struct TypedCase {
+  const char* what;
+  MappingSlot row;
+  const char* typed;
+  const char* preselected;
+  const char* bound;
+  int32_t playback_number;  // -1: not looked at
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.what; }
+
+class TypedSearchTest : public KeysTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedSearchTest, EnterBindsWhatTheTextFinds) {
+  const TypedCase& c = GetParam();
+  Fill({c.row});
   Pump(100);
   ClickCell(0);
   ChooserSeen chooser;
@@ -279,39 +292,30 @@ TEST_F(KeysTest, TypingGo1AndEnterOnAGo15RowSetsGo1) {
         Key(WXK_RETURN);
         Pump(kPauseMs);
       },
-      ChooserOnScreen(chooser, [this](DialogActions*) {
+      ChooserOnScreen(chooser, [this, &c](DialogActions*) {
         Pump(kPauseMs);
-        sim.Text("go 1");
+        sim.Text(c.typed);
         Key(WXK_RETURN);
       }));
-  EXPECT_EQ(chooser.preselected, "BUTTON_GO 15");
+  EXPECT_EQ(chooser.preselected, c.preselected);
   EXPECT_EQ(chooser.ended, wxID_OK);
-  EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1"}));
+  EXPECT_EQ(Actions(), (Names{c.bound}));
+  if (c.playback_number >= 0) {
+    EXPECT_EQ(A::Table(*frame)[0].playback_number, c.playback_number);
+  }
 }
 
-// Fader names join their words with underscores: "playback 3", typed as
-// a person types it and confirmed at once, binds FADER_PLAYBACK_3 (it
-// bound FADER_PLAYBACK_1, which "p" had found).
-TEST_F(KeysTest, TypingPlayback3AndEnterOnAFaderSetsPlayback3) {
-  Fill({Fader(1, 7)});
-  Pump(100);
-  ClickCell(0);
-  ChooserSeen chooser;
-  wxTEST_DIALOG(
-      {
-        Key(WXK_RETURN);
-        Pump(kPauseMs);
-      },
-      ChooserOnScreen(chooser, [this](DialogActions*) {
-        Pump(kPauseMs);
-        sim.Text("playback 3");
-        Key(WXK_RETURN);
-      }));
-  EXPECT_EQ(chooser.preselected, "FADER_MASTER");
-  EXPECT_EQ(chooser.ended, wxID_OK);
-  EXPECT_EQ(Actions(), (Names{"FADER_PLAYBACK_3"}));
-  EXPECT_EQ(A::Table(*frame)[0].playback_number, 3);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypedSearchTest,
+    ::testing::Values(
+        // The whole match wins over the current entry, which only contains
+        // the text.
+        TypedCase{"Go1OnAGo15Row", Button(0, 1, MessageMode::PressNote, "BUTTON_GO 15"), "go 1",
+                  "BUTTON_GO 15", "BUTTON_GO 1", -1},
+        // Fader names join their words with underscores: "playback 3" binds
+        // FADER_PLAYBACK_3 (it bound FADER_PLAYBACK_1, which "p" had found).
+        TypedCase{"Playback3OnAFader", Fader(1, 7), "playback 3", "FADER_MASTER", "FADER_PLAYBACK_3", 3}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.what); });
 
 // A text that finds nothing, confirmed at once by Enter: nothing is bound
 // and the chooser stays open, its title naming the row and the text that

@@ -185,18 +185,6 @@ TEST(ProfileChooser, ArrowKeysChooseTheEntryTheyLandOn) {
   EXPECT_EQ(path, entry->path);
 }
 
-// A point in the middle of entry index of the list, in its client
-// coordinates; wxDefaultPosition while the entry is not in view.
-wxPoint PointOnEntry(wxListBox* list, int index) {
-  int first = -1, last = -1;
-  for (int y = 0; y < list->GetClientSize().y; ++y) {
-    if (list->HitTest(wxPoint(30, y)) != index) continue;
-    if (first < 0) first = y;
-    last = y;
-  }
-  return first < 0 ? wxDefaultPosition : wxPoint(30, (first + last) / 2);
-}
-
 // A click chooses the entry clicked, also the one the list selected by
 // itself; a double-click chooses and confirms.
 TEST(ProfileChooser, AClickChoosesADoubleClickConfirms) {

@@ -95,11 +95,7 @@ menu Down Down Down
 probe wait "Save file as ..." 30 >/dev/null || die "Save did not ask for a file"
 sleep 1
 target="$work/docs/saved-from-windows"
-"$XDOTOOL" type --delay 50 "$(winpath "$target")"
-"$XDOTOOL" key Return
-for _ in $(seq 100); do [ -e "$target.vtmidi" ] && break; sleep 0.2; done
-[ -e "$target.vtmidi" ] || die "nothing saved at $target.vtmidi ($(ls -A "$work/docs"))"
-sleep 1
+save_to "$target"
 # The empty document, as the Linux build writes it.
 "$linux_cli" normalize "$fixtures/empty.vtmidi" "$work/expected" >/dev/null || die "Linux noteloom-cli failed"
 cmp "$work/expected.vtmidi" "$target.vtmidi" || die "the saved file differs from the Linux build's"

@@ -70,11 +70,7 @@ dressed "Rows not bound"
 probe wait "Save file as ..." 30 >/dev/null || die "\"Save anyway\" did not ask for a file"
 sleep 1
 target="$work/docs/imported"
-"$XDOTOOL" type --delay 50 "$(winpath "$target")"
-"$XDOTOOL" key Return
-for _ in $(seq 100); do [ -e "$target.vtmidi" ] && break; sleep 0.2; done
-[ -e "$target.vtmidi" ] || die "nothing saved at $target.vtmidi"
-sleep 1
+save_to "$target"
 
 "$linux_cli" import --channel 3 "$profile" "$work/linux" >/dev/null || die "the Linux noteloom-cli refused the profile"
 cmp -s "$target.vtmidi" "$work/linux.vtmidi" ||

@@ -32,6 +32,16 @@ until_true() {
   "$@" >/dev/null 2>&1
 }
 
+# save_to TARGET: types TARGET into the file dialog that is open, as a
+# Windows path, presses Enter and waits for TARGET.vtmidi to be written.
+save_to() {
+  "$XDOTOOL" type --delay 50 "$(winpath "$1")"
+  "$XDOTOOL" key Return
+  for _ in $(seq 100); do [ -e "$1.vtmidi" ] && break; sleep 0.2; done
+  [ -e "$1.vtmidi" ] || die "nothing saved at $1.vtmidi ($(ls -A "$(dirname "$1")"))"
+  sleep 1
+}
+
 # dressed TITLE: the dialog stands centred over the main window. (Its icon
 # cannot be read from outside here: Wine answers WM_GETICON from another
 # process with none for every window of the program, and sets no X icon
