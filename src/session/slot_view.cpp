@@ -22,15 +22,30 @@ wxString SlotCellText(const MappingSlot& slot, int col) {
   }
 }
 
+namespace {
+
+// A control's name as shown: a profile may name a control at any length,
+// and the detail pane's label, which the window keeps whole, would widen
+// the window with it. The longest name QLC+'s own profiles give is 37
+// characters.
+constexpr size_t kShownNameLength = 40;
+
+wxString ShownName(const wxString& name) {
+  if (name.length() <= kShownNameLength) return name;
+  return name.Left(kShownNameLength - 1) + wxString::FromUTF8("\u2026");
+}
+
+}  // namespace
+
 wxString SlotTooltip(const MappingSlot& slot) {
   wxString tip = FormatChannelNote(slot.channel, slot.note) + ": " + DetectionModeName(slot.mode);
   if (!slot.bound) tip += ", not bound yet";
-  return slot.name.empty() ? tip : slot.name + "\n" + tip;
+  return slot.name.empty() ? tip : ShownName(slot.name) + "\n" + tip;
 }
 
 wxString SlotNoteName(const MappingSlot& slot) {
   const wxString note = FormatNoteName(slot.note);
-  return slot.name.empty() ? note : note + " (" + slot.name + ")";
+  return slot.name.empty() ? note : note + " (" + ShownName(slot.name) + ")";
 }
 
 SelectionColours ReadableSelection(unsigned char red, unsigned char green, unsigned char blue) {

@@ -473,6 +473,19 @@ TEST(SlotView, TooltipAndNoteNameSayWhatARowIs) {
   }
 }
 
+// A profile may name a control at any length: past 40 characters the name
+// is cut, so that the detail pane cannot widen the window without end.
+TEST(SlotView, ALongNameIsCutShort) {
+  MappingSlot slot;
+  slot.note = 7;
+  slot.name = wxString('x', 40);
+  EXPECT_EQ(SlotNoteName(slot), "-1/G (" + wxString('x', 40) + ")");
+  slot.name = wxString('y', 300000);
+  const wxString cut = wxString('y', 39) + wxString::FromUTF8("\u2026");
+  EXPECT_EQ(SlotNoteName(slot), "-1/G (" + cut + ")");
+  EXPECT_EQ(SlotTooltip(slot).BeforeFirst('\n'), cut);
+}
+
 // The muted text of a row never bound reads on every row's background,
 // whatever grey the theme gives text that is not in use; a grey that reads
 // already is kept, one too light is darkened no further than it must be.
