@@ -7,6 +7,7 @@
 
 #include "file/input_profile.h"
 #include "file/mapping_document.h"
+#include "file/mapping_sheet.h"
 #include "model/mapping_table.h"
 #include "platform/platform.h"
 #include "session/profile_import.h"
@@ -17,6 +18,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ constexpr int kExitUsage = 2;
 const char kUsage[] =
     "Usage: noteloom-cli check FILE...\n"
     "       noteloom-cli list FILE\n"
+    "       noteloom-cli sheet FILE [--text | --html | --csv]\n"
     "       noteloom-cli normalize [--drop-extra] IN OUT\n"
     "       noteloom-cli import [--channel N] PROFILE OUT\n"
     "       noteloom-cli --help | --version\n";
@@ -48,6 +51,11 @@ const char kHelp[] =
     "                     so on standard error when its root is not MIDIMAP\n"
     "  list FILE          print the rows in table order: type, channel/note,\n"
     "                     action\n"
+    "  sheet FILE         print the sheet of the file: every row in table order,\n"
+    "                     then the playbacks 1 to 30 with their fader and\n"
+    "                     buttons, then the global actions; as aligned text\n"
+    "                     (--text, the default), one HTML page (--html, as the\n"
+    "                     editor prints it) or CSV (--csv)\n"
     "  normalize IN OUT   load IN and save it to OUT as the editor's Save does\n"
     "                     (\".vtmidi\" is appended to OUT when it lacks it);\n"
     "                     refuses when IN holds more rows than the table keeps\n"
@@ -59,6 +67,8 @@ const char kHelp[] =
     "\n"
     "Options:\n"
     "  --drop-extra       normalize: write the first 500 rows of a larger file\n"
+    "  --text, --html, --csv\n"
+    "                     sheet: the form written (the last one given counts)\n"
     "  --channel N        import: the MIDI channel of the controller, 1 to 16 as\n"
     "                     its manual counts, for a profile that names none;\n"
     "                     needed for such a profile, not used for one that\n"
@@ -190,6 +200,32 @@ int List(const std::string& name) {
   return kExitOk;
 }
 
+// The sheet of a file in one of its forms, on standard output.
+int Sheet(const std::string& name, const std::string& form) {
+  auto document = std::make_unique<MappingDocument>();
+  if (!LoadFile(name, *document, nullptr)) return kExitFailure;
+  const std::string::size_type slash = name.find_last_of(
+#ifdef _WIN32
+      "/\\"
+#else
+      "/"
+#endif
+  );
+  const std::string file_name = slash == std::string::npos ? name : name.substr(slash + 1);
+  const std::time_t now = std::time(nullptr);
+  char date[16] = "";
+  if (const std::tm* local = std::localtime(&now)) std::strftime(date, sizeof date, "%Y-%m-%d", local);
+  const MappingSheet sheet = BuildMappingSheet(document->Table(), file_name, date);
+  if (form == "--html") {
+    Write(stdout, SheetHtml(sheet));
+  } else if (form == "--csv") {
+    Write(stdout, SheetCsv(sheet));
+  } else {
+    Write(stdout, SheetText(sheet));
+  }
+  return kExitOk;
+}
+
 // Saves document to the name OUT gives, as "Save as" writes: ".vtmidi"
 // appended where it is missing, OUT replaced without a question. Prints the
 // file written, with tail after it.
@@ -281,12 +317,16 @@ int Run(std::vector<std::string> args) {
   bool options_done = false;
   bool drop_extra = false;
   int32_t channel = -1;
+  std::string sheet_form = "--text";
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!options_done && arg == "--") {
       options_done = true;
     } else if (!options_done && arg == "--drop-extra" && command == "normalize") {
       drop_extra = true;
+    } else if (!options_done && command == "sheet" &&
+               (arg == "--text" || arg == "--html" || arg == "--csv")) {
+      sheet_form = arg;
     } else if (!options_done && command == "import" &&
                (arg == "--channel" || arg.rfind("--channel=", 0) == 0)) {
       std::string value;
@@ -313,6 +353,10 @@ int Run(std::vector<std::string> args) {
   if (command == "list") {
     if (files.size() != 1) return UsageError("list needs exactly one file");
     return List(files[0]);
+  }
+  if (command == "sheet") {
+    if (files.size() != 1) return UsageError("sheet needs exactly one file");
+    return Sheet(files[0], sheet_form);
   }
   if (command == "normalize") {
     if (files.size() != 2) return UsageError("normalize needs IN and OUT");
