@@ -8,16 +8,32 @@
 
 namespace {
 
+// A cell: one text, or the references of several rows, which the page
+// puts one to a line and the text joins by ", ".
+using Cell = std::vector<std::string>;
+
+Cell References(const MappingSheet& sheet, const std::vector<int>& rows) {
+  Cell cell;
+  for (int row : rows) cell.push_back(sheet.RowReference(row));
+  return cell;
+}
+
+std::string Joined(const Cell& cell, const std::string& separator) {
+  std::string out;
+  for (const std::string& part : cell) out += (out.empty() ? "" : separator) + part;
+  return out;
+}
+
 // A section's table: headings, then rows of cells.
 struct Table {
   std::vector<std::string> headings;
-  std::vector<std::vector<std::string>> cells;
+  std::vector<std::vector<Cell>> cells;
 };
 
 Table ByControl(const MappingSheet& sheet) {
   Table table{{"Control", "Channel", "Action", "Remark"}, {}};
   for (const SheetRow& row : sheet.rows) {
-    table.cells.push_back({row.control, std::to_string(row.channel), row.action, row.remark});
+    table.cells.push_back({{row.control}, {std::to_string(row.channel)}, {row.action}, {row.remark}});
   }
   return table;
 }
@@ -26,8 +42,8 @@ Table ByPlayback(const MappingSheet& sheet) {
   Table table{{"Playback", "Fader"}, {}};
   for (const char* heading : kSheetButtonHeadings) table.headings.push_back(heading);
   for (const SheetPlayback& playback : sheet.playbacks) {
-    std::vector<std::string> line{std::to_string(playback.number), sheet.CellText(playback.fader)};
-    for (const std::vector<int>& cell : playback.buttons) line.push_back(sheet.CellText(cell));
+    std::vector<Cell> line{{std::to_string(playback.number)}, References(sheet, playback.fader)};
+    for (const std::vector<int>& rows : playback.buttons) line.push_back(References(sheet, rows));
     table.cells.push_back(std::move(line));
   }
   return table;
@@ -36,7 +52,7 @@ Table ByPlayback(const MappingSheet& sheet) {
 Table Globals(const MappingSheet& sheet) {
   Table table{{"Action", "Controls"}, {}};
   for (const SheetGlobal& global : sheet.globals) {
-    table.cells.push_back({global.action, sheet.CellText(global.rows)});
+    table.cells.push_back({{global.action}, References(sheet, global.rows)});
   }
   return table;
 }
@@ -67,14 +83,14 @@ const char kStyle[] =
     "h1 { font-size: 15pt; margin: 0 0 6pt; }\n"
     "h2 { font-size: 12pt; margin: 14pt 0 4pt; break-after: avoid; }\n"
     "table { border-collapse: collapse; width: 100%; }\n"
-    "th, td { border: 0.6pt solid #777; padding: 2pt 4pt; text-align: left;\n"
-    "  vertical-align: top; overflow-wrap: anywhere; }\n"
+    "th, td { border: 0.6pt solid #777; padding: 2pt 4pt; text-align: left; vertical-align: top; }\n"
+    "td { overflow-wrap: break-word; }\n"
     "th { background: #e8e8e8; }\n"
     "thead { display: table-header-group; }\n"
     "tr { break-inside: avoid; }\n"
     "table.header th { width: 18%; }\n"
     "table.playbacks { table-layout: fixed; }\n"
-    "table.playbacks th:first-child { width: 8%; }\n"
+    "table.playbacks th:first-child { width: 11%; }\n"
     "@media screen { body { max-width: 186mm; margin: 12pt auto; padding: 0 8pt; } }\n";
 
 void AppendTable(std::string& out, const Table& table, const char* css_class, SheetHtmlFor target) {
@@ -83,18 +99,22 @@ void AppendTable(std::string& out, const Table& table, const char* css_class, Sh
                  : "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n";
   out += browser ? "<thead><tr>" : "<tr>";
   const bool playbacks = css_class && std::string(css_class) == "playbacks";
-  for (size_t i = 0; i < table.headings.size(); ++i) {
-    out += browser ? "<th>" : (playbacks ? (i == 0 ? "<th bgcolor=\"#E8E8E8\" align=\"left\" width=\"8%\">"
-                                                   : "<th bgcolor=\"#E8E8E8\" align=\"left\" width=\"11%\">")
-                                         : "<th bgcolor=\"#E8E8E8\" align=\"left\">");
-    out += HtmlEscaped(table.headings[i]) + "</th>";
+  // The toolkit shares a table's width by the headings' own: the playbacks'
+  // nine columns alike.
+  const char* toolkit_heading = playbacks ? "<th bgcolor=\"#E8E8E8\" align=\"left\" width=\"11%\">"
+                                          : "<th bgcolor=\"#E8E8E8\" align=\"left\">";
+  for (const std::string& heading : table.headings) {
+    out += browser ? "<th>" : toolkit_heading;
+    out += HtmlEscaped(heading) + "</th>";
   }
   out += browser ? "</tr></thead>\n<tbody>\n" : "</tr>\n";
-  for (const std::vector<std::string>& line : table.cells) {
+  for (const std::vector<Cell>& line : table.cells) {
     out += "<tr>";
-    for (const std::string& cell : line) {
+    for (const Cell& cell : line) {
       out += browser ? "<td>" : "<td valign=\"top\">";
-      out += HtmlEscaped(cell) + "</td>";
+      Cell escaped;
+      for (const std::string& part : cell) escaped.push_back(HtmlEscaped(part));
+      out += Joined(escaped, "<br>") + "</td>";
     }
     out += "</tr>\n";
   }
@@ -180,14 +200,12 @@ std::string SheetHtml(const MappingSheet& sheet, SheetHtmlFor target) {
            "<body bgcolor=\"#FFFFFF\" text=\"#000000\" link=\"#000000\">\n";
   }
   out += "<h1>" + name + "</h1>\n";
-  Table header{{}, {}};
-  for (const SheetHeaderLine& line : sheet.header) header.cells.push_back({line.label, line.text});
   // The header's labels stand in its first column, as headings of rows.
   out += browser ? "<table class=\"header\">\n<tbody>\n"
                  : "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n";
-  for (const auto& line : header.cells) {
+  for (const SheetHeaderLine& line : sheet.header) {
     out += browser ? "<tr><th scope=\"row\">" : "<tr><th bgcolor=\"#E8E8E8\" align=\"left\" width=\"18%\">";
-    out += HtmlEscaped(line[0]) + "</th><td>" + HtmlEscaped(line[1]) + "</td></tr>\n";
+    out += HtmlEscaped(line.label) + "</th><td>" + HtmlEscaped(line.text) + "</td></tr>\n";
   }
   out += browser ? "</tbody>\n</table>\n" : "</table>\n";
 
@@ -216,7 +234,11 @@ std::string SheetText(const MappingSheet& sheet) {
       continue;
     }
     std::vector<std::vector<std::string>> lines{section.table.headings};
-    lines.insert(lines.end(), section.table.cells.begin(), section.table.cells.end());
+    for (const std::vector<Cell>& cells : section.table.cells) {
+      std::vector<std::string> line;
+      for (const Cell& cell : cells) line.push_back(Joined(cell, ", "));
+      lines.push_back(std::move(line));
+    }
     AppendAligned(out, lines);
   }
   return out;
