@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Noteloom needs to build, test and run.
 # Safe to run again; uses sudo when not run as root. qlcplus-data holds the
-# controller profiles that the profile import's tests read.
+# controller profiles that the profile import's tests read; chromium, tidy and
+# poppler-utils print and read back the sheet's page in its tests.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   xvfb xauth x11-utils xdotool openbox jackd2 libjack-jackd2-dev
   desktop-file-utils appstream appstream-util shared-mime-info libglib2.0-bin dpkg-dev file python3
   lintian help2man man-db librsvg2-bin
+  chromium tidy poppler-utils
   qlcplus-data
 )
 

@@ -15,6 +15,7 @@
 #include "ui/port_choice.h"
 #include "ui/prompts.h"
 #include "ui/recent_menu.h"
+#include "ui/sheet_printing.h"
 #include "ui/window_place.h"
 
 #include <wx/filename.h>
@@ -71,6 +72,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   SetIcon(NoteloomIcon());
   session.SetDocumentsFolder(DocumentsFolder());
   place = std::make_unique<WindowPlaceKeeper>(*this);
+  sheet = std::make_unique<SheetPrinting>(*this, session);
   ResetTable();
   SizeForDefaultRows();
 }
@@ -149,6 +151,10 @@ void noteloomFrame::OnImportProfile(wxCommandEvent& event) {
   FocusGrid();
   event.Skip();
 }
+
+void noteloomFrame::OnPrint(wxCommandEvent& event) { sheet->Print(); event.Skip(); }
+void noteloomFrame::OnPrintPreview(wxCommandEvent& event) { sheet->Preview(); event.Skip(); }
+void noteloomFrame::OnExportSheet(wxCommandEvent& event) { sheet->Export(); event.Skip(); }
 
 void noteloomFrame::OnOpenRecent(wxCommandEvent& event) {
   session.OpenRecent(event.GetId() - RecentFileId(0));

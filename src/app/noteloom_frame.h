@@ -17,6 +17,7 @@
 #include <memory>
 
 class Settings;
+class SheetPrinting;
 class WindowPlaceKeeper;
 
 struct GuiTestAccess;
@@ -73,6 +74,9 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnSelectUnbound(wxCommandEvent& event) override;
   void OnLearnInSeries(wxCommandEvent& event) override;
   void OnImportProfile(wxCommandEvent& event) override;
+  void OnPrint(wxCommandEvent& event) override;
+  void OnPrintPreview(wxCommandEvent& event) override;
+  void OnExportSheet(wxCommandEvent& event) override;
 
  private:
   friend struct GuiTestAccess;
@@ -157,4 +161,6 @@ class noteloomFrame : public MainFrame, private SessionView {
   // Where the window's place is kept across starts; none without settings.
   Settings* settings = nullptr;
   std::unique_ptr<WindowPlaceKeeper> place;
+  // "Print…", "Print Preview" and "Export Sheet…".
+  std::unique_ptr<SheetPrinting> sheet;
 };

@@ -29,6 +29,13 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   clear_recent_item = recent_menu->Append(kMenuClearRecent, "Clear");
   clear_recent_item->Enable(false);
   main_menu->AppendSubMenu(recent_menu, "Open Recent");
+  // The sheet of the mapping: printed, or written as an HTML page. A build
+  // of the toolkit without printing has the export only.
+#if wxUSE_PRINTING_ARCHITECTURE && wxUSE_HTML
+  add_item(kMenuPrint, wxString::FromUTF8("Print…\tCtrl+P"));
+  add_item(kMenuPrintPreview, "Print Preview");
+#endif
+  add_item(kMenuExportSheet, wxString::FromUTF8("Export Sheet…"));
   main_menu->AppendSeparator();
   add_item(kMenuRefreshMidi, "Refresh Midi");
   add_item(kMenuSimulateKey, "Simulate Key");
@@ -285,6 +292,9 @@ void MainFrame::ConnectEvents() {
   Bind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
   Bind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Bind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
+  Bind(wxEVT_MENU, &MainFrame::OnPrint, this, kMenuPrint);
+  Bind(wxEVT_MENU, &MainFrame::OnPrintPreview, this, kMenuPrintPreview);
+  Bind(wxEVT_MENU, &MainFrame::OnExportSheet, this, kMenuExportSheet);
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &MainFrame::OnGridLabelLeftClick, this);
@@ -316,6 +326,9 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
   Unbind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Unbind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
+  Unbind(wxEVT_MENU, &MainFrame::OnPrint, this, kMenuPrint);
+  Unbind(wxEVT_MENU, &MainFrame::OnPrintPreview, this, kMenuPrintPreview);
+  Unbind(wxEVT_MENU, &MainFrame::OnExportSheet, this, kMenuExportSheet);
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
   grid->Unbind(wxEVT_GRID_LABEL_LEFT_CLICK, &MainFrame::OnGridLabelLeftClick, this);

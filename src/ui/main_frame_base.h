@@ -63,6 +63,9 @@ class MainFrame : public wxFrame {
     kMenuSelectUnbound,
     kMenuLearnInSeries,
     kMenuImportProfile,
+    kMenuPrint,
+    kMenuPrintPreview,
+    kMenuExportSheet,
   };
 
   // The status bar's fields.
@@ -149,6 +152,9 @@ class MainFrame : public wxFrame {
   virtual void OnSelectUnbound(wxCommandEvent& event) { event.Skip(); }
   virtual void OnLearnInSeries(wxCommandEvent& event) { event.Skip(); }
   virtual void OnImportProfile(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnPrint(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnPrintPreview(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnExportSheet(wxCommandEvent& event) { event.Skip(); }
 
  private:
   // Event connections to the frame and its controls (the menu items go

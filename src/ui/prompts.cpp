@@ -171,6 +171,13 @@ bool AskFileToSaveDialog(wxWindow* parent, wxString& path) {
   return ChosenPath(dialog, path);
 }
 
+bool AskSheetFileDialog(wxWindow* parent, wxString& path) {
+  const wxFileName suggested(path);
+  wxFileDialog dialog(parent, "Export Sheet", suggested.GetPath(), suggested.GetFullName(),
+                      "HTML pages (*.html)|*.html", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  return ChosenPath(dialog, path);
+}
+
 bool AskProfileDialog(wxWindow* parent, const std::vector<ProfileEntry>& entries,
                       const wxString& other_folder, wxString& path) {
   DialogProfiles dialog(parent, entries, other_folder);

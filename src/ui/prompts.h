@@ -25,6 +25,10 @@ Answer AskQuestionBox(wxWindow* parent, const Question& question);
 // False when called off.
 bool AskFileToOpenDialog(wxWindow* parent, wxString& path);
 bool AskFileToSaveDialog(wxWindow* parent, wxString& path);
+// "Export Sheet…": where the sheet's HTML page goes, starting at path (a
+// folder and a suggested name); path then holds the file chosen. The
+// current folder stays.
+bool AskSheetFileDialog(wxWindow* parent, wxString& path);
 // The action chooser for row; false when nothing was chosen. title, when
 // given, names a bank of rows in place of the row.
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,

@@ -5,6 +5,7 @@
 #include "app/noteloom_frame.h"
 #include "ui/dialog_actions.h"
 #include "ui/dialog_simulate_key.h"
+#include "ui/sheet_printing.h"
 #include "ui/unbound_rows_dialog.h"
 
 struct GuiTestAccess {
@@ -28,6 +29,8 @@ struct GuiTestAccess {
     return f.session.Learning().LastMessage();
   }
   static bool PortListPending(noteloomFrame& f) { return f.session.Ports().Pending(); }
+  // "Print…", "Print Preview" and "Export Sheet…".
+  static SheetPrinting& Sheet(noteloomFrame& f) { return *f.sheet; }
 
   // Main window: controls.
   static wxGrid* Grid(noteloomFrame& f) { return f.grid; }
