@@ -271,7 +271,9 @@ TEST_F(DesktopTest, OpenRecentComesDirectlyAfterSaveAndTheOtherEntriesKeepTheirO
   for (wxMenuItem* item : A::Menu(*frame)->GetMenuItems()) {
     labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
   }
-  EXPECT_EQ(labels, (std::vector<wxString>{"New", "Load", "Save as", "Save", "Open Recent", "-",
+  EXPECT_EQ(labels, (std::vector<wxString>{"New", "Load", "Save as", "Save", "Open Recent",
+                                           wxString::FromUTF8("Print\xE2\x80\xA6"), "Print Preview",
+                                           wxString::FromUTF8("Export Sheet\xE2\x80\xA6"), "-",
                                            "Refresh Midi", "Simulate Key", "-", "About", "Exit"}));
   EXPECT_EQ(A::Menu(*frame)->FindItemByPosition(4)->GetSubMenu(), A::RecentMenu(*frame));
 

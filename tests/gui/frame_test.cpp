@@ -18,9 +18,12 @@ void Tick(noteloomFrame& f) {
   f.GetEventHandler()->ProcessEvent(event);
 }
 
+// UTF-8.
 const char* const kMenuLabels[] = {"New",          "Load",         "Save as", "Save", "Open Recent",
+                                   "Print\xE2\x80\xA6", "Print Preview", "Export Sheet\xE2\x80\xA6",
                                    "",             "Refresh Midi", "Simulate Key", "",  "About",
                                    "Exit"};
+constexpr size_t kMenuItems = sizeof kMenuLabels / sizeof kMenuLabels[0];
 
 TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   wxGrid* grid = A::Grid(*frame);
@@ -62,13 +65,13 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   ASSERT_EQ(bar->GetMenuCount(), 3u);  // "Main", then "Edit" and "Controller"
   EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
   wxMenu* menu = A::Menu(*frame);
-  ASSERT_EQ(menu->GetMenuItemCount(), 11u);
-  for (size_t i = 0; i < 11; ++i) {
+  ASSERT_EQ(menu->GetMenuItemCount(), kMenuItems);
+  for (size_t i = 0; i < kMenuItems; ++i) {
     wxMenuItem* item = menu->FindItemByPosition(i);
     if (*kMenuLabels[i] == '\0') {
       EXPECT_TRUE(item->IsSeparator()) << i;
     } else {
-      EXPECT_EQ(item->GetItemLabelText(), kMenuLabels[i]) << i;
+      EXPECT_EQ(item->GetItemLabelText(), wxString::FromUTF8(kMenuLabels[i])) << i;
       EXPECT_EQ(item->GetHelp(), i == 1 ? "Load midi file to edit" : "") << i;
     }
   }

@@ -48,11 +48,29 @@ TEST_F(SheetPrintTest, PrintPreviewShowsTheSheetsPagesAndCloses) {
   EXPECT_GE(pages->GetMaxPage(), 1);
   EXPECT_EQ(pages->GetCurrentPage(), 1);
   EXPECT_TRUE(preview->GetTitle().StartsWith("Unsaved mapping")) << preview->GetTitle();
-  // The main window stays usable behind it, and closing it leaves no
-  // window behind.
+  // The preview holds the program's other windows while it is open;
+  // closing it leaves no window behind and gives the main window back.
+  EXPECT_FALSE(frame->IsEnabled());
   preview->Close();
   EXPECT_TRUE(PumpUntil([] { return OpenPreview() == nullptr; }));
   EXPECT_TRUE(frame->IsShown());
+  EXPECT_TRUE(frame->IsEnabled());
+}
+
+TEST_F(SheetPrintTest, PrintIsCtrlPAndNoMenuItemOfTheSheetHasAnAccessKey) {
+  for (int id : {MainFrame::kMenuPrint, MainFrame::kMenuPrintPreview, MainFrame::kMenuExportSheet}) {
+    wxMenuItem* item = A::Menu(*frame)->FindItem(id);
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_EQ(item->GetItemLabel().Find('&'), wxNOT_FOUND) << item->GetItemLabel();
+    std::unique_ptr<wxAcceleratorEntry> keys(item->GetAccel());
+    if (id != MainFrame::kMenuPrint) {
+      EXPECT_EQ(keys, nullptr) << item->GetItemLabel();
+      continue;
+    }
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(keys->GetKeyCode(), 'P');
+  }
 }
 
 // The first page of the printout on a page of width x height points,
