@@ -116,7 +116,7 @@ TEST_F(SheetPrintTest, PagesFitA4AndLetterPortraitDarkOnWhite) {
     const PrintedPage page = PrintFirstPage(*printout, paper.width, paper.height, paper.width_mm, paper.height_mm);
     EXPECT_EQ(page.pages, 1);
     const wxImage& image = page.image;
-    long light = 0, dark = 0;
+    long light = 0, dark = 0, footer = 0;
     int rightmost_ink = 0;
     for (int y = 0; y < image.GetHeight(); ++y) {
       for (int x = 0; x < image.GetWidth(); ++x) {
@@ -125,15 +125,32 @@ TEST_F(SheetPrintTest, PagesFitA4AndLetterPortraitDarkOnWhite) {
         if (grey < 96) {
           ++dark;
           rightmost_ink = std::max(rightmost_ink, x);
+          // Four rows fill the top of the page: what stands in its last
+          // tenth is the footer.
+          if (y > image.GetHeight() * 9 / 10) ++footer;
         }
       }
     }
+    EXPECT_GT(footer, 20);
     const long all = static_cast<long>(image.GetWidth()) * image.GetHeight();
     // Black text on white: the page is white but for its text and lines.
     EXPECT_GT(light, all * 9 / 10);
     EXPECT_GT(dark, 500);
     // Nothing is cut at the right edge: the ink stops before the margin.
     EXPECT_LT(rightmost_ink, paper.width - 36);
+  }
+
+  // A long table goes on over pages of the same width.
+  MappingTable many;
+  for (int note = 0; note < 120; ++note) {
+    AddRow(many, 0, note, MessageMode::PressNote, ControlKind::Button,
+           wxString::Format("BUTTON_GO %d", note % 30 + 1), 0);
+  }
+  A::TakeRows(*frame, many);
+  for (const Paper& paper : {Paper{"A4", 595, 842, 210, 297}, Paper{"Letter", 612, 792, 216, 279}}) {
+    SCOPED_TRACE(paper.name);
+    std::unique_ptr<wxHtmlPrintout> printout = A::Sheet(*frame).Printout();
+    EXPECT_GE(PrintFirstPage(*printout, paper.width, paper.height, paper.width_mm, paper.height_mm).pages, 3);
   }
 }
 #endif
