@@ -96,7 +96,9 @@ TEST(Cli, SheetByControlHoldsTheRowsOfListInItsOrderWithItsTexts) {
     // Type, channel/note, action, and the Control column where list has it.
     const std::vector<std::string>& columns = lines[i];
     EXPECT_EQ(by_control[i][5], columns.size() > 2 ? columns[2] : "");
-    if (columns.size() > 3) EXPECT_EQ(by_control[i][3], columns[3]);
+    if (columns.size() > 3) {
+      EXPECT_EQ(by_control[i][3], columns[3]);
+    }
     EXPECT_EQ(by_control[i][4], columns[1].substr(0, columns[1].find('/')));
   }
   EXPECT_EQ(by_control[4], (std::vector<std::string>{"By control", "", "", "Note 41", "0", "BUTTON_GO 3", ""}));

@@ -164,7 +164,9 @@ TEST(MappingSheet, HostileTextsAreEscapedInThePageAndQuotedInTheCsv) {
       size_t count = 0;
       for (size_t at = page.find(cell); at != std::string::npos; at = page.find(cell, at + 1)) ++count;
       EXPECT_EQ(count, 2u) << page;
-      if (c.action.find_first_of("<>\"'") != std::string::npos) EXPECT_EQ(page.find(c.action), std::string::npos);
+      if (c.action.find_first_of("<>\"'") != std::string::npos) {
+        EXPECT_EQ(page.find(c.action), std::string::npos);
+      }
     }
     const std::string csv = SheetCsv(sheet);
     EXPECT_NE(csv.find("By control,,,Note 9,0," + c.csv + ",\r\n"), std::string::npos) << csv;
