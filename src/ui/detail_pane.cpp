@@ -15,7 +15,7 @@ void ShowSlotInPane(const DetailPane& pane, const MappingSlot& slot) {
   }
   pane.blank_panel->Show(!button);
   pane.detect_mode_panel->Show(button);
-  pane.set_action_button->Enable(slot.kind != ControlKind::Encoder);
+  pane.set_action_button->Enable();
   pane.delete_button->Enable();
 }
 

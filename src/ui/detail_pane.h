@@ -24,8 +24,7 @@ struct DetailPane {
 // The row's channel, note, note name (and the control's name, where it
 // has one) and action; for a button its
 // detection mode (disabled on the first choice for a mode the box does not
-// offer), for any other kind the blank panel; SetAction for all but
-// encoders; Delete.
+// offer), for any other kind the blank panel; SetAction; Delete.
 void ShowSlotInPane(const DetailPane& pane, const MappingSlot& slot);
 // No row: the pane as the window first shows it, SetAction and Delete off.
 void ClearPane(const DetailPane& pane);

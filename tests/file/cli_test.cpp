@@ -348,7 +348,11 @@ std::vector<ExpectedRow> KeysOfFile(const std::string& path) {
   std::vector<ExpectedRow> keys;
   for (int i = 0; i < table->UsedCount(); ++i) {
     const MappingSlot& s = (*table)[i];
-    EXPECT_EQ(s.action, s.mode == MessageMode::Fader ? "FADER_MASTER" : "BUTTON_DBO");
+    const wchar_t* defaults = s.mode == MessageMode::Fader ? kDefaultFaderAction
+                              : s.kind == ControlKind::Encoder
+                                  ? (s.up_only ? kDefaultEncoderUpAction : kDefaultEncoderDownAction)
+                                  : kDefaultButtonAction;
+    EXPECT_EQ(s.action, defaults);
     keys.push_back({s.channel, s.note, s.mode, ""});
   }
   return keys;
