@@ -53,6 +53,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   edit_menu->AppendSeparator();
   edit_menu->Append(kMenuSelectAll, "Select All\tCtrl+A");
   edit_menu->Append(kMenuSelectUnbound, "Select Unbound Rows");
+  edit_menu->AppendSeparator();
+  edit_menu->Append(kMenuMakeEncoder, "Make Encoder");
+  edit_menu->Append(kMenuMakeFader, "Make Fader");
   menu_bar->Append(edit_menu, "Edit");
   // Controller: how what is learned is bound, and a known controller's
   // rows from its profile.
@@ -283,6 +286,8 @@ void MainFrame::ConnectEvents() {
   Bind(wxEVT_MENU, &MainFrame::OnPaste, this, kMenuPaste);
   Bind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Bind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
+  Bind(wxEVT_MENU, &MainFrame::OnMakeEncoder, this, kMenuMakeEncoder);
+  Bind(wxEVT_MENU, &MainFrame::OnMakeFader, this, kMenuMakeFader);
   Bind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Bind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
@@ -314,6 +319,8 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_MENU, &MainFrame::OnPaste, this, kMenuPaste);
   Unbind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Unbind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
+  Unbind(wxEVT_MENU, &MainFrame::OnMakeEncoder, this, kMenuMakeEncoder);
+  Unbind(wxEVT_MENU, &MainFrame::OnMakeFader, this, kMenuMakeFader);
   Unbind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Unbind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);

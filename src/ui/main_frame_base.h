@@ -63,6 +63,8 @@ class MainFrame : public wxFrame {
     kMenuSelectUnbound,
     kMenuLearnInSeries,
     kMenuImportProfile,
+    kMenuMakeEncoder,
+    kMenuMakeFader,
   };
 
   // The status bar's fields.
@@ -149,6 +151,8 @@ class MainFrame : public wxFrame {
   virtual void OnSelectUnbound(wxCommandEvent& event) { event.Skip(); }
   virtual void OnLearnInSeries(wxCommandEvent& event) { event.Skip(); }
   virtual void OnImportProfile(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnMakeEncoder(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnMakeFader(wxCommandEvent& event) { event.Skip(); }
 
  private:
   // Event connections to the frame and its controls (the menu items go

@@ -543,23 +543,56 @@ TEST_F(KeysTest, SetActionUndoAndRedoCutNoActionName) {
   EXPECT_TRUE(whole());
 }
 
-TEST_F(KeysTest, EnterOnAnEncoderRowOrWithNoRowOpensNothing) {
+TEST_F(KeysTest, EnterWithNoRowOpensNothing) {
   Fill({Encoder(0, 10), Button(0, 20)});
   Pump(100);
   // No row selected yet: the grid has the focus, and nothing opens.
   A::Grid(*frame)->SetFocus();
   Pump(50);
   Key(WXK_RETURN);
-  Pump(kPauseMs);
-  ClickCell(0);
-  ASSERT_EQ(A::SelectedRow(*frame), 0);
-  Key(WXK_RETURN);
   Key(WXK_NUMPAD_ENTER);
   Pump(kPauseMs);
-  ClickCell(0, 1, /*double_click=*/true);
   // Any dialog above fails the test.
-  EXPECT_EQ(A::SelectedRow(*frame), 0);
-  EXPECT_EQ(A::Grid(*frame)->GetGridCursorRow(), 0);
+  EXPECT_EQ(A::SelectedRow(*frame), -1);
+}
+
+// Enter on an encoder's up row, "pageup" typed and Enter: the up row pages
+// up and its down row pages down, in one step that Ctrl+Z takes back.
+TEST_F(KeysTest, EnterOnAnEncoderRowBindsBothItsRows) {
+  MappingTable rows;
+  rows[0] = NewEncoderRow(2, 10, true);
+  rows[0].action = "BUTTON_CLEAR";
+  rows[0].bound = true;
+  rows[1] = NewEncoderRow(2, 10, false);
+  rows[1].action = "BUTTON_GO 1";
+  rows[1].bound = true;
+  A::TakeRows(*frame, rows);
+  Pump(100);
+  ClickCell(0);
+  ASSERT_EQ(A::SelectedRow(*frame), 0);
+  ChooserSeen chooser;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [this](DialogActions*) {
+        Pump(kPauseMs);
+        sim.Text("pageup");
+        Key(WXK_RETURN);
+      }));
+  EXPECT_EQ(chooser.opened, 1);
+  EXPECT_EQ(chooser.preselected, "BUTTON_CLEAR");
+  EXPECT_EQ(chooser.ended, wxID_OK);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_PAGEUP", "BUTTON_PAGEDOWN"}));
+  EXPECT_EQ(Cell(0, 2), "BUTTON_PAGEUP");
+  EXPECT_EQ(Cell(1, 2), "BUTTON_PAGEDOWN");
+  A::Grid(*frame)->SetFocus();
+  Pump(50);
+  Key('Z', wxMOD_CONTROL);
+  PumpUntil([this] { return Actions() == Names{"BUTTON_CLEAR", "BUTTON_GO 1"}; }, 2000);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_CLEAR", "BUTTON_GO 1"}));
+  EXPECT_EQ(Cell(1, 2), "BUTTON_GO 1");
 }
 
 TEST_F(KeysTest, CtrlSSavesToTheFileAndCtrlOAsksForOne) {

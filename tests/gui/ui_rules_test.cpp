@@ -44,6 +44,7 @@ TEST(SimulatedKeyMode, FaderPositionGivesTheFaderMode) {
   EXPECT_EQ(SimulatedKeyMode(1), MessageMode::ValueNote);
   EXPECT_EQ(SimulatedKeyMode(2), MessageMode::ChangeNote);
   EXPECT_EQ(SimulatedKeyMode(3), MessageMode::Fader);
+  EXPECT_EQ(SimulatedKeyMode(4), MessageMode::Encoder);
 }
 
 class ActionChoiceTest : public ::testing::Test {
