@@ -45,7 +45,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
       // also lists the ports and opens one: the window shows sooner.
       session(*this, [](MidiFifo& fifo) { return std::make_unique<MidiInput>(fifo); }),
       pane{channel_value, note_value,        note_name_value,   action_value, blank_panel,
-           detect_mode_panel, detect_mode_radio, set_action_button, delete_button} {
+           detect_mode_panel, detect_mode_radio, set_action_button, delete_button, direction_value} {
   EventLog::EnableFile();
   EventLog::SetFile(platform::DefaultLogPath());
   // The grid reads the session's table, and scrolls vertically only.

@@ -168,6 +168,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   right_column->Add(detail_panel, 0, wxALL | wxEXPAND, 5);
 
   blank_panel = new SpacerPanel(host);
+  auto* blank_sizer = new wxBoxSizer(wxVERTICAL);
+  direction_value = new wxStaticText(blank_panel, wxID_ANY, wxEmptyString);
+  blank_sizer->Add(direction_value, 0, wxALL, 10);
+  blank_panel->SetSizer(blank_sizer);
   blank_panel->Hide();
   right_column->Add(blank_panel, 1, wxALL | wxEXPAND, 5);
 

@@ -103,6 +103,8 @@ class MainFrame : public wxFrame {
   wxStaticText* action_value;
   wxButton* set_action_button;
   wxPanel* blank_panel;
+  // On the blank panel: an encoder row's direction.
+  wxStaticText* direction_value;
   wxPanel* detect_mode_panel;
   wxRadioBox* detect_mode_radio;
   wxTimer timer;
