@@ -216,12 +216,12 @@ TEST(Cli, ListShowsTheRowsAsTheGridDoes) {
   const CliResult r = RunCli({"list", FixturePath("messy.vtmidi")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "Type     Note  Action to execute\n"
-            "BUTTON   0/36  BUTTON_GO 1\n"
-            "BUTTON   0/40  BUTTON_FLASH 2\n"
-            "FADER    1/07  FADER_MASTER\n"
-            "FADER    1/08  FADER_PLAYBACK_3\n"
-            "ENCODER  2/10  BUTTON_PAGEUP\n");
+            "Type     Note    Action to execute\n"
+            "BUTTON   0/36    BUTTON_GO 1\n"
+            "BUTTON   0/40    BUTTON_FLASH 2\n"
+            "FADER    1/07    FADER_MASTER\n"
+            "FADER    1/08    FADER_PLAYBACK_3\n"
+            "ENCODER  2/10 \xE2\x86\x91  BUTTON_PAGEUP\n");
   EXPECT_EQ(r.err, "");
 }
 
