@@ -595,6 +595,30 @@ TEST_F(KeysTest, EnterOnAnEncoderRowBindsBothItsRows) {
   EXPECT_EQ(Cell(1, 2), "BUTTON_GO 1");
 }
 
+// "Make Encoder" on a fader row gives its pair, "Make Fader" on either row
+// of it the fader again; Ctrl+Z takes each back.
+TEST_F(KeysTest, MakeEncoderAndMakeFaderFromTheEditMenu) {
+  Fill({Fader(1, 8), Button(1, 9)});
+  Pump(100);
+  ClickCell(0);
+  frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Make Encoder"));
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_PAGEUP", "BUTTON_PAGEDOWN", "BUTTON_DBO"}));
+  EXPECT_EQ(Cell(0, 0), "ENCODER");
+  EXPECT_EQ(Cell(1, 0), "ENCODER");
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+  ClickCell(1);
+  frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Make Fader"));
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions(), (Names{"FADER_MASTER", "BUTTON_DBO"}));
+  EXPECT_EQ(Cell(0, 0), "FADER");
+  A::Grid(*frame)->SetFocus();
+  Pump(50);
+  Key('Z', wxMOD_CONTROL);
+  PumpUntil([this] { return Actions().size() == 3; }, 2000);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_PAGEUP", "BUTTON_PAGEDOWN", "BUTTON_DBO"}));
+}
+
 TEST_F(KeysTest, CtrlSSavesToTheFileAndCtrlOAsksForOne) {
   LoadThreeRows();
   ClickCell(0);
@@ -1400,7 +1424,8 @@ TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
                         {"", 0, 0},                       {"Cut", wxACCEL_CTRL, 'X'},
                         {"Copy", wxACCEL_CTRL, 'C'},      {"Paste", wxACCEL_CTRL, 'V'},
                         {"", 0, 0},                       {"Select All", wxACCEL_CTRL, 'A'},
-                        {"Select Unbound Rows", 0, 0}};
+                        {"Select Unbound Rows", 0, 0},    {"", 0, 0},
+                        {"Make Encoder", 0, 0},           {"Make Fader", 0, 0}};
   wxMenu* menu = A::EditMenu(*frame);
   ASSERT_EQ(menu->GetMenuItemCount(), std::size(edit));
   for (size_t i = 0; i < std::size(edit); ++i) {
