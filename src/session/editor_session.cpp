@@ -238,7 +238,9 @@ void EditorSession::SetActionOfSelectedRow() {
   const bool new_action = ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index);
   // An encoder's other row takes the opposite, bound or not.
   std::vector<RowChange> opposite;
-  if (changed.kind == choice.listed_kind) AppendOpposite(Table(), row, changed, opposite);
+  const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
+  const bool chosen = list && choice.index >= 0 && static_cast<size_t>(choice.index) < list->size();
+  if (chosen && changed.kind == choice.listed_kind) AppendOpposite(Table(), row, changed, opposite);
   const bool partner = !opposite.empty() &&
                        (opposite.front().before.action != opposite.front().after.action || !opposite.front().before.bound);
   if (changed.kind == choice.listed_kind && (new_action || !changed.bound || partner)) {
