@@ -58,8 +58,9 @@ struct MappingSlot {
   bool learned = false;
 };
 
-// What orders the rows: channel, then note, then mode. No two rows of one
-// key are made by learning; a loaded file may hold such twins.
+// What orders the rows: channel, then note, then mode. Learning makes two
+// rows of one key only for an encoder, its up row and then its down row
+// (the direction stays out of the order); a loaded file may hold any twins.
 struct RowKey {
   int32_t channel = 0;
   int32_t note = 0;
