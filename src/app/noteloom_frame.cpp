@@ -46,7 +46,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
       // also lists the ports and opens one: the window shows sooner.
       session(*this, [](MidiFifo& fifo) { return std::make_unique<MidiInput>(fifo); }),
       pane{channel_value, note_value,        note_name_value,   action_value, blank_panel,
-           detect_mode_panel, detect_mode_radio, set_action_button, delete_button} {
+           detect_mode_panel, detect_mode_radio, set_action_button, delete_button, direction_value} {
   EventLog::EnableFile();
   EventLog::SetFile(platform::DefaultLogPath());
   // The grid reads the session's table, and scrolls vertically only.
@@ -142,6 +142,8 @@ void noteloomFrame::OnPaste(wxCommandEvent& event) {
 }
 void noteloomFrame::OnSelectAll(wxCommandEvent& event) { session.SelectAll(); event.Skip(); }
 void noteloomFrame::OnSelectUnbound(wxCommandEvent& event) { session.SelectUnbound(); event.Skip(); }
+void noteloomFrame::OnMakeEncoder(wxCommandEvent& event) { session.MakeEncoder(); event.Skip(); }
+void noteloomFrame::OnMakeFader(wxCommandEvent& event) { session.MakeFader(); event.Skip(); }
 void noteloomFrame::OnLearnInSeries(wxCommandEvent& event) {
   session.SetLearnInSeries(event.IsChecked());
   event.Skip();
@@ -247,7 +249,7 @@ void noteloomFrame::OnGridKeyDown(wxKeyEvent& event) {
   }
   const int key = modifiers == wxMOD_NONE ? event.GetKeyCode() : 0;
   if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) return DeleteSelectedRows();
-  // As the button: nothing with an encoder as the cursor row or with no row.
+  // As the button: nothing with no row.
   if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER) return event.Skip();
   if (set_action_button->IsEnabled()) ChooseActionOfSelectedRows();
 }

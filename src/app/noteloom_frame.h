@@ -72,6 +72,8 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnPaste(wxCommandEvent& event) override;
   void OnSelectAll(wxCommandEvent& event) override;
   void OnSelectUnbound(wxCommandEvent& event) override;
+  void OnMakeEncoder(wxCommandEvent& event) override;
+  void OnMakeFader(wxCommandEvent& event) override;
   void OnLearnInSeries(wxCommandEvent& event) override;
   void OnImportProfile(wxCommandEvent& event) override;
   void OnPrint(wxCommandEvent& event) override;

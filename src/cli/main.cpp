@@ -180,7 +180,9 @@ int List(const std::string& name) {
   lines.push_back({"Type", "Note", "Action to execute", 4, 4});
   for (int i = 0; i < table.UsedCount(); ++i) {
     const MappingSlot& slot = table[i];
-    const wxString key = FormatChannelNote(slot.channel, slot.note);
+    wxString key = FormatChannelNote(slot.channel, slot.note);
+    // An encoder's row, with the direction it turns.
+    if (slot.kind == ControlKind::Encoder) key += wxString::FromUTF8(slot.up_only ? " \xE2\x86\x91" : " \xE2\x86\x93");
     // The kind as the editor's grid shows it in its first column.
     const char* kind = ControlKindName(slot.kind);
     lines.push_back({kind, Utf8(key), Utf8(slot.action), std::strlen(kind), key.length()});

@@ -18,8 +18,15 @@ wxString TableFullText(const LearnResult& r) {
                           FormatChannelNote(r.channel, r.note));
 }
 
+// An encoder's two rows, said on their own: the control's last message
+// may be of either direction.
+wxString EncoderAddedText(const LearnResult& r) {
+  return "CC " + FormatChannelNote(r.channel, r.note) + (r.was_fader ? ": encoder, was a fader" : ": encoder added");
+}
+
 // What the message made, after the message itself; empty when nothing.
 wxString MadeText(const LearnResult& r) {
+  if (r.kind == LearnResult::Added && r.mode == MessageMode::Encoder) return EncoderAddedText(r);
   switch (r.kind) {
     case LearnResult::Remembered:
       return wxString();
@@ -69,6 +76,7 @@ wxString DescribeMidiMessage(const MidiMessage& m) {
 
 wxString LearnResultText(const MidiMessage& message, const LearnResult& result) {
   if (result.kind == LearnResult::TableFull) return TableFullText(result);
+  if (result.kind == LearnResult::Added && result.mode == MessageMode::Encoder) return EncoderAddedText(result);
   const wxString made = MadeText(result);
   const wxString heard = DescribeMidiMessage(message);
   return made.empty() ? heard : heard + ": " + made;

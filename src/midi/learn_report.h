@@ -6,6 +6,7 @@
 //   "Note on 9/36, velocity 87: button 9/36 added"
 //   "Program change 5, channel 0: cannot be mapped"
 //   "Table full (500 rows): 1/07 not added"
+//   "CC 8/10: encoder, was a fader"
 #pragma once
 
 #include "midi/midi_message.h"
@@ -31,6 +32,8 @@ struct LearnResult {
   int32_t channel = 0;
   int32_t note = 0;
   MessageMode mode = MessageMode::PressNote;
+  // An encoder added in place of the fader row learned of its control.
+  bool was_fader = false;
 
   // Whether the message taught something about the table.
   bool Learned() const { return kind == Selected || kind == Added || kind == TableFull; }

@@ -79,6 +79,8 @@ LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& messa
     if (applies && pair.mode == MessageMode::ChangeNote &&
         has_row(pair.channel, pair.note, MessageMode::Fader)) {
       out.mode = MessageMode::Fader;
+    } else if (applies && has_row(pair.channel, pair.note, MessageMode::Encoder)) {
+      out.mode = MessageMode::Encoder;
     }
   } else if (IsNoteType(message.type)) {
     const std::optional<MessageMode> button = NoteButtonMode(has_row, pair.channel, pair.note);
@@ -102,6 +104,7 @@ void Learner::Forget(int32_t channel, int32_t note) {
   for (auto& of_type : by_type) {
     if (of_type[channel].note == note) of_type[channel] = LastOfType{};
   }
+  encoders_.Forget(channel, note);
   if (last_message.channel == channel && last_message.note == note) last_message = MidiMessage{};
 }
 
@@ -116,6 +119,7 @@ bool Learner::IsFineValue(const MidiMessage& message, double time, const Mapping
   if (straight_after && !IsSwitchValue(message.value)) {
     // Only a fine half sends this: a button sends 0 and 127.
     c.evidence = std::min(c.evidence + 1, kMaxEvidence);
+    c.paired = true;
     return true;
   }
   if (!straight_after && (since < 0.0 || since > kFineStreamSeconds)) {
@@ -182,7 +186,13 @@ LearnOutcome Learner::LearnMessage(const MidiMessage& message, double time,
       c.time = time;
       last_coarse_of_channel = static_cast<uint8_t>(m.note + 1);
     }
-    return OneRowPerControl(remember(changes[m.channel][m.note]), m, table);
+    const LearnOutcome pair = remember(changes[m.channel][m.note]);
+    const bool fourteen_bit = (m.note < 32 && coarse[m.channel][m.note].paired) ||
+                              (m.note >= 32 && m.note < 64 && coarse[m.channel][m.note - 32].paired);
+    if (encoders_.Heard(m.channel, m.note, m.value, time, fourteen_bit)) {
+      return OneRowPerControl(Applied(m, MessageMode::Encoder), m, table);
+    }
+    return OneRowPerControl(pair, m, table);
   }
   // Pitch bend, system messages and the rest: the message before of the
   // same type on the same channel, with the same first data byte.

@@ -16,6 +16,7 @@
 // added again under another that it merely passes through.
 #pragma once
 
+#include "midi/encoder_evidence.h"
 #include "midi/midi_message.h"
 #include "model/mapping_table.h"
 
@@ -26,7 +27,8 @@
 struct LearnOutcome {
   enum Kind {
     Nothing,         // no control recognised
-    Apply,           // apply (channel, note, mode) to the table
+    Apply,           // apply (channel, note, mode) to the table; mode Encoder:
+                     // an encoder, its two rows
     NotProcessable,  // a 0/127 pair of a type that is no note and no control change
     FineValue,       // the fine half of a 14-bit control; note is its coarse control
     PadPressure,     // polyphonic pressure of a pad that is a button: no control of its own
@@ -97,6 +99,8 @@ class Learner {
     bool seen = false;
     bool fine_since = false;
     int32_t evidence = 0;
+    // n + 32 has been its fine half at least once: n is never an encoder.
+    bool paired = false;
     double time = 0.0;
   };
   static constexpr int32_t kMaxEvidence = 4;
@@ -104,6 +108,8 @@ class Learner {
   // Whether each channel's last control change was the coarse control
   // n (0-31): n + 1, or 0 for none.
   std::array<uint8_t, 16> last_coarse{};
+  // Relative steps of control changes (EncoderEvidence).
+  EncoderEvidence encoders_;
 };
 
 // What a learned pair stands for beside the rows of table, so that one
@@ -112,6 +118,8 @@ class Learner {
 // kept. Otherwise, each kind looks only at rows its own messages make:
 // - a control-change 0/127 pair on a control that has a fader row selects
 //   the fader (a fader passes through 0 and 127);
+// - any other control-change pair on a control that has encoder rows
+//   selects the encoder (a knob turned fast sends values that move);
 // - a pair of note messages on a note that has a press/release or
 //   note-value button selects that button (a pad struck at another
 //   velocity is no fader);

@@ -159,3 +159,35 @@ wxString NextInSeries(const wxString& action) {
   }
   return action;
 }
+
+namespace {
+
+// The pairs of opposite actions: each the other's, the first the one
+// that goes up or forward.
+const char* const kOpposites[][2] = {
+    {"BUTTON_PAGEUP", "BUTTON_PAGEDOWN"},
+    {"BUTTON_NEXTMASTER", "BUTTON_PREVMASTER"},
+    {"BUTTON_NEXTHEAD", "BUTTON_PREVHEAD"},
+    {"EXECUTOR_PAGE_UP", "EXECUTOR_PAGE_DOWN"},
+};
+// And per playback: "BUTTON_NEXT n" and "BUTTON_PREV n".
+const char* const kPlaybackOpposites[2] = {"BUTTON_NEXT ", "BUTTON_PREV "};
+
+}  // namespace
+
+wxString OppositeAction(const wxString& action) {
+  for (const auto& pair : kOpposites) {
+    if (action.IsSameAs(pair[0], false)) return pair[1];
+    if (action.IsSameAs(pair[1], false)) return pair[0];
+  }
+  const wxString upper = action.Upper();
+  for (int side = 0; side < 2; ++side) {
+    wxString number;
+    if (!upper.StartsWith(kPlaybackOpposites[side], &number)) continue;
+    long n = 0;
+    // Only the playbacks the catalogue lists, written as it writes them.
+    if (!number.ToLong(&n) || n < 1 || n > kPlaybacks || wxString::Format("%ld", n) != number) return {};
+    return wxString::Format("%s%ld", kPlaybackOpposites[1 - side], n);
+  }
+  return {};
+}

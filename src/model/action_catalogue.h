@@ -45,3 +45,10 @@ ActionSeries SeriesOf(const wxString& action);
 // action itself when it belongs to no series (BUTTON_CLEAR, FADER_MASTER
 // repeat); empty past the end of its series.
 wxString NextInSeries(const wxString& action);
+
+// The action that undoes action's step the other way, for an encoder's
+// other direction: BUTTON_PAGEUP and BUTTON_PAGEDOWN, BUTTON_NEXTMASTER and
+// BUTTON_PREVMASTER, BUTTON_NEXTHEAD and BUTTON_PREVHEAD, EXECUTOR_PAGE_UP
+// and EXECUTOR_PAGE_DOWN, "BUTTON_NEXT n" and "BUTTON_PREV n", each the
+// other's. Matched ignoring letter case; empty for an action with none.
+wxString OppositeAction(const wxString& action);

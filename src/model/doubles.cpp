@@ -10,7 +10,11 @@ bool AnswersToNotes(const MappingSlot& slot) {
 }
 
 wxString ControlNumberText(const MappingSlot& slot) {
-  return wxString::Format(AnswersToNotes(slot) ? "Note %d" : "CC %d", static_cast<int>(slot.note));
+  const wxString number =
+      wxString::Format(AnswersToNotes(slot) ? "Note %d" : "CC %d", static_cast<int>(slot.note));
+  if (slot.kind != ControlKind::Encoder) return number;
+  // An encoder's two rows answer to one control, each in its direction.
+  return number + wxString::FromUTF8(slot.up_only ? " \xE2\x86\x91" : " \xE2\x86\x93");
 }
 
 wxString ControlText(const MappingSlot& slot) {

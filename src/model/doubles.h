@@ -13,10 +13,10 @@
 // A control's name in the Control column and the sheet: what the console
 // answers to, as it reads the file. "Note 41" for press/release and
 // note-value buttons, "CC 104" for change-note and change-mode buttons,
-// faders and encoders; a name a profile gave comes first
-// ("Knob A1 · CC 13").
+// faders and encoders, an encoder's direction after it ("CC 10 ↑", "CC 10
+// ↓"); a name a profile gave comes first ("Knob A1 · CC 13").
 wxString ControlText(const MappingSlot& slot);
-// The same without the name: "Note 41", "CC 104".
+// The same without the name: "Note 41", "CC 104", "CC 10 ↑".
 wxString ControlNumberText(const MappingSlot& slot);
 // Whether a row answers to note messages (and so has a note name).
 bool AnswersToNotes(const MappingSlot& slot);

@@ -31,9 +31,14 @@ const MappingSlot& ChangedRow(const RowChange& change) {
 }
 
 wxString StepLabel(const EditStep& step) {
-  static const char* const kNames[] = {"Add", "Delete", "SetAction", "Paste", "Import"};
+  static const char* const kNames[] = {"Add", "Delete", "SetAction", "Paste", "Import", "Make Encoder",
+                                       "Make Fader"};
   const wxString name = kNames[step.kind];
   if (step.kind == EditStep::Import) return name + " " + step.name;
+  if (step.kind == EditStep::MakeEncoder || step.kind == EditStep::MakeFader) {
+    const MappingSlot& row = ChangedRow(step.rows.front());
+    return name + " " + FormatChannelNote(row.channel, row.note);
+  }
   if (step.rows.size() != 1) {
     return wxString::Format("%s %d rows", name, static_cast<int>(step.rows.size()));
   }

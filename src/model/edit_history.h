@@ -40,6 +40,8 @@ struct EditStep {
     SetAction,  // a row's action set with "SetAction"
     Paste,      // rows pasted from the clipboard
     Import,     // rows imported from a controller profile
+    MakeEncoder,  // a fader row made an encoder's two rows
+    MakeFader,    // an encoder's rows made one fader row
   };
   Kind kind = Add;
   // Import: what was imported ("Behringer BCR2000").

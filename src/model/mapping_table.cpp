@@ -14,6 +14,7 @@ void ResetSlot(MappingSlot& slot) {
   slot.action = kDefaultButtonAction;
   slot.bound = true;
   slot.name.clear();
+  slot.learned = false;
 }
 
 void SwapSlots(MappingSlot& a, MappingSlot& b) {
@@ -27,6 +28,7 @@ void SwapSlots(MappingSlot& a, MappingSlot& b) {
   std::swap(a.in_use, b.in_use);
   std::swap(a.bound, b.bound);
   a.name.swap(b.name);
+  std::swap(a.learned, b.learned);
 }
 
 int MappingTable::FirstFreeSlot() const {
@@ -51,6 +53,37 @@ int MappingTable::FindSlot(int32_t channel, int32_t note, MessageMode mode) cons
     if (!KeyLess(KeyOf(s), key)) return i;
   }
   return -1;
+}
+
+int MappingTable::FindRow(const MappingSlot& row) const {
+  const int first = FindSlot(row.channel, row.note, row.mode);
+  if (first < 0) return -1;
+  for (int i = first; i < kCapacity && slots_[i].in_use; ++i) {
+    if (KeyLess(row, slots_[i])) break;
+    if (SameRow(row, slots_[i])) return i;
+  }
+  return -1;
+}
+
+bool SameRow(const MappingSlot& a, const MappingSlot& b) {
+  if (KeyLess(a, b) || KeyLess(b, a)) return false;
+  const bool a_encoder = a.kind == ControlKind::Encoder;
+  const bool b_encoder = b.kind == ControlKind::Encoder;
+  if (!a_encoder && !b_encoder) return true;
+  return a_encoder == b_encoder && a.up_only == b.up_only;
+}
+
+MappingSlot NewEncoderRow(int32_t channel, int32_t note, bool up) {
+  MappingSlot slot;
+  slot.channel = channel;
+  slot.note = note;
+  slot.mode = MessageMode::Encoder;
+  slot.kind = ControlKind::Encoder;
+  slot.action = up ? kDefaultEncoderUpAction : kDefaultEncoderDownAction;
+  slot.up_only = up;
+  slot.in_use = true;
+  slot.bound = false;
+  return slot;
 }
 
 void MappingTable::SortTable() {

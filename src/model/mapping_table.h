@@ -15,7 +15,7 @@ enum class MessageMode : int32_t {
   ChangeNote = 2,  // control changes toggling 0 / 127
   ChangeMode = 3,  // only from files
   Fader = 4,       // a moving value
-  Encoder = 5,     // only from files
+  Encoder = 5,     // an endless knob: relative steps up or down
 };
 inline constexpr MessageMode kLastMessageMode = MessageMode::Encoder;
 
@@ -32,6 +32,10 @@ enum class ControlKind : int32_t {
 // file keeps as a flag (master="True") rather than by its number.
 inline constexpr wchar_t kDefaultButtonAction[] = L"BUTTON_DBO";
 inline constexpr wchar_t kDefaultFaderAction[] = L"FADER_MASTER";
+// An encoder is two rows of one control, one per direction: its up row
+// pages up, its down row pages down, until they are bound.
+inline constexpr wchar_t kDefaultEncoderUpAction[] = L"BUTTON_PAGEUP";
+inline constexpr wchar_t kDefaultEncoderDownAction[] = L"BUTTON_PAGEDOWN";
 
 struct MappingSlot {
   MessageMode mode = MessageMode::PressNote;
@@ -49,10 +53,14 @@ struct MappingSlot {
   bool bound = true;
   // The control's name where a controller profile gave one ("Slider 1").
   wxString name;
+  // Learned from the controller in this run (not read, pasted or
+  // imported): an encoder learned later may take the place of such a fader.
+  bool learned = false;
 };
 
-// What orders the rows: channel, then note, then mode. No two rows of one
-// key are made by learning; a loaded file may hold such twins.
+// What orders the rows: channel, then note, then mode. Learning makes two
+// rows of one key only for an encoder, its up row and then its down row
+// (the direction stays out of the order); a loaded file may hold any twins.
 struct RowKey {
   int32_t channel = 0;
   int32_t note = 0;
@@ -81,6 +89,12 @@ void SwapSlots(MappingSlot& a, MappingSlot& b);
 // A learned or hand-entered control as a row: a fader for mode Fader
 // (action "FADER_MASTER"), else a button ("BUTTON_DBO").
 MappingSlot NewControlRow(int32_t channel, int32_t note, MessageMode mode);
+// One row of an encoder pair, unbound, with its direction's default action.
+MappingSlot NewEncoderRow(int32_t channel, int32_t note, bool up);
+// Whether two rows are one row of the table's lookup: the same key and,
+// for encoders, the same direction (an encoder's up and down rows share
+// their key).
+bool SameRow(const MappingSlot& a, const MappingSlot& b);
 
 // Exactly 500 slots. Used slots come first, ascending by (channel, note,
 // mode); row i of the grid shows slot i.
@@ -95,6 +109,9 @@ class MappingTable {
   int FirstFreeSlot() const;
   // Index of the first used slot with this key, or -1.
   int FindSlot(int32_t channel, int32_t note, MessageMode mode) const;
+  // Index of the first used row that is row's in the lookup (SameRow), or
+  // -1.
+  int FindRow(const MappingSlot& row) const;
   // Restores the ordering: a selection sort whose treatment of equal keys is
   // part of the file behaviour, so it is kept exactly as it is.
   void SortTable();

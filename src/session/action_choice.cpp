@@ -5,6 +5,8 @@
 const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind) {
   if (kind == ControlKind::Button) return &catalogue.button_actions;
   if (kind == ControlKind::Fader) return &catalogue.fader_actions;
+  // An encoder's row, each direction, does what a button does.
+  if (kind == ControlKind::Encoder) return &catalogue.button_actions;
   return nullptr;
 }
 
@@ -45,7 +47,7 @@ wxString SearchTitle(const wxString& title, const wxString& search, bool missed,
 }
 
 EditedRow RememberEditedRow(const MappingSlot& slot) {
-  return EditedRow{slot.channel, slot.note, slot.mode, slot.kind, slot.action};
+  return EditedRow{slot.channel, slot.note, slot.mode, slot.kind, slot.action, slot.up_only};
 }
 
 int FindEditedRow(const MappingTable& table, const EditedRow& row) {
@@ -57,7 +59,7 @@ int FindEditedRow(const MappingTable& table, const EditedRow& row) {
         slot.mode != row.mode) {
       break;
     }
-    if (slot.kind == row.kind && slot.action == row.action) return i;
+    if (slot.kind == row.kind && slot.action == row.action && slot.up_only == row.up_only) return i;
   }
   return first;
 }

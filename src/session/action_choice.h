@@ -12,7 +12,8 @@
 
 #include <cstdint>
 
-// button_actions for buttons, fader_actions for faders, nullptr otherwise.
+// button_actions for buttons and encoders, fader_actions for faders,
+// nullptr otherwise.
 const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind);
 
 // Entry of list equal to action ignoring letter case; 0 when there is none;
@@ -49,6 +50,7 @@ struct EditedRow {
   MessageMode mode = MessageMode::PressNote;
   ControlKind kind = ControlKind::Button;
   wxString action;
+  bool up_only = false;  // an encoder's direction
 };
 
 EditedRow RememberEditedRow(const MappingSlot& slot);

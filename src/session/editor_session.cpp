@@ -2,6 +2,7 @@
 
 #include "file/row_clipboard.h"
 #include "session/bank.h"
+#include "session/encoder_edit.h"
 #include "session/profile_import.h"
 
 #include <algorithm>
@@ -94,7 +95,9 @@ LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time)
   switch (outcome.kind) {
     case LearnOutcome::Apply: {
       FlagGuard learned(applying_learned_);
+      encoder_was_fader_ = false;
       result.kind = Apply(outcome.channel, outcome.note, outcome.mode);
+      result.was_fader = encoder_was_fader_;
       break;
     }
     case LearnOutcome::NotProcessable:
@@ -131,6 +134,7 @@ LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, MessageMod
     return LearnResult::Selected;
   }
   if (Table().FirstFreeSlot() < 0) return LearnResult::TableFull;
+  if (mode == MessageMode::Encoder) return AddEncoderPair(channel, note) ? LearnResult::Added : LearnResult::TableFull;
   AddSlot(channel, note, mode);
   return LearnResult::Added;
 }
@@ -146,6 +150,7 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
   MappingSlot row = NewControlRow(channel, note, mode);
   const int index = Table().PlaceOf(row);
   if (index < 0) return;  // table full
+  row.learned = applying_learned_;
   EditStep step = AddStep(index, row);
   if (learn_in_series_) {
     // Bound to the action after the last one bound to a row of its kind;
@@ -231,15 +236,27 @@ void EditorSession::SetActionOfSelectedRow() {
   if (row < 0) return;
   MappingSlot changed = Table()[row];
   const bool new_action = ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index);
-  if (changed.kind == choice.listed_kind && (new_action || !changed.bound)) {
+  // An encoder's other row takes the opposite, bound or not.
+  std::vector<RowChange> opposite;
+  const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
+  const bool chosen = list && choice.index >= 0 && static_cast<size_t>(choice.index) < list->size();
+  if (chosen && changed.kind == choice.listed_kind) AppendOpposite(Table(), row, changed, opposite);
+  const bool partner = !opposite.empty() &&
+                       (opposite.front().before.action != opposite.front().after.action || !opposite.front().before.bound);
+  if (changed.kind == choice.listed_kind && (new_action || !changed.bound || partner)) {
     changed.bound = true;
     EditStep step = SetActionStep(row, Table()[row], changed);
+    if (partner) step.rows.push_back(opposite.front());
     step.selected_before = selected_row_;
     step.selected_after = selected_row_;
     step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
     if (document_.Edit(step)) {
       SetLastBound(changed.kind, changed.action);
       HistoryMoved();
+      if (partner) {
+        view_.RowChanged(opposite.front().index);
+        view_.LearnLineChanged(EncoderBindingText(changed, opposite.front().after));
+      }
     }
   }
   view_.RowChanged(row);
@@ -340,7 +357,7 @@ void EditorSession::SetActionOfSelectedRows() {
     return;
   }
   const MappingSlot& cursor = Table()[selected_row_];
-  if (cursor.kind == ControlKind::Encoder) return;
+  if (cursor.kind == ControlKind::Encoder) return SetActionOfEncoderRows();
   const std::vector<int> rows = SelectedRows();
   const MappingSlot& first = Table()[rows.front()];
   ActionChoice choice;
@@ -421,7 +438,7 @@ void EditorSession::Paste(const wxString& text) {
     MappingSlot row = pasted;
     row.in_use = true;
     row.bound = true;
-    const int known = after.FindSlot(row.channel, row.note, row.mode);
+    const int known = after.FindRow(row);
     if (known >= 0) {
       ++replaced;
       step.rows.push_back(RowChange{known, after[known], row});
@@ -446,7 +463,7 @@ void EditorSession::Paste(const wxString& text) {
     HistoryMoved();
     std::vector<int> rows;
     for (const MappingSlot& row : read.rows) {
-      const int index = Table().FindSlot(row.channel, row.note, row.mode);
+      const int index = Table().FindRow(row);
       if (index >= 0) rows.push_back(index);
     }
     SelectRows(rows);
@@ -526,7 +543,7 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
     HistoryMoved();
     std::vector<int> rows;
     for (const RowChange& change : step.rows) {
-      const int index = Table().FindSlot(change.after.channel, change.after.note, change.after.mode);
+      const int index = Table().FindRow(change.after);
       if (index >= 0) rows.push_back(index);
     }
     SelectRows(rows);
@@ -583,12 +600,22 @@ wxString EditorSession::SelectionStatus() const {
 wxString EditorSession::UnboundText() const {
   int faders = 0;
   int buttons = 0;
-  for (int index : UnboundRows()) (Table()[index].kind == ControlKind::Fader ? faders : buttons) += 1;
+  std::vector<int> unbound = UnboundRows();
+  for (int index : unbound) {
+    const ControlKind kind = Table()[index].kind;
+    if (kind != ControlKind::Encoder) (kind == ControlKind::Fader ? faders : buttons) += 1;
+  }
+  const int encoders = UnboundEncoders(Table(), unbound);
   wxString text;
   if (faders > 0) text = wxString::Format("%d %s on %s", faders, faders == 1 ? "fader" : "faders", kDefaultFaderAction);
   if (buttons > 0) {
     if (!text.empty()) text += ", ";
     text += wxString::Format("%d %s on %s", buttons, buttons == 1 ? "button" : "buttons", kDefaultButtonAction);
+  }
+  if (encoders > 0) {
+    if (!text.empty()) text += ", ";
+    text += wxString::Format("%d %s on %s/%s", encoders, encoders == 1 ? "encoder" : "encoders",
+                             kDefaultEncoderUpAction, kDefaultEncoderDownAction);
   }
   return text;
 }
@@ -676,7 +703,7 @@ void EditorSession::StepDone(const EditStep& step, bool taken_back) {
   for (const RowChange& change : step.rows) {
     const MappingSlot& row = taken_back ? change.before : change.after;
     if (!row.in_use) continue;
-    const int index = Table().FindSlot(row.channel, row.note, row.mode);
+    const int index = Table().FindRow(row);
     if (index >= 0) rows.push_back(index);
   }
   SelectRows(rows);

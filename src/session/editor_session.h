@@ -127,6 +127,15 @@ class EditorSession {
   // changes nothing; the status line says why.
   void Paste(const wxString& text);
 
+  // ---- Encoders (editor_session_encoders.cpp) ----
+  // "Make Encoder": the selected fader row becomes its control's two
+  // encoder rows, as one step; refused in the status bar for another row or
+  // on a full table.
+  void MakeEncoder();
+  // "Make Fader": the selected encoder row and its partner become one fader
+  // row, as one step.
+  void MakeFader();
+
   // ---- Controller profiles ----
   // "Import Profile…": asks for a profile, then imports it.
   void ImportProfile();
@@ -221,6 +230,17 @@ class EditorSession {
   // tick learns a batch of messages, only the last one, once it is done.
   void SelectControl(int index, int32_t channel, int32_t note, MessageMode mode);
   void ShowPorts();
+  // An encoder's pair for a control that has no encoder row, as one step;
+  // learning puts it in place of the fader row it learned of the control.
+  // False when the table has no room for both rows.
+  bool AddEncoderPair(int32_t channel, int32_t note);
+  // A step of several rows just applied or taken back: the selected rows
+  // follow the rows that came and went, row by row.
+  void FollowRows(const EditStep& step, bool taken_back);
+  // Applies a Make Encoder or Make Fader step and selects its new row.
+  void ApplyMakeStep(const EditStep& step, int selected);
+  // "SetAction" for a bank whose cursor row is an encoder's.
+  void SetActionOfEncoderRows();
   // The recent list changed: kept and shown.
   void RecentChanged();
   // The row at index alone (-1 or a free slot: none).
@@ -255,6 +275,8 @@ class EditorSession {
   // Set while a message from the controller is applied: a row it adds is a
   // learned one.
   bool applying_learned_ = false;
+  // Set when the last encoder pair added took the place of a learned fader.
+  bool encoder_was_fader_ = false;
   int32_t selected_row_ = -1;
   // The rows selected with it, and the other end of a selection extended
   // from it.

@@ -37,5 +37,8 @@ bool ReadLeadingInteger(const wxString& text, int32_t& value) {
 }
 
 MessageMode SimulatedKeyMode(int position) {
-  return position == 3 ? MessageMode::Fader : static_cast<MessageMode>(position);
+  if (position == 3) return MessageMode::Fader;
+  // An encoder's two rows.
+  if (position == 4) return MessageMode::Encoder;
+  return static_cast<MessageMode>(position);
 }

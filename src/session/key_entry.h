@@ -14,5 +14,6 @@
 bool ReadLeadingInteger(const wxString& text, int32_t& value);
 
 // The message mode a position of the dialog's "Midi message type" box
-// stands for: 0, 1 and 2 as they are, 3 ("Fader") gives the fader mode 4.
+// stands for: 0, 1 and 2 as they are, 3 ("Fader") gives the fader mode 4,
+// 4 ("Encoder") the encoder mode 5.
 MessageMode SimulatedKeyMode(int position);

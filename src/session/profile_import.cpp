@@ -68,7 +68,8 @@ bool ProfileControlKey(const ProfileControl& control, bool has_channels, int32_t
   row_channel = has_channels ? midi.channel : channel;
   note = midi.number;
   if (midi.kind == MidiControl::ControlChange) {
-    mode = button ? MessageMode::ChangeNote : MessageMode::Fader;
+    mode = button ? MessageMode::ChangeNote
+                  : control.type == ProfileControlType::Encoder ? MessageMode::Encoder : MessageMode::Fader;
   } else {
     mode = button ? MessageMode::PressNote : MessageMode::ValueNote;
   }
@@ -112,13 +113,30 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
     pair.note = note;
     pair.mode = mode;
     MidiMessage message;
-    message.type = mode == MessageMode::ChangeNote || mode == MessageMode::Fader ? kControlChange
-                                                                                  : kNoteOn;
+    message.type = mode == MessageMode::ChangeNote || mode == MessageMode::Fader || mode == MessageMode::Encoder
+                       ? kControlChange
+                       : kNoteOn;
     message.channel = row_channel;
     message.note = note;
     const LearnOutcome row = OneRowPerControl(pair, message, has_row);
     if (keys.Has(row.channel, row.note, row.mode)) {
       ++counts.already_there;
+      continue;
+    }
+    if (mode == MessageMode::Encoder) {
+      // Its two rows, or none.
+      if (free < 2) {
+        ++counts.did_not_fit;
+        continue;
+      }
+      for (bool up : {true, false}) {
+        ImportedRow& added = plan.rows.emplace_back();
+        added.row = NewEncoderRow(row_channel, note, up);
+        added.name = control.name;
+      }
+      keys.Set(row_channel, note, mode);
+      free -= 2;
+      ++counts.added;
       continue;
     }
     if (free == 0) {
@@ -157,13 +175,20 @@ int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table) {
   for (const ImportedRow& imported : rows) {
     const MappingSlot& row = imported.row;
     if (used + static_cast<int>(fresh.size()) >= MappingTable::kCapacity) break;
-    if (!RowKeys::Fits(row.channel, row.note, row.mode) || keys.Has(row.channel, row.note, row.mode)) {
+    if (!RowKeys::Fits(row.channel, row.note, row.mode)) continue;
+    if (row.kind == ControlKind::Encoder) {
+      // An encoder's two rows share their key: each direction once.
+      if (table.FindRow(row) >= 0 ||
+          std::any_of(fresh.begin(), fresh.end(), [&row](const MappingSlot* f) { return SameRow(*f, row); })) {
+        continue;
+      }
+    } else if (keys.Has(row.channel, row.note, row.mode)) {
       continue;
     }
     keys.Set(row.channel, row.note, row.mode);
     fresh.push_back(&row);
   }
-  std::sort(fresh.begin(), fresh.end(),
+  std::stable_sort(fresh.begin(), fresh.end(),
             [](const MappingSlot* a, const MappingSlot* b) { return KeyLess(*a, *b); });
   // Merged from the end into the free slots behind the used ones: each
   // used row moves back by the new rows that sort before it. Rows of equal

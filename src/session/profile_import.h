@@ -5,8 +5,9 @@
 // - a Button on a note: a "press/release" button;
 // - a Slider, Knob or Encoder on a note: a velocity pad, so a "note value"
 //   button, as learning makes of a pad;
-// - a Slider, Knob or Encoder on a control change: a fader (encoders are
-//   learned as faders too);
+// - a Slider or Knob on a control change: a fader;
+// - an Encoder on a control change: an encoder's two rows, up and down,
+//   as learning makes them (one control, counted once);
 // - the page types (Next Page, Previous Page, Page Set): buttons of their
 //   message, as a Button;
 // - anything else is left out and counted: polyphonic pressure, program

@@ -13,9 +13,13 @@ void ShowSlotInPane(const DetailPane& pane, const MappingSlot& slot) {
     pane.detect_mode_radio->Enable(offered);
     pane.detect_mode_radio->SetSelection(offered ? static_cast<int>(slot.mode) : 0);
   }
+  const bool encoder = slot.kind == ControlKind::Encoder;
+  pane.direction_value->SetLabel(!encoder       ? wxString()
+                                 : slot.up_only ? wxString::FromUTF8("Direction: up \xE2\x86\x91")
+                                                : wxString::FromUTF8("Direction: down \xE2\x86\x93"));
   pane.blank_panel->Show(!button);
   pane.detect_mode_panel->Show(button);
-  pane.set_action_button->Enable(slot.kind != ControlKind::Encoder);
+  pane.set_action_button->Enable();
   pane.delete_button->Enable();
 }
 
@@ -24,6 +28,7 @@ void ClearPane(const DetailPane& pane) {
   pane.note_value->SetLabel(wxEmptyString);
   pane.note_name_value->SetLabel("Note_name");
   pane.action_value->SetLabel(wxEmptyString);
+  pane.direction_value->SetLabel(wxEmptyString);
   pane.blank_panel->Hide();
   pane.detect_mode_radio->Enable();
   pane.detect_mode_radio->SetSelection(0);

@@ -19,13 +19,14 @@ struct DetailPane {
   wxRadioBox* detect_mode_radio;
   wxButton* set_action_button;
   wxButton* delete_button;
+  wxStaticText* direction_value;  // on the blank panel
 };
 
 // The row's channel, note, note name (and the control's name, where it
 // has one) and action; for a button its
 // detection mode (disabled on the first choice for a mode the box does not
-// offer), for any other kind the blank panel; SetAction for all but
-// encoders; Delete.
+// offer), for any other kind the blank panel, with an encoder row's
+// direction on it ("Direction: up ↑"); SetAction; Delete.
 void ShowSlotInPane(const DetailPane& pane, const MappingSlot& slot);
 // No row: the pane as the window first shows it, SetAction and Delete off.
 void ClearPane(const DetailPane& pane);

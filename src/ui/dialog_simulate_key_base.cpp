@@ -29,9 +29,10 @@ DialogSimulateKeyBase::DialogSimulateKeyBase(wxWindow* parent, wxWindowID id, co
   sizer->Add(field_panel, 1, wxEXPAND | wxALL, 5);
 
   const wxString message_types[] = {"Press Note Button", "Change Value Note Button",
-                                    "Change Mode Note Button", "Fader"};
+                                    "Change Mode Note Button", "Fader", "Encoder"};
   message_type_radio = new wxRadioBox(this, wxID_ANY, "Midi message type", wxDefaultPosition,
-                                      wxDefaultSize, 4, message_types, 1, wxRA_SPECIFY_COLS);
+                                      wxDefaultSize, WXSIZEOF(message_types), message_types, 1,
+                                      wxRA_SPECIFY_COLS);
   message_type_radio->SetSelection(0);
   sizer->Add(message_type_radio, 0, wxALL, 5);
 

@@ -60,6 +60,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   edit_menu->AppendSeparator();
   edit_menu->Append(kMenuSelectAll, "Select All\tCtrl+A");
   edit_menu->Append(kMenuSelectUnbound, "Select Unbound Rows");
+  edit_menu->AppendSeparator();
+  edit_menu->Append(kMenuMakeEncoder, "Make Encoder");
+  edit_menu->Append(kMenuMakeFader, "Make Fader");
   menu_bar->Append(edit_menu, "Edit");
   // Controller: how what is learned is bound, and a known controller's
   // rows from its profile.
@@ -172,6 +175,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   right_column->Add(detail_panel, 0, wxALL | wxEXPAND, 5);
 
   blank_panel = new SpacerPanel(host);
+  auto* blank_sizer = new wxBoxSizer(wxVERTICAL);
+  direction_value = new wxStaticText(blank_panel, wxID_ANY, wxEmptyString);
+  blank_sizer->Add(direction_value, 0, wxALL, 10);
+  blank_panel->SetSizer(blank_sizer);
   blank_panel->Hide();
   right_column->Add(blank_panel, 1, wxALL | wxEXPAND, 5);
 
@@ -290,6 +297,8 @@ void MainFrame::ConnectEvents() {
   Bind(wxEVT_MENU, &MainFrame::OnPaste, this, kMenuPaste);
   Bind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Bind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
+  Bind(wxEVT_MENU, &MainFrame::OnMakeEncoder, this, kMenuMakeEncoder);
+  Bind(wxEVT_MENU, &MainFrame::OnMakeFader, this, kMenuMakeFader);
   Bind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Bind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   Bind(wxEVT_MENU, &MainFrame::OnPrint, this, kMenuPrint);
@@ -324,6 +333,8 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_MENU, &MainFrame::OnPaste, this, kMenuPaste);
   Unbind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Unbind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
+  Unbind(wxEVT_MENU, &MainFrame::OnMakeEncoder, this, kMenuMakeEncoder);
+  Unbind(wxEVT_MENU, &MainFrame::OnMakeFader, this, kMenuMakeFader);
   Unbind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Unbind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   Unbind(wxEVT_MENU, &MainFrame::OnPrint, this, kMenuPrint);

@@ -66,6 +66,8 @@ class MainFrame : public wxFrame {
     kMenuPrint,
     kMenuPrintPreview,
     kMenuExportSheet,
+    kMenuMakeEncoder,
+    kMenuMakeFader,
   };
 
   // The status bar's fields.
@@ -104,6 +106,8 @@ class MainFrame : public wxFrame {
   wxStaticText* action_value;
   wxButton* set_action_button;
   wxPanel* blank_panel;
+  // On the blank panel: an encoder row's direction.
+  wxStaticText* direction_value;
   wxPanel* detect_mode_panel;
   wxRadioBox* detect_mode_radio;
   wxTimer timer;
@@ -155,6 +159,8 @@ class MainFrame : public wxFrame {
   virtual void OnPrint(wxCommandEvent& event) { event.Skip(); }
   virtual void OnPrintPreview(wxCommandEvent& event) { event.Skip(); }
   virtual void OnExportSheet(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnMakeEncoder(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnMakeFader(wxCommandEvent& event) { event.Skip(); }
 
  private:
   // Event connections to the frame and its controls (the menu items go

@@ -179,12 +179,12 @@ TEST(Cli, ListShowsTheRowsAsTheGridDoes) {
   const CliResult r = RunCli({"list", FixturePath("messy.vtmidi")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "Type     Note  Action to execute\n"
-            "BUTTON   0/36  BUTTON_GO 1\n"
-            "BUTTON   0/40  BUTTON_FLASH 2\n"
-            "FADER    1/07  FADER_MASTER\n"
-            "FADER    1/08  FADER_PLAYBACK_3\n"
-            "ENCODER  2/10  BUTTON_PAGEUP\n");
+            "Type     Note    Action to execute\n"
+            "BUTTON   0/36    BUTTON_GO 1\n"
+            "BUTTON   0/40    BUTTON_FLASH 2\n"
+            "FADER    1/07    FADER_MASTER\n"
+            "FADER    1/08    FADER_PLAYBACK_3\n"
+            "ENCODER  2/10 \xE2\x86\x91  BUTTON_PAGEUP\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -311,7 +311,11 @@ std::vector<ExpectedRow> KeysOfFile(const std::string& path) {
   std::vector<ExpectedRow> keys;
   for (int i = 0; i < table->UsedCount(); ++i) {
     const MappingSlot& s = (*table)[i];
-    EXPECT_EQ(s.action, s.mode == MessageMode::Fader ? "FADER_MASTER" : "BUTTON_DBO");
+    const wchar_t* defaults = s.mode == MessageMode::Fader ? kDefaultFaderAction
+                              : s.kind == ControlKind::Encoder
+                                  ? (s.up_only ? kDefaultEncoderUpAction : kDefaultEncoderDownAction)
+                                  : kDefaultButtonAction;
+    EXPECT_EQ(s.action, defaults);
     keys.push_back({s.channel, s.note, s.mode, ""});
   }
   return keys;

@@ -116,8 +116,10 @@ inline ExpectedImport ExpectImport(const PlainProfile& profile, int32_t channel,
     const int32_t ch = has_channels ? static_cast<int32_t>(c.number / 4096) : channel;
     const bool note = message >= 128;
     const int32_t number = static_cast<int32_t>(note ? message - 128 : message);
+    // An encoder on a control change is an encoder's two rows.
+    const bool encoder = !note && c.type == "Encoder";
     MessageMode mode = note ? (button ? MessageMode::PressNote : MessageMode::ValueNote)
-                        : (button ? MessageMode::ChangeNote : MessageMode::Fader);
+                        : (button ? MessageMode::ChangeNote : encoder ? MessageMode::Encoder : MessageMode::Fader);
     if (!rows_there.count({ch, number, mode})) {
       if (note && rows_there.count({ch, number, MessageMode::PressNote})) {
         mode = MessageMode::PressNote;
@@ -125,17 +127,20 @@ inline ExpectedImport ExpectImport(const PlainProfile& profile, int32_t channel,
         mode = MessageMode::ValueNote;
       } else if (mode == MessageMode::ChangeNote && rows_there.count({ch, number, MessageMode::Fader})) {
         mode = MessageMode::Fader;
+      } else if (!note && rows_there.count({ch, number, MessageMode::Encoder})) {
+        mode = MessageMode::Encoder;
       }
     }
+    const int needed = mode == MessageMode::Encoder ? 2 : 1;
     if (rows_there.count({ch, number, mode})) {
       ++expected.already_there;
-    } else if (free == 0) {
+    } else if (free < needed) {
       ++expected.did_not_fit;
     } else {
-      --free;
+      free -= needed;
       ++expected.added;
       rows_there.insert({ch, number, mode});
-      expected.rows.push_back(ExpectedRow{ch, number, mode, c.name});
+      for (int row = 0; row < needed; ++row) expected.rows.push_back(ExpectedRow{ch, number, mode, c.name});
     }
   }
   return expected;

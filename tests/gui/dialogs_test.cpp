@@ -523,11 +523,12 @@ TEST_F(SimulateKeyTest, OkWithTheInitialValuesAddsAButton) {
                   EXPECT_EQ(A::NoteField(*d)->GetValue(), "1");
                   wxRadioBox* radio = A::MessageTypeRadio(*d);
                   EXPECT_EQ(radio->GetSelection(), 0);
-                  EXPECT_EQ(radio->GetCount(), 4u);
+                  EXPECT_EQ(radio->GetCount(), 5u);
                   EXPECT_EQ(radio->GetString(0), "Press Note Button");
                   EXPECT_EQ(radio->GetString(1), "Change Value Note Button");
                   EXPECT_EQ(radio->GetString(2), "Change Mode Note Button");
                   EXPECT_EQ(radio->GetString(3), "Fader");
+                  EXPECT_EQ(radio->GetString(4), "Encoder");
                   return wxID_OK;
                 }));
   ASSERT_EQ(A::Table(*frame).UsedCount(), 1);

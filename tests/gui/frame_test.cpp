@@ -271,6 +271,7 @@ struct DetailCase {
   bool radio_enabled;
   int radio_choice;
   bool set_action_enabled;
+  const char* direction = "";  // UTF-8, on the blank panel
 };
 
 class DetailPaneTest : public FrameTest, public ::testing::WithParamInterface<DetailCase> {};
@@ -287,6 +288,7 @@ TEST_P(DetailPaneTest, FollowsTheRowKind) {
     EXPECT_EQ(A::DetectModeRadio(*frame)->GetSelection(), GetParam().radio_choice);
   }
   EXPECT_EQ(A::SetActionButton(*frame)->IsEnabled(), GetParam().set_action_enabled);
+  EXPECT_EQ(A::DirectionValue(*frame)->GetLabel().utf8_string(), GetParam().direction);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DetailCase{Button(1, 1, MessageMode::PressNote), true, true, 0, true},
                       DetailCase{Button(1, 1, MessageMode::ChangeMode), true, false, 0, true},
                       DetailCase{Fader(1, 1), false, false, 0, true},
-                      DetailCase{Encoder(1, 1), false, false, 0, false}));
+                      DetailCase{Encoder(1, 1), false, false, 0, true, "Direction: down \xE2\x86\x93"}));
 
 TEST_F(FrameTest, SelectingAFreeSlotDoesNothing) {
   Fill({Button(0, 1)});

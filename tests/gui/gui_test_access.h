@@ -50,6 +50,7 @@ struct GuiTestAccess {
   static wxButton* DeleteButton(noteloomFrame& f) { return f.delete_button; }
   static wxButton* SetActionButton(noteloomFrame& f) { return f.set_action_button; }
   static wxPanel* BlankPanel(noteloomFrame& f) { return f.blank_panel; }
+  static wxStaticText* DirectionValue(noteloomFrame& f) { return f.direction_value; }
   static wxPanel* DetectModePanel(noteloomFrame& f) { return f.detect_mode_panel; }
   static wxRadioBox* DetectModeRadio(noteloomFrame& f) { return f.detect_mode_radio; }
   static wxTimer& Timer(noteloomFrame& f) { return f.timer; }

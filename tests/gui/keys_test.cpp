@@ -543,23 +543,80 @@ TEST_F(KeysTest, SetActionUndoAndRedoCutNoActionName) {
   EXPECT_TRUE(whole());
 }
 
-TEST_F(KeysTest, EnterOnAnEncoderRowOrWithNoRowOpensNothing) {
+TEST_F(KeysTest, EnterWithNoRowOpensNothing) {
   Fill({Encoder(0, 10), Button(0, 20)});
   Pump(100);
   // No row selected yet: the grid has the focus, and nothing opens.
   A::Grid(*frame)->SetFocus();
   Pump(50);
   Key(WXK_RETURN);
-  Pump(kPauseMs);
-  ClickCell(0);
-  ASSERT_EQ(A::SelectedRow(*frame), 0);
-  Key(WXK_RETURN);
   Key(WXK_NUMPAD_ENTER);
   Pump(kPauseMs);
-  ClickCell(0, 1, /*double_click=*/true);
   // Any dialog above fails the test.
+  EXPECT_EQ(A::SelectedRow(*frame), -1);
+}
+
+// Enter on an encoder's up row, "pageup" typed and Enter: the up row pages
+// up and its down row pages down, in one step that Ctrl+Z takes back.
+TEST_F(KeysTest, EnterOnAnEncoderRowBindsBothItsRows) {
+  MappingTable rows;
+  rows[0] = NewEncoderRow(2, 10, true);
+  rows[0].action = "BUTTON_CLEAR";
+  rows[0].bound = true;
+  rows[1] = NewEncoderRow(2, 10, false);
+  rows[1].action = "BUTTON_GO 1";
+  rows[1].bound = true;
+  A::TakeRows(*frame, rows);
+  Pump(100);
+  ClickCell(0);
+  ASSERT_EQ(A::SelectedRow(*frame), 0);
+  ChooserSeen chooser;
+  wxTEST_DIALOG(
+      {
+        Key(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ChooserOnScreen(chooser, [this](DialogActions*) {
+        Pump(kPauseMs);
+        sim.Text("pageup");
+        Key(WXK_RETURN);
+      }));
+  EXPECT_EQ(chooser.opened, 1);
+  EXPECT_EQ(chooser.preselected, "BUTTON_CLEAR");
+  EXPECT_EQ(chooser.ended, wxID_OK);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_PAGEUP", "BUTTON_PAGEDOWN"}));
+  EXPECT_EQ(Cell(0, 2), "BUTTON_PAGEUP");
+  EXPECT_EQ(Cell(1, 2), "BUTTON_PAGEDOWN");
+  A::Grid(*frame)->SetFocus();
+  Pump(50);
+  Key('Z', wxMOD_CONTROL);
+  PumpUntil([this] { return Actions() == Names{"BUTTON_CLEAR", "BUTTON_GO 1"}; }, 2000);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_CLEAR", "BUTTON_GO 1"}));
+  EXPECT_EQ(Cell(1, 2), "BUTTON_GO 1");
+}
+
+// "Make Encoder" on a fader row gives its pair, "Make Fader" on either row
+// of it the fader again; Ctrl+Z takes each back.
+TEST_F(KeysTest, MakeEncoderAndMakeFaderFromTheEditMenu) {
+  Fill({Fader(1, 8), Button(1, 9)});
+  Pump(100);
+  ClickCell(0);
+  frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Make Encoder"));
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_PAGEUP", "BUTTON_PAGEDOWN", "BUTTON_DBO"}));
+  EXPECT_EQ(Cell(0, 0), "ENCODER");
+  EXPECT_EQ(Cell(1, 0), "ENCODER");
   EXPECT_EQ(A::SelectedRow(*frame), 0);
-  EXPECT_EQ(A::Grid(*frame)->GetGridCursorRow(), 0);
+  ClickCell(1);
+  frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Make Fader"));
+  Pump(kPauseMs);
+  EXPECT_EQ(Actions(), (Names{"FADER_MASTER", "BUTTON_DBO"}));
+  EXPECT_EQ(Cell(0, 0), "FADER");
+  A::Grid(*frame)->SetFocus();
+  Pump(50);
+  Key('Z', wxMOD_CONTROL);
+  PumpUntil([this] { return Actions().size() == 3; }, 2000);
+  EXPECT_EQ(Actions(), (Names{"BUTTON_PAGEUP", "BUTTON_PAGEDOWN", "BUTTON_DBO"}));
 }
 
 TEST_F(KeysTest, CtrlSSavesToTheFileAndCtrlOAsksForOne) {
@@ -1367,7 +1424,8 @@ TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
                         {"", 0, 0},                       {"Cut", wxACCEL_CTRL, 'X'},
                         {"Copy", wxACCEL_CTRL, 'C'},      {"Paste", wxACCEL_CTRL, 'V'},
                         {"", 0, 0},                       {"Select All", wxACCEL_CTRL, 'A'},
-                        {"Select Unbound Rows", 0, 0}};
+                        {"Select Unbound Rows", 0, 0},    {"", 0, 0},
+                        {"Make Encoder", 0, 0},           {"Make Fader", 0, 0}};
   wxMenu* menu = A::EditMenu(*frame);
   ASSERT_EQ(menu->GetMenuItemCount(), std::size(edit));
   for (size_t i = 0; i < std::size(edit); ++i) {

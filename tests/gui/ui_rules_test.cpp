@@ -44,6 +44,7 @@ TEST(SimulatedKeyMode, FaderPositionGivesTheFaderMode) {
   EXPECT_EQ(SimulatedKeyMode(1), MessageMode::ValueNote);
   EXPECT_EQ(SimulatedKeyMode(2), MessageMode::ChangeNote);
   EXPECT_EQ(SimulatedKeyMode(3), MessageMode::Fader);
+  EXPECT_EQ(SimulatedKeyMode(4), MessageMode::Encoder);
 }
 
 class ActionChoiceTest : public ::testing::Test {
@@ -63,7 +64,8 @@ TEST_F(ActionChoiceTest, PreselectionIgnoresCaseAndFallsBackToTheFirstEntry) {
 TEST_F(ActionChoiceTest, ListsByKind) {
   EXPECT_EQ(ActionListForKind(catalogue, ControlKind::Button), &catalogue.button_actions);
   EXPECT_EQ(ActionListForKind(catalogue, ControlKind::Fader), &catalogue.fader_actions);
-  EXPECT_EQ(ActionListForKind(catalogue, ControlKind::Encoder), nullptr);
+  // An encoder's rows, each direction, do what a button does.
+  EXPECT_EQ(ActionListForKind(catalogue, ControlKind::Encoder), &catalogue.button_actions);
   EXPECT_EQ(ActionListForKind(catalogue, ControlKind{9}), nullptr);
 }
 
@@ -79,7 +81,7 @@ TEST_F(ActionChoiceTest, ChoiceAppliesOnlyToTheListedKindAndAValidIndex) {
   EXPECT_EQ(fader.playback_number, 0);
   // The action the row already holds changes nothing.
   EXPECT_FALSE(ApplyChosenAction(fader, catalogue, ControlKind::Fader, 0));
-  // Index outside the list, a row of another kind, an encoder: no change.
+  // Index outside the list, a row of another kind: no change.
   EXPECT_FALSE(ApplyChosenAction(fader, catalogue, ControlKind::Fader, 8));
   EXPECT_FALSE(ApplyChosenAction(fader, catalogue, ControlKind::Fader, -1));
   EXPECT_FALSE(ApplyChosenAction(fader, catalogue, ControlKind::Button, 3));
@@ -87,8 +89,10 @@ TEST_F(ActionChoiceTest, ChoiceAppliesOnlyToTheListedKindAndAValidIndex) {
   MappingSlot encoder;
   encoder.kind = ControlKind::Encoder;
   encoder.action = "ENC";
-  EXPECT_FALSE(ApplyChosenAction(encoder, catalogue, ControlKind::Encoder, 0));
+  EXPECT_FALSE(ApplyChosenAction(encoder, catalogue, ControlKind::Button, 0));
   EXPECT_EQ(encoder.action, "ENC");
+  EXPECT_TRUE(ApplyChosenAction(encoder, catalogue, ControlKind::Encoder, 1));
+  EXPECT_EQ(encoder.action, "BUTTON_PAGEUP");
   MappingSlot button;
   EXPECT_TRUE(ApplyChosenAction(button, catalogue, ControlKind::Button, 352));
   EXPECT_EQ(button.action, "BUTTON_EXECUTOR_16_06");

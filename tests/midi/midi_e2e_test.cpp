@@ -1208,4 +1208,55 @@ TEST_F(MidiFrameTest, ClosingTheWindowDuringAFlood) {
   frame = nullptr;
 }
 
+
+
+// ---- An encoder beside a fader ---------------------------------------------------
+
+// Messages at their moments (ms from the start) as a script of pauses.
+Script AtTimes(std::vector<std::pair<int, Bytes>> timeline) {
+  std::stable_sort(timeline.begin(), timeline.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Script script;
+  for (std::size_t i = 0; i < timeline.size(); ++i) {
+    const int next = i + 1 < timeline.size() ? timeline[i + 1].first : timeline[i].first;
+    script.push_back({timeline[i].second, next - timeline[i].first});
+  }
+  return script;
+}
+
+// One hand turns the encoder on control 10 fast up (the controller speeds
+// its steps up), then a few detents slowly up, slowly down and fast down;
+// the other rides the fader on control 7 up and down all the while.
+TEST_F(MidiFrameTest, AnEncoderTurnedBesideARiddenFaderIsOnePairAndTheFadersRow) {
+  std::vector<std::pair<int, Bytes>> timeline;
+  int t = 0;
+  const auto knob = [&](int after_ms, unsigned char value) {
+    t += after_ms;
+    timeline.push_back({t, Bytes{0xB0, 10, value}});
+  };
+  for (unsigned char v : {1, 2, 3, 3, 2, 1}) knob(15, v);
+  for (int i = 0; i < 4; ++i) knob(150, 1);
+  t += 300;
+  for (int i = 0; i < 4; ++i) knob(150, 127);
+  for (unsigned char v : {126, 125, 125, 126, 127}) knob(15, v);
+  const int end = t + 100;
+  for (int ms = 7, v = 30, step = 1; ms < end; ms += 20) {
+    timeline.push_back({ms, Bytes{0xB0, 7, static_cast<unsigned char>(v)}});
+    if (v + step > 90 || v + step < 30) step = -step;
+    v += step;
+  }
+  ASSERT_TRUE(Perform(AtTimes(timeline)));
+  const MappingTable& table = A::Table(*frame);
+  EXPECT_EQ(Keys(table), (std::vector<RowKey>{{0, 7, kFaderMode}, {0, 10, MessageMode::Encoder},
+                                              {0, 10, MessageMode::Encoder}}));
+  ASSERT_EQ(table.UsedCount(), 3);
+  EXPECT_EQ(table[0].kind, ControlKind::Fader);
+  EXPECT_TRUE(table[1].up_only);
+  EXPECT_EQ(table[1].action, "BUTTON_PAGEUP");
+  EXPECT_FALSE(table[2].up_only);
+  EXPECT_EQ(table[2].action, "BUTTON_PAGEDOWN");
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_EQ(M::DroppedMessages(*frame), 0u);
+}
+
 }  // namespace

@@ -120,3 +120,30 @@ TEST_F(ActionCatalogueTest, EverySeriesWalksTheCatalogueInOrder) {
   // 7 x 30 playback buttons, 16 lines, 16 x 6 executors, 7 faders.
   EXPECT_EQ(walked, 210 + 16 + 96 + 7);
 }
+
+// Each opposite is the other's, in the catalogue's spelling, whatever the
+// letter case asked with; actions without one, and numbers the catalogue
+// does not write, have none.
+TEST_F(ActionCatalogueTest, OppositesAreEachOthersAndInTheCatalogue) {
+  const struct {
+    const char* action;
+    const char* opposite;
+  } cases[] = {
+      {"BUTTON_PAGEUP", "BUTTON_PAGEDOWN"},       {"button_pagedown", "BUTTON_PAGEUP"},
+      {"BUTTON_NEXTMASTER", "BUTTON_PREVMASTER"}, {"BUTTON_PREVHEAD", "BUTTON_NEXTHEAD"},
+      {"EXECUTOR_PAGE_UP", "EXECUTOR_PAGE_DOWN"}, {"BUTTON_NEXT 1", "BUTTON_PREV 1"},
+      {"button_prev 30", "BUTTON_NEXT 30"},       {"BUTTON_NEXT 31", ""},
+      {"BUTTON_NEXT 05", ""},                     {"BUTTON_NEXT 0", ""},
+      {"BUTTON_NEXT", ""},                        {"BUTTON_GO 1", ""},
+      {"BUTTON_DBO", ""},                         {"FADER_MASTER", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    const wxString opposite = OppositeAction(c.action);
+    EXPECT_EQ(opposite, c.opposite);
+    if (opposite.empty()) continue;
+    EXPECT_NE(catalogue.button_actions.Index(opposite), wxNOT_FOUND);
+    EXPECT_TRUE(OppositeAction(opposite).IsSameAs(c.action, false));
+  }
+}

@@ -44,17 +44,20 @@ TEST(ControlTextTest, NamesWhatTheConsoleAnswersTo) {
     MessageMode mode;
     const char* name;
     const char* expected;
+    bool up = false;
   } cases[] = {
       {P, "", "Note 41"},
       {MessageMode::ValueNote, "", "Note 41"},
       {C, "", "CC 41"},
       {MessageMode::ChangeMode, "", "CC 41"},
       {F, "", "CC 41"},
-      {E, "", "CC 41"},
+      {E, "", "CC 41 \xE2\x86\x91", true},
+      {E, "", "CC 41 \xE2\x86\x93", false},
+      {E, "Encoder 1", "Encoder 1 \xC2\xB7 CC 41 \xE2\x86\x91", true},
       {F, "Knob A1", "Knob A1 \xC2\xB7 CC 41"},
   };
   for (const Case& c : cases) {
-    MappingTable table = TableOf({{0, 41, c.mode, "X"}});
+    MappingTable table = TableOf({{0, 41, c.mode, "X", true, c.up}});
     table[0].name = wxString::FromUTF8(c.name);
     EXPECT_EQ(ControlText(table[0]).utf8_string(), c.expected) << static_cast<int>(c.mode);
   }

@@ -122,7 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"encoder on a note", 178, "Encoder", 50, kValue},
                       TypeCase{"slider on a control change", 7, "Slider", 7, kFader},
                       TypeCase{"knob on a control change", 0, "Knob", 0, kFader},
-                      TypeCase{"encoder is learned as a fader", 127, "Encoder", 127, kFader},
                       TypeCase{"next page on a control change", 104, "Next Page", 104, kChange},
                       TypeCase{"previous page on a note", 255, "Previous Page", 127, kPress},
                       TypeCase{"page set on a control change", 1, "Page Set", 1, kChange},
@@ -134,6 +133,37 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"a type of no known name", 7, "Fader", 0, std::nullopt},
                       TypeCase{"no type", 7, "", 0, std::nullopt}),
     CaseName<TypeCase>);
+
+// An encoder on a control change gives its two rows, up then down, as
+// learning makes them, counted as one control; once they are there, the
+// encoder and any knob on its number find them.
+TEST(ProfileImportEncoder, AnEncoderIsItsTwoRowsCountedOnce) {
+  auto table = std::make_unique<MappingTable>();
+  const InputProfile profile = Profile({{127, "Encoder", "Jog"}, {127, "Encoder", "Jog again"}, {127, "Knob", "K"}});
+  ProfileImport plan = PlanProfileImport(profile, 6, *table);
+  EXPECT_EQ(Counts(plan), std::make_tuple(1, 2, 0, 0));
+  ASSERT_EQ(plan.rows.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const MappingSlot& row = plan.rows[i].row;
+    EXPECT_EQ(Key({row.channel, row.note, row.mode}), Key({6, 127, MessageMode::Encoder}));
+    EXPECT_EQ(row.kind, ControlKind::Encoder);
+    EXPECT_EQ(row.up_only, i == 0);
+    EXPECT_EQ(row.action, i == 0 ? "BUTTON_PAGEUP" : "BUTTON_PAGEDOWN");
+    EXPECT_FALSE(row.bound);
+    EXPECT_EQ(plan.rows[i].name, "Jog");
+  }
+  EXPECT_EQ(AddImportedRows(plan.rows, *table), 2);
+  ASSERT_EQ(table->UsedCount(), 2);
+  EXPECT_TRUE((*table)[0].up_only);
+  EXPECT_FALSE((*table)[1].up_only);
+  plan = PlanProfileImport(profile, 6, *table);
+  EXPECT_EQ(Counts(plan), std::make_tuple(0, 3, 0, 0));
+  // With one free slot, the pair does not fit.
+  auto full = std::make_unique<MappingTable>();
+  for (int i = 0; i < MappingTable::kCapacity - 1; ++i) full->AddControl(i / 128, i % 128, MessageMode::PressNote);
+  plan = PlanProfileImport(Profile({{127, "Encoder", "Jog"}}), 6, *full);
+  EXPECT_EQ(Counts(plan), std::make_tuple(0, 0, 0, 1));
+}
 
 // ---- The channel --------------------------------------------------------------------------
 

@@ -54,7 +54,7 @@ class RecordingView : public SessionView {
   int history_changes = 0;
   // Kept apart from the calls: the line of what came in.
   std::vector<std::string> lines;
-  void LearnLineChanged(const wxString& line) override { lines.push_back(line.ToStdString()); }
+  void LearnLineChanged(const wxString& line) override { lines.push_back(line.utf8_string()); }
   // Counted, not recorded: the list is the session's to show.
   void RecentFilesChanged() override { ++recent_changes; }
   int recent_changes = 0;

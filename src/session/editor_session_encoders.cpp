@@ -1,0 +1,124 @@
+// The editing session's verbs for encoders: the pair that learning and
+// "Simulate Key" add, a bank of encoder rows, "Make Encoder" and "Make
+// Fader". Each is one step of the history, worked out by encoder_edit.
+#include "session/editor_session.h"
+
+#include "session/action_choice.h"
+#include "session/encoder_edit.h"
+
+namespace {
+
+// Moves one index of a row as a change puts a row in at at, or takes the
+// row at at out: -1 when it was that row.
+int32_t Followed(int32_t index, int32_t at, RowEdit edit) {
+  if (index < 0) return index;
+  if (edit == RowEdit::Insert && index >= at) return index + 1;
+  if (edit == RowEdit::Erase) {
+    if (index == at) return -1;
+    if (index > at) return index - 1;
+  }
+  return index;
+}
+
+}  // namespace
+
+void EditorSession::FollowRows(const EditStep& step, bool taken_back) {
+  const size_t count = step.rows.size();
+  for (size_t n = 0; n < count; ++n) {
+    const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
+    const RowEdit edit = taken_back ? EditOf(change.after, change.before) : EditOf(change.before, change.after);
+    if (edit == RowEdit::Insert) selection_.Inserted(change.index);
+    if (edit == RowEdit::Erase) selection_.Removed(change.index);
+    selected_row_ = Followed(selected_row_, change.index, edit);
+    selection_end_ = Followed(selection_end_, change.index, edit);
+  }
+  if (selection_end_ < 0) selection_end_ = selected_row_;
+}
+
+bool EditorSession::AddEncoderPair(int32_t channel, int32_t note) {
+  EncoderPairPlan plan = PlanEncoderPair(Table(), channel, note, applying_learned_);
+  EditStep& step = plan.step;
+  if (step.rows.empty()) return false;
+  for (RowChange& change : step.rows) {
+    if (change.after.in_use) change.after.learned = applying_learned_;
+  }
+  step.selected_before = selected_row_;
+  step.selected_after = plan.up_index;
+  step.learned = applying_learned_;
+  if (!document_.Edit(step)) return false;
+  encoder_was_fader_ = plan.was_fader;
+  FollowRows(step, false);
+  view_.TableReset();
+  view_.SelectionChanged(selected_row_);
+  HistoryMoved();
+  SelectControl(plan.up_index, channel, note, MessageMode::Encoder);
+  return true;
+}
+
+void EditorSession::SetActionOfEncoderRows() {
+  const MappingSlot cursor = Table()[selected_row_];
+  const std::vector<int> rows = SelectedRows();
+  ActionChoice choice;
+  {
+    const bool was = choosing_action_;
+    choosing_action_ = true;
+    const MappingSlot& first = Table()[rows.front()];
+    const wxString title = wxString::Format("Actions for %d rows from %s", static_cast<int>(rows.size()),
+                                            FormatChannelNote(first.channel, first.note));
+    const bool chosen = view_.AskBankAction(cursor, title, choice);
+    choosing_action_ = was;
+    if (!chosen) return;
+  }
+  const wxArrayString* list = ActionListForKind(catalogue_, ControlKind::Encoder);
+  if (!list || choice.listed_kind != ControlKind::Encoder || choice.index < 0 ||
+      static_cast<size_t>(choice.index) >= list->size()) {
+    return;
+  }
+  // Learning may have moved the rows meanwhile: the selection moved with
+  // them.
+  const EncoderBank bank = BindEncoderBank(Table(), SelectedRows(), cursor.up_only, (*list)[choice.index]);
+  if (!bank.rows.empty()) {
+    EditStep step;
+    step.kind = EditStep::SetAction;
+    step.rows = bank.rows;
+    step.selected_before = step.selected_after = selected_row_;
+    if (document_.Edit(step)) {
+      for (const RowChange& change : step.rows) view_.RowChanged(change.index);
+      HistoryMoved();
+    }
+  }
+  view_.LearnLineChanged(wxString::Format("%d %s bound, %d %s the opposite", bank.bound,
+                                          bank.bound == 1 ? "encoder row" : "encoder rows", bank.opposites,
+                                          bank.opposites == 1 ? "partner given" : "partners given"));
+  view_.SelectionChanged(selected_row_);
+}
+
+void EditorSession::ApplyMakeStep(const EditStep& made, int selected) {
+  EditStep step = made;
+  step.selected_before = selected_row_;
+  step.selected_after = selected;
+  if (!document_.Edit(step)) return;
+  view_.TableReset();
+  HistoryMoved();
+  SelectOne(selected);
+}
+
+void EditorSession::MakeEncoder() {
+  if (selected_row_ < 0) return;
+  const MakeStep make = PlanMakeEncoder(Table(), selected_row_);
+  if (make.step.rows.empty()) {
+    view_.LearnLineChanged(make.refusal);
+    return;
+  }
+  ApplyMakeStep(make.step, make.selected);
+}
+
+void EditorSession::MakeFader() {
+  if (selected_row_ < 0) return;
+  const MakeStep make = PlanMakeFader(Table(), selected_row_);
+  if (make.step.rows.empty()) {
+    view_.LearnLineChanged(make.refusal);
+    return;
+  }
+  ApplyMakeStep(make.step, make.selected);
+}
