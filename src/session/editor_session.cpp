@@ -9,6 +9,8 @@
 #include "platform/event_log.h"
 #include "session/action_choice.h"
 #include "session/settings.h"
+#include "session/slot_view.h"
+#include "session/step_lines.h"
 #include "session/texts.h"
 
 #include <wx/filename.h>
@@ -215,6 +217,7 @@ void EditorSession::DeleteSelectedRow() {
   view_.RowRemoved(row);
   HistoryMoved();
   SelectOne(step.selected_after);
+  view_.LearnLineChanged(DeletedLine(step));
 }
 
 void EditorSession::SetActionOfSelectedRow() {
@@ -243,6 +246,7 @@ void EditorSession::SetActionOfSelectedRow() {
     }
   }
   view_.RowChanged(row);
+  view_.LearnLineChanged(BoundLine(Table()[row]));
 }
 
 // ---- Several rows -------------------------------------------------------------------
@@ -334,6 +338,20 @@ void EditorSession::SelectUnbound() {
   if (!rows.empty()) SelectRows(rows);
 }
 
+std::vector<int> EditorSession::DoubledRows() const {
+  const Doubles doubles = Doubles::Find(Table());
+  std::vector<int> rows;
+  for (int i = 0; i < Table().UsedCount(); ++i) {
+    if (doubles.IsDoubled(i)) rows.push_back(i);
+  }
+  return rows;
+}
+
+void EditorSession::SelectDoubled() {
+  const std::vector<int> rows = DoubledRows();
+  if (!rows.empty()) SelectRows(rows);
+}
+
 void EditorSession::SetActionOfSelectedRows() {
   if (SelectedCount() <= 1) {
     SetActionOfSelectedRow();
@@ -341,15 +359,24 @@ void EditorSession::SetActionOfSelectedRows() {
   }
   const MappingSlot& cursor = Table()[selected_row_];
   if (cursor.kind == ControlKind::Encoder) return;
-  const std::vector<int> rows = SelectedRows();
-  const MappingSlot& first = Table()[rows.front()];
+  // The rows the chooser's list is for: those of the cursor row's kind.
+  int of_kind = 0;
+  int first = -1;
+  for (int index : SelectedRows()) {
+    if (Table()[index].kind != cursor.kind) continue;
+    ++of_kind;
+    if (first < 0) first = index;
+  }
   ActionChoice choice;
   {
     // Learning goes on meanwhile: new rows are added (the selection moves
     // with the rows), the selection stays.
     FlagGuard choosing(choosing_action_);
-    const wxString title = wxString::Format("Actions for %d rows from %s", static_cast<int>(rows.size()),
-                                            FormatChannelNote(first.channel, first.note));
+    const bool faders = cursor.kind == ControlKind::Fader;
+    const wxString title =
+        wxString::Format("%d %s from %s", of_kind,
+                         faders ? (of_kind == 1 ? "fader" : "faders") : (of_kind == 1 ? "button" : "buttons"),
+                         FormatChannelNote(Table()[first].channel, Table()[first].note));
     if (!view_.AskBankAction(cursor, title, choice)) return;
   }
   const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
@@ -369,7 +396,7 @@ void EditorSession::SetActionOfSelectedRows() {
       HistoryMoved();
     }
   }
-  view_.LearnLineChanged(BankBindingNote(binding, choice.listed_kind));
+  view_.LearnLineChanged(BankLine(binding, choice.listed_kind));
   view_.SelectionChanged(selected_row_);
 }
 
@@ -390,6 +417,7 @@ void EditorSession::DeleteSelectedRows() {
   ShowStep(step, false);
   HistoryMoved();
   SelectOne(step.selected_after);
+  view_.LearnLineChanged(DeletedLine(step));
 }
 
 wxString EditorSession::CopySelectedRows() const {
@@ -531,7 +559,7 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
     }
     SelectRows(rows);
   }
-  view_.LearnLineChanged(ImportCountsText(plan.counts));
+  view_.LearnLineChanged(ImportLine(plan.counts));
   return !step.rows.empty();
 }
 
@@ -559,9 +587,12 @@ wxString EditorSession::SeriesNext(ControlKind kind) const {
 }
 
 wxString EditorSession::SelectionStatus() const {
-  wxString status;
+  wxString status = DoublesStatusText(Doubles::Find(Table()));
   const int count = SelectedCount();
-  if (count > 1) status = wxString::Format("%d rows selected", count);
+  if (count > 1) {
+    if (!status.empty()) status += "; ";
+    status += wxString::Format("%d rows selected", count);
+  }
   if (learn_in_series_) {
     if (!status.empty()) status += "; ";
     const wxString& last = LastBound(last_kind_);
@@ -593,28 +624,87 @@ wxString EditorSession::UnboundText() const {
   return text;
 }
 
+namespace {
+
+// A doubled action or control as its rows are now: any change of one of
+// them, or a row more, makes it another.
+wxString DoubleSignature(const MappingTable& table, const DoubleGroup& group) {
+  wxString signature;
+  for (int row : group.rows) {
+    const MappingSlot& slot = table[row];
+    signature += wxString::Format("%d/%d/%d/%d/%d/", slot.channel, slot.note, static_cast<int>(slot.mode),
+                                  static_cast<int>(slot.kind), slot.up_only ? 1 : 0) +
+                 slot.action + "\n";
+  }
+  return signature;
+}
+
+}  // namespace
+
+std::vector<DoubleGroup> EditorSession::DoublesToAsk() const {
+  std::vector<DoubleGroup> groups;
+  const Doubles doubles = Doubles::Find(Table());
+  for (const DoubleGroup& group : doubles.Groups()) {
+    const wxString signature = DoubleSignature(Table(), group);
+    if (std::find(saved_doubles_.begin(), saved_doubles_.end(), signature) == saved_doubles_.end()) {
+      groups.push_back(group);
+    }
+  }
+  return groups;
+}
+
 bool EditorSession::MaySaveUnbound() {
   const wxString counts = UnboundText();
-  if (counts.empty()) return true;
-  if (!view_.AskSaveUnbound(counts)) {
-    SelectUnbound();
+  const std::vector<DoubleGroup> doubled = DoublesToAsk();
+  if (counts.empty() && doubled.empty()) return true;
+  if (!view_.AskSaveUnbound(counts, DoublesQuestionText(Table(), doubled))) {
+    std::vector<int> rows = UnboundRows();
+    for (const DoubleGroup& group : doubled) rows.insert(rows.end(), group.rows.begin(), group.rows.end());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    SelectRows(rows);
     return false;
   }
-  document_.MarkAllBound();
-  view_.TableReset();
-  view_.SelectionChanged(selected_row_);
+  if (!counts.empty()) {
+    document_.MarkAllBound();
+    view_.RowsRearranged({});
+    view_.SelectionChanged(selected_row_);
+  }
+  // Saved as they are: not asked about again while their rows stay so.
+  saved_doubles_.clear();
+  const Doubles doubles = Doubles::Find(Table());
+  for (const DoubleGroup& group : doubles.Groups()) {
+    saved_doubles_.push_back(DoubleSignature(Table(), group));
+  }
   return true;
 }
 
 // ---- Undo and Redo ------------------------------------------------------------------
 
-void EditorSession::HistoryMoved() { view_.HistoryChanged(); }
+void EditorSession::HistoryMoved() {
+  // A double saved anyway that a step undid is asked about again, also
+  // when a later step makes it anew.
+  if (!saved_doubles_.empty()) {
+    std::vector<wxString> still;
+    const Doubles doubles = Doubles::Find(Table());
+    for (const DoubleGroup& group : doubles.Groups()) {
+      const wxString signature = DoubleSignature(Table(), group);
+      if (std::find(saved_doubles_.begin(), saved_doubles_.end(), signature) != saved_doubles_.end()) {
+        still.push_back(signature);
+      }
+    }
+    saved_doubles_.swap(still);
+  }
+  view_.HistoryChanged();
+}
 
 void EditorSession::Undo() {
   const EditStep* step = document_.Undo();
   if (!step) return;
   ShowStep(*step, true);
   StepDone(*step, true);
+  // In place of the step's own line, which is no longer true.
+  view_.LearnLineChanged(UndoneLine(*step));
 }
 
 void EditorSession::Redo() {
@@ -622,6 +712,7 @@ void EditorSession::Redo() {
   if (!step) return;
   ShowStep(*step, false);
   StepDone(*step, false);
+  view_.LearnLineChanged(RedoneLine(*step));
 }
 
 void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
@@ -630,7 +721,14 @@ void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
     // A bank: shown afresh at once; row by row, a row inserted early would
     // be shown with what a later change put at its place. The caller
     // selects afresh.
-    view_.TableReset();
+    std::vector<RowMove> moves;
+    for (size_t n = 0; n < count; ++n) {
+      const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
+      const RowEdit edit = taken_back ? EditOf(change.after, change.before) : EditOf(change.before, change.after);
+      if (edit == RowEdit::Insert) moves.push_back(RowMove{change.index, true});
+      if (edit == RowEdit::Erase) moves.push_back(RowMove{change.index, false});
+    }
+    view_.RowsRearranged(moves);
     return;
   }
   for (size_t n = 0; n < count; ++n) {
@@ -696,6 +794,7 @@ void EditorSession::RowsReplaced(int32_t selected) {
   selection_end_ = selected_row_;
   selection_.Clear();
   selection_.Set(selected_row_);
+  saved_doubles_.clear();
   learner_.Reset();
   fifo_.Clear();
   view_.TableReset();
@@ -739,6 +838,7 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
   if (recent_.Add(document_.Path())) RecentChanged();
   view_.FileChanged(document_.Path());
   RowsReplaced(0);
+  view_.LearnLineChanged(LoadedLine(document_.Path(), Table().UsedCount()));
   if (load.stats.dropped > 0) {
     view_.ShowNotice(
         Notice{Notice::Warning, kRowsNotLoadedCaption, RowsNotLoadedText(load.stats), wxString()});
@@ -784,6 +884,7 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
   if (recent_.Add(document_.Path())) RecentChanged();
   view_.FileChanged(document_.Path());
   view_.HistoryChanged();
+  view_.LearnLineChanged(SavedLine(document_.Path()));
   return true;
 }
 

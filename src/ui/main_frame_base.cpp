@@ -53,6 +53,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   edit_menu->AppendSeparator();
   edit_menu->Append(kMenuSelectAll, "Select All\tCtrl+A");
   edit_menu->Append(kMenuSelectUnbound, "Select Unbound Rows");
+  edit_menu->Append(kMenuSelectDoubled, "Select Doubled Rows");
   menu_bar->Append(edit_menu, "Edit");
   // Controller: how what is learned is bound, and a known controller's
   // rows from its profile.
@@ -199,8 +200,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
   // The document's file, and what came in from the controller last: two
   // fields of one width; then the selection and the series, as wide as
-  // their text (noteloomFrame sizes it).
-  status_bar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY);
+  // their text (noteloomFrame sizes it). A text too long for its field is
+  // cut with "…" and shown whole in the field's tooltip.
+  status_bar = CreateStatusBar(3, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxSTB_SHOW_TIPS, wxID_ANY);
   const int widths[] = {-1, -1, kSelectionFieldMinWidth};
   status_bar->SetStatusWidths(3, widths);
 
@@ -283,6 +285,7 @@ void MainFrame::ConnectEvents() {
   Bind(wxEVT_MENU, &MainFrame::OnPaste, this, kMenuPaste);
   Bind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Bind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
+  Bind(wxEVT_MENU, &MainFrame::OnSelectDoubled, this, kMenuSelectDoubled);
   Bind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Bind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
@@ -314,6 +317,7 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_MENU, &MainFrame::OnPaste, this, kMenuPaste);
   Unbind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Unbind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
+  Unbind(wxEVT_MENU, &MainFrame::OnSelectDoubled, this, kMenuSelectDoubled);
   Unbind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Unbind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);

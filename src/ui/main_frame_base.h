@@ -63,6 +63,7 @@ class MainFrame : public wxFrame {
     kMenuSelectUnbound,
     kMenuLearnInSeries,
     kMenuImportProfile,
+    kMenuSelectDoubled,
   };
 
   // The status bar's fields.
@@ -147,6 +148,7 @@ class MainFrame : public wxFrame {
   virtual void OnPaste(wxCommandEvent& event) { event.Skip(); }
   virtual void OnSelectAll(wxCommandEvent& event) { event.Skip(); }
   virtual void OnSelectUnbound(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnSelectDoubled(wxCommandEvent& event) { event.Skip(); }
   virtual void OnLearnInSeries(wxCommandEvent& event) { event.Skip(); }
   virtual void OnImportProfile(wxCommandEvent& event) { event.Skip(); }
 

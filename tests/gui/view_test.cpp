@@ -1,0 +1,174 @@
+// The rows in view stay where the user's hand is: binds, banks, Delete and
+// undo leave them in place, so that the next click lands on the row that
+// was under the pointer. Real clicks and keys on the real window.
+#include "gui_test_support.h"
+
+#include "ui/dialog_actions.h"
+#include "ui/grid_view.h"
+
+#include <wx/uiaction.h>
+
+namespace {
+
+constexpr int kPauseMs = 300;
+
+class ViewTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    frame->Raise();
+    // A 52-control surface on channel 8: 8 faders and 24 knobs (rows 0-31),
+    // 16 buttons and 4 navigation buttons (rows 32-51), none bound yet.
+    MappingTable rows;
+    for (int32_t cc = 0; cc < 32; ++cc) {
+      AddRow(rows, 8, cc, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER");
+    }
+    for (int32_t note = 40; note < 60; ++note) {
+      AddRow(rows, 8, note, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
+    }
+    for (int i = 0; i < rows.UsedCount(); ++i) rows[i].bound = false;
+    A::TakeRows(*frame, rows);
+    Pump(100);
+  }
+
+  wxGrid* Grid() { return A::Grid(*frame); }
+  int RowsInView() { return Grid()->GetGridWindow()->GetClientSize().y / Grid()->GetDefaultRowSize(); }
+
+  // What the mouse wheel does: row first at the top of the view.
+  void ScrollTo(int first) {
+    int unit_x = 0;
+    int unit_y = 0;
+    Grid()->GetScrollPixelsPerUnit(&unit_x, &unit_y);
+    Grid()->Scroll(-1, Grid()->CellToRect(first, 0).GetTop() / unit_y);
+    Pump(100);
+  }
+
+  void ClickAt(const wxPoint& at, int modifiers = wxMOD_NONE) {
+    sim.MouseMove(at);
+    Pump(50);
+    if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
+    sim.MouseClick();
+    if (modifiers & wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
+    Pump(kPauseMs);
+  }
+
+  // Enter in the grid, the chooser answered with pick.
+  void BindWithEnter(const wxString& pick) {
+    wxTEST_DIALOG(
+        {
+          sim.Char(WXK_RETURN);
+          Pump(kPauseMs);
+        },
+        ExpectDialog<DialogActions>([pick](DialogActions* d) {
+          d->InitDialog();
+          EXPECT_TRUE(ChooseEntry(*A::ActionList(*d), pick)) << pick;
+          return wxID_OK;
+        }));
+    Pump(100);
+  }
+
+  wxUIActionSimulator sim;
+};
+
+// Scrolled to rows 20-33: a bind of row 25, a bank of rows 26-33, Delete
+// and undo each leave row 20 first in view, and a click after each lands
+// on the row that was under the pointer.
+TEST_F(ViewTest, BindsBanksDeleteAndUndoLeaveTheRowsInView) {
+  ASSERT_GE(RowsInView(), 14);
+  ScrollTo(20);
+  ASSERT_EQ(FirstRowInView(*Grid()), 20);
+  // Where the rows are on the screen now; they must stay there.
+  std::vector<wxPoint> at(52);
+  for (int row = 20; row < 34; ++row) at[row] = CellCentre(Grid(), row, 1);
+
+  ClickAt(at[25]);
+  ASSERT_EQ(A::SelectedRow(*frame), 25);
+  BindWithEnter("FADER_PLAYBACK_1");
+  EXPECT_EQ(A::Table(*frame)[25].action, "FADER_PLAYBACK_1");
+  EXPECT_EQ(FirstRowInView(*Grid()), 20);
+
+  ClickAt(at[26]);
+  EXPECT_EQ(A::SelectedRow(*frame), 26);
+  ClickAt(at[31], wxMOD_SHIFT);
+  ASSERT_EQ(A::Session(*frame).SelectedCount(), 6);
+  BindWithEnter("FADER_PLAYBACK_2");
+  EXPECT_EQ(A::Table(*frame)[31].action, "FADER_PLAYBACK_7");
+  EXPECT_EQ(FirstRowInView(*Grid()), 20);
+
+  // A bank of two buttons, down to the last row in view.
+  ClickAt(at[32]);
+  ClickAt(at[33], wxMOD_SHIFT);
+  BindWithEnter("BUTTON_GO 1");
+  EXPECT_EQ(A::Table(*frame)[33].action, "BUTTON_GO 2");
+  EXPECT_EQ(FirstRowInView(*Grid()), 20);
+
+  ClickAt(at[28]);
+  EXPECT_EQ(A::SelectedRow(*frame), 28);
+  sim.Char(WXK_DELETE);
+  Pump(kPauseMs);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 51);
+  EXPECT_EQ(FirstRowInView(*Grid()), 20);
+
+  for (int step = 0; step < 4; ++step) {
+    sim.Char('z', wxMOD_CONTROL);
+    Pump(kPauseMs);
+    EXPECT_EQ(FirstRowInView(*Grid()), 20) << "undo " << step + 1;
+  }
+  EXPECT_FALSE(A::Table(*frame)[25].bound);
+  ClickAt(at[27]);
+  EXPECT_EQ(A::SelectedRow(*frame), 27);
+}
+
+// Rows added or taken away above the view move it with them: the same
+// rows stay in view. A control played while the chooser is open adds its
+// row above; the click after the bind still lands on the row bound. A row
+// played out of view is brought into it, by as little as needed.
+TEST_F(ViewTest, RowsAboveTheViewMoveItWithThem) {
+  ScrollTo(20);
+  const wxPoint at_25 = CellCentre(Grid(), 25, 1);
+  ClickAt(at_25);
+  ASSERT_EQ(A::SelectedRow(*frame), 25);
+  wxTEST_DIALOG(
+      {
+        sim.Char(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ExpectDialog<DialogActions>([this](DialogActions* d) {
+        d->InitDialog();
+        // The other hand touches a new control on channel 0: row 0.
+        A::ApplyControl(*frame, 0, 1, MessageMode::PressNote);
+        Pump(100);
+        EXPECT_TRUE(ChooseEntry(*A::ActionList(*d), "FADER_PLAYBACK_4"));
+        return wxID_OK;
+      }));
+  Pump(100);
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 53);
+  EXPECT_EQ(A::Table(*frame)[26].action, "FADER_PLAYBACK_4");
+  EXPECT_EQ(FirstRowInView(*Grid()), 21);
+  ClickAt(at_25);
+  EXPECT_EQ(A::SelectedRow(*frame), 26);
+  // Both taken back: the added row goes from above the view.
+  sim.Char('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  sim.Char('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  ASSERT_EQ(A::Table(*frame).UsedCount(), 52);
+  EXPECT_EQ(FirstRowInView(*Grid()), 20);
+  ClickAt(at_25);
+  EXPECT_EQ(A::SelectedRow(*frame), 25);
+
+  // A known control played below the view comes to its bottom edge.
+  const int in_view = RowsInView();
+  const int below = 20 + in_view + 1;
+  A::ApplyControl(*frame, 8, 40 + below - 32, MessageMode::PressNote);
+  Pump(100);
+  EXPECT_EQ(A::SelectedRow(*frame), below);
+  EXPECT_EQ(FirstRowInView(*Grid()), below - in_view + 1);
+  // A new control learned above the view comes into view at its top.
+  A::ApplyControl(*frame, 7, 1, MessageMode::PressNote);
+  Pump(100);
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+  EXPECT_EQ(FirstRowInView(*Grid()), 0);
+}
+
+}  // namespace
