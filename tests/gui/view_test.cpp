@@ -5,6 +5,9 @@
 
 #include "ui/dialog_actions.h"
 #include "ui/grid_view.h"
+#include "ui/unbound_rows_dialog.h"
+
+#include <wx/tooltip.h>
 
 #include <wx/uiaction.h>
 
@@ -169,6 +172,61 @@ TEST_F(ViewTest, RowsAboveTheViewMoveItWithThem) {
   Pump(100);
   EXPECT_EQ(A::SelectedRow(*frame), 0);
   EXPECT_EQ(FirstRowInView(*Grid()), 0);
+}
+
+// The row under a mouse that stays still gets its own tooltip as it
+// changes; a doubled action marks both its rows, names the other in each
+// tooltip, is counted in the status bar and named before a save; each
+// step says what it did.
+TEST_F(ViewTest, TooltipsMarksAndStatusFollowEachStep) {
+  ScrollTo(20);
+  wxWindow* cells = Grid()->GetGridWindow();
+  const auto tip = [cells]() { return cells->GetToolTip() ? cells->GetToolTip()->GetTip() : wxString(); };
+  const wxStatusBar* status = A::StatusBar(*frame);
+  // The mouse rests on row 25, and Enter binds it.
+  ClickAt(CellCentre(Grid(), 25, 1));
+  PumpUntil([&] { return !tip().empty(); }, 2000);
+  EXPECT_EQ(tip(), "8/25: fader, not bound yet");
+  BindWithEnter("FADER_PLAYBACK_1");
+  EXPECT_EQ(tip(), "8/25: fader");
+  EXPECT_EQ(status->GetStatusText(MainFrame::kHeardField), "8/25: FADER_PLAYBACK_1");
+  EXPECT_EQ(status->GetStatusText(MainFrame::kSelectionField), "");
+  const wxColour own = Grid()->GetCellBackgroundColour(25, 0);
+
+  A::Session(*frame).SelectSlot(27);
+  BindWithEnter("FADER_PLAYBACK_1");
+  EXPECT_EQ(tip(), "8/25: fader\nFADER_PLAYBACK_1 is also on 8/27");
+  EXPECT_EQ(status->GetStatusText(MainFrame::kSelectionField), "1 action doubled");
+  for (int row : {25, 27}) {
+    EXPECT_NE(Grid()->GetCellBackgroundColour(row, 0), own) << row;
+    EXPECT_NE(Grid()->GetCellTextColour(row, 2), Grid()->GetCellTextColour(26, 2)) << row;
+  }
+  EXPECT_EQ(Grid()->GetCellBackgroundColour(26, 0), own);
+  frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Select Doubled Rows"));
+  EXPECT_EQ(A::Session(*frame).SelectedRows(), (std::vector<int>{25, 27}));
+
+  // Undone: the line of the step is gone, the mark with it.
+  sim.Char('z', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(status->GetStatusText(MainFrame::kHeardField), "Undone: SetAction 8/27");
+  EXPECT_EQ(status->GetStatusText(MainFrame::kSelectionField), "");
+  EXPECT_EQ(Grid()->GetCellBackgroundColour(25, 0), own);
+  EXPECT_EQ(tip(), "8/25: fader");
+  sim.Char('y', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(status->GetStatusText(MainFrame::kHeardField), "Redone: SetAction 8/27");
+
+  // Before a save, named next to the rows never bound; "Select them"
+  // selects both.
+  wxTEST_DIALOG(
+      {
+        sim.Char('s', wxMOD_CONTROL);
+        Pump(kPauseMs);
+      },
+      ExpectUnbound("30 faders on FADER_MASTER, 20 buttons on BUTTON_DBO.  "
+                    "These are bound to more than one control: FADER_PLAYBACK_1 on 2 controls.",
+                    UnboundRowsDialog::kSelectThem));
+  EXPECT_EQ(A::Session(*frame).SelectedCount(), 52);
 }
 
 }  // namespace
