@@ -14,16 +14,30 @@ wxString BoundLine(const MappingSlot& row) {
   return FormatChannelNote(row.channel, row.note) + ": " + ShownAction(row.action);
 }
 
+namespace {
+
+// The last action of a series after the first, without the words they
+// share: "8" after "BUTTON_GO 1", "02_03" after "BUTTON_EXECUTOR_01_06".
+wxString SeriesEnd(const wxString& first, const wxString& last) {
+  size_t shared = 0;
+  while (shared < first.length() && shared < last.length() && first[shared] == last[shared]) ++shared;
+  while (shared > 0 && last[shared - 1] != ' ' && last[shared - 1] != '_') --shared;
+  return last.Mid(shared);
+}
+
+}  // namespace
+
 wxString BankLine(const BankBinding& binding, ControlKind kind) {
-  wxString line;
-  if (!binding.rows.empty()) {
-    const wxString& first = binding.rows.front().second.action;
-    const wxString& last = binding.rows.back().second.action;
-    line = Rows(static_cast<int>(binding.rows.size())) + " bound: " + ShownAction(first);
-    if (last != first) line += " to " + ShownAction(last);
-  }
-  const wxString note = BankBindingNote(binding, kind);
-  if (!note.empty()) line += (line.empty() ? "" : "; ") + note;
+  if (binding.rows.empty()) return BankBindingNote(binding, kind);
+  const wxString& first = binding.rows.front().second.action;
+  const wxString& last = binding.rows.back().second.action;
+  // The rows left alone (past the series' end, of another kind) are only
+  // counted: the line stays short.
+  const int selected = binding.bound + binding.kept + binding.other_kind + binding.encoders;
+  wxString line = selected > binding.bound ? wxString::Format("%d of %d bound: ", binding.bound, selected)
+                                           : wxString::Format("%d bound: ", binding.bound);
+  line += ShownAction(first);
+  if (last != first) line += " to " + ShownAction(SeriesEnd(first, last));
   return line;
 }
 

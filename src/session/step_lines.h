@@ -13,8 +13,9 @@
 
 // "8/13: FADER_PLAYBACK_2".
 wxString BoundLine(const MappingSlot& row);
-// "8 rows bound: BUTTON_GO 1 to BUTTON_GO 8", then what BankBindingNote
-// says was left alone.
+// "8 bound: BUTTON_GO 1 to 8"; "16 of 20 bound: BUTTON_EXECUTOR_LINE_01
+// to 16" when some rows were left alone (past the series' end, of another
+// kind); BankBindingNote when none was bound.
 wxString BankLine(const BankBinding& binding, ControlKind kind);
 // "8/13 deleted", "3 rows deleted".
 wxString DeletedLine(const EditStep& step);

@@ -1322,7 +1322,7 @@ TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
   click(0, true);  // faders 1 to 7 from FADER_MASTER: Down chooses the first playback
   choose([&] { key(WXK_DOWN); key(WXK_RETURN); });
   EXPECT_EQ(HeardStatus(),
-            "7 rows bound: FADER_PLAYBACK_1 to FADER_PLAYBACK_7; FADER_PLAYBACK ends at 7: 1 row kept its action");
+            "7 of 8 bound: FADER_PLAYBACK_1 to 7");
   EXPECT_EQ(inputs, 8);
   const struct {
     int first, last;

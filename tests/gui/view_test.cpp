@@ -9,6 +9,8 @@
 
 #include <wx/tooltip.h>
 
+#include <iostream>
+
 #include <wx/uiaction.h>
 
 namespace {
@@ -227,6 +229,47 @@ TEST_F(ViewTest, TooltipsMarksAndStatusFollowEachStep) {
                     "These are bound to more than one control: FADER_PLAYBACK_1 on 2 controls.",
                     UnboundRowsDialog::kSelectThem));
   EXPECT_EQ(A::Session(*frame).SelectedCount(), 52);
+}
+
+// Each step's line fits the status bar's field at the window's opening
+// size, for the longest actions of the lists; a longer one (a profile's
+// long name, an action of a file's own) is cut with "…" by the bar itself,
+// which shows it whole in the field's tooltip.
+TEST_F(ViewTest, EachStepsLineFitsItsFieldAtTheOpeningSize) {
+  wxStatusBar* status = A::StatusBar(*frame);
+  EXPECT_TRUE(status->HasFlag(wxSTB_ELLIPSIZE_END));
+  EXPECT_TRUE(status->HasFlag(wxSTB_SHOW_TIPS));
+  wxRect field;
+  ASSERT_TRUE(status->GetFieldRect(MainFrame::kHeardField, field));
+  std::vector<wxString> lines;
+  const auto seen = [&] {
+    Pump(kPauseMs);
+    lines.push_back(status->GetStatusText(MainFrame::kHeardField));
+  };
+  // A bank of the longest series of buttons, past its end, beside faders.
+  A::Session(*frame).SelectSlot(28);
+  for (int row = 29; row < 52; ++row) A::Session(*frame).ExtendSelection(row);
+  A::Session(*frame).ToggleSelected(32);  // the cursor row: a button
+  A::Session(*frame).ToggleSelected(32);
+  BindWithEnter("BUTTON_EXECUTOR_LINE_01");
+  seen();
+  EXPECT_EQ(lines.back(), "16 of 24 bound: BUTTON_EXECUTOR_LINE_01 to 16");
+  wxString longest;
+  for (const wxString& action : A::Catalogue(*frame).button_actions) {
+    if (action.length() > longest.length()) longest = action;
+  }
+  A::Session(*frame).SelectSlot(40);
+  BindWithEnter(longest);
+  seen();
+  sim.Char(WXK_DELETE);
+  seen();
+  sim.Char('z', wxMOD_CONTROL);
+  seen();
+  sim.Char('y', wxMOD_CONTROL);
+  seen();
+  for (const wxString& line : lines) {
+    EXPECT_LE(status->GetTextExtent(line).x, field.width) << line;
+  }
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(BankSessionTest, ABankTakesTheSeriesAsOneStepAndUndoTakesItAllBack) {
   EXPECT_EQ(Actions(), (std::vector<std::string>{"BUTTON_GO 1", "BUTTON_GO 2", "BUTTON_GO 3", "BUTTON_GO 4",
                                                  "BUTTON_GO 5", "BUTTON_GO 6", "BUTTON_GO 7", "BUTTON_GO 8",
                                                  "FADER_MASTER"}));
-  EXPECT_EQ(view.lines.back(), "8 rows bound: BUTTON_GO 1 to BUTTON_GO 8; 1 fader not changed");
+  EXPECT_EQ(view.lines.back(), "8 of 9 bound: BUTTON_GO 1 to 8");
   EXPECT_EQ(StepLabel(*session.History().NextUndo()), "SetAction 8 rows");
   EXPECT_EQ(session.SelectedCount(), 9) << "the bank stays selected";
   session.Undo();
