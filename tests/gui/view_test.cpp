@@ -272,4 +272,30 @@ TEST_F(ViewTest, EachStepsLineFitsItsFieldAtTheOpeningSize) {
   }
 }
 
+// The bank chooser's title counts the rows its list binds, those of the
+// cursor row's kind, and fits in the chooser, a search typed after it too.
+TEST_F(ViewTest, TheBankChoosersTitleCountsTheRowsOfItsKindAndFits) {
+  ScrollTo(24);
+  // From a button up to four faders: the list is the buttons'.
+  ClickAt(CellCentre(Grid(), 37, 1));
+  ClickAt(CellCentre(Grid(), 28, 1), wxMOD_SHIFT);
+  ASSERT_EQ(A::Session(*frame).SelectedCount(), 10);
+  wxString title;
+  int width = 0;
+  int needed = 0;
+  wxTEST_DIALOG(
+      {
+        sim.Char(WXK_RETURN);
+        Pump(kPauseMs);
+      },
+      ExpectDialog<DialogActions>([&](DialogActions* d) {
+        title = d->GetTitle();
+        width = d->GetSize().x;
+        needed = d->GetTextExtent(title + ": executor line 1").x;
+        return wxID_CANCEL;
+      }));
+  EXPECT_EQ(title, "6 buttons from 8/40");
+  EXPECT_GE(width, needed);
+}
+
 }  // namespace
