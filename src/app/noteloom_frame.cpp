@@ -441,6 +441,7 @@ void noteloomFrame::SelectionChanged(int index) {
   // The end that moved last is shown: the row a Shift+Down reached.
   const int end = session.SelectionEnd();
   BringRowIntoView(*grid, end >= 0 && end < grid->GetNumberRows() ? end : index);
+  RefreshRowTooltip(*grid);  // the view may have moved under the mouse
   ShowSlotDetails();
 }
 

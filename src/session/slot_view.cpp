@@ -14,6 +14,21 @@ KindStyle SlotKindStyle(ControlKind kind) {
   return {text, 255, 255, 128, 0, 0, 0};
 }
 
+namespace {
+
+// A control's name as shown: a profile may name a control at any length,
+// and the detail pane's label, which the window keeps whole, would widen
+// the window with it. The longest name QLC+'s own profiles give is 37
+// characters.
+constexpr size_t kShownNameLength = 40;
+
+wxString ShownName(const wxString& name) {
+  if (name.length() <= kShownNameLength) return name;
+  return name.Left(kShownNameLength - 1) + wxString::FromUTF8("\u2026");
+}
+
+}  // namespace
+
 KindStyle DoubledKindStyle(ControlKind kind) {
   KindStyle style = SlotKindStyle(kind);
   // Halfway towards amber, which none of the kinds' own colours is.
@@ -37,7 +52,9 @@ wxString SlotCellText(const MappingSlot& slot, int col) {
     case 0: return SlotKindStyle(slot.kind).text;
     case 1: return FormatChannelNote(slot.channel, slot.note);
     case 2: return ShownAction(slot.action);
-    case 3: return ControlText(slot);
+    // A profile's name as the detail pane shows it, cut past 40 characters.
+    case 3: return slot.name.empty() ? ControlText(slot)
+                                     : ShownName(slot.name) + wxString::FromUTF8(" \xC2\xB7 ") + ControlNumberText(slot);
     default: return wxString();
   }
 }
@@ -46,21 +63,6 @@ wxString ShownAction(const wxString& action) {
   if (action.length() <= kShownActionLength) return action;
   return action.Left(kShownActionLength - 1) + wxString::FromUTF8("\u2026");
 }
-
-namespace {
-
-// A control's name as shown: a profile may name a control at any length,
-// and the detail pane's label, which the window keeps whole, would widen
-// the window with it. The longest name QLC+'s own profiles give is 37
-// characters.
-constexpr size_t kShownNameLength = 40;
-
-wxString ShownName(const wxString& name) {
-  if (name.length() <= kShownNameLength) return name;
-  return name.Left(kShownNameLength - 1) + wxString::FromUTF8("\u2026");
-}
-
-}  // namespace
 
 wxString SlotTooltip(const MappingSlot& slot) {
   wxString tip = FormatChannelNote(slot.channel, slot.note) + ": " + DetectionModeName(slot.mode);

@@ -485,6 +485,7 @@ TEST(SlotView, ALongNameIsCutShort) {
   const wxString cut = wxString('y', 39) + wxString::FromUTF8("\u2026");
   EXPECT_EQ(SlotNoteName(slot), "-1/G (" + cut + ")");
   EXPECT_EQ(SlotTooltip(slot).BeforeFirst('\n'), cut);
+  EXPECT_EQ(SlotCellText(slot, 3), cut + wxString::FromUTF8(" \xC2\xB7 Note 7"));
 }
 
 // The muted text of a row never bound reads on every row's background,
