@@ -70,7 +70,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   // The detail pane keeps its width for every action of the lists: the
   // grid beside it does not jump as rows are selected.
   action_value->SetMinSize(wxSize(WidestAction(*action_value, action_value->GetFont()), -1));
-  // Nor as a note name gives way to "Control change".
+  // Nor when "Control change" takes the place of a note name.
   MappingSlot fader;
   fader.kind = ControlKind::Fader;
   fader.mode = MessageMode::Fader;

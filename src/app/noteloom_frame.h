@@ -148,8 +148,9 @@ class noteloomFrame : public MainFrame, private SessionView {
   void ShowSelection();
   // The status bar's third field: the doubles, the selection, the series.
   void ShowSelectionStatus();
-  // After the rows changed: first is the first row in view, the row under
-  // the mouse gets its own tooltip, the doubles are counted.
+  // After the rows changed: row first is the first in view, the row under
+  // the mouse gets its own tooltip, and the status bar's third field counts
+  // the doubles.
   void ShowRowsFrom(int first);
   // Runs a change of the grid's rows or cursor made by the program: the
   // grid reports cursor moves as cell selections, which are no user's.
