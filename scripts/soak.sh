@@ -183,14 +183,14 @@ answer_file_dialog() {  # TITLE-REGEX TEXT
   wait_for 15 no_window_named "$1"
 }
 
-# Rows learned and never bound are asked about before any save: "Save
-# anyway" (Alt+A), as a user who binds them later would answer. True once
-# the question, when it came, has closed.
+# Rows learned and never bound, or doubled actions, are asked about before
+# any save: "Save anyway" (Alt+A), as a user who binds them later would
+# answer. True once the question, when it came, has closed.
 save_unbound_anyway() {
-  has_window_named '^Rows not bound$' || return 0
-  focus "$(window_named '^Rows not bound$')"
+  has_window_named '^(Rows not bound|Doubled actions)$' || return 0
+  focus "$(window_named '^(Rows not bound|Doubled actions)$')"
   xdotool key alt+a
-  wait_for 15 no_window_named '^Rows not bound$'
+  wait_for 15 no_window_named '^(Rows not bound|Doubled actions)$'
 }
 
 saves=0 loads=0
@@ -210,7 +210,7 @@ save_and_load() {  # N
   written() { [ -s "$work/$name" ] && [ "$(stat -c %y "$work/$name")" != "$before" ]; }
   focus "$main_id"
   xdotool key ctrl+shift+s
-  wait_for 15 has_window_named '^(Save file as|Rows not bound)' && save_unbound_anyway
+  wait_for 15 has_window_named '^(Save file as|Rows not bound|Doubled actions)' && save_unbound_anyway
   if ! wait_for 15 has_window_named '^Save file as'; then
     problems+=("save $1: no \"Save as\" dialog")
     return
@@ -234,7 +234,7 @@ save_and_load() {  # N
   if has_window_named '^Unsaved changes$'; then
     focus "$(window_named '^Unsaved changes$')"
     xdotool key Return
-    wait_for 15 has_window_named '^(Choose a file|Rows not bound)$' && save_unbound_anyway
+    wait_for 15 has_window_named '^(Choose a file|Rows not bound|Doubled actions)$' && save_unbound_anyway
     if ! wait_for 15 has_window_named '^Choose a file$'; then
       problems+=("load $1: no file dialog after \"Unsaved changes\"")
       return

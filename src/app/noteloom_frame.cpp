@@ -5,11 +5,13 @@
 #include "platform/event_log.h"
 #include "platform/platform.h"
 #include "platform/tick_log.h"
+#include "session/slot_view.h"
 #include "ui/about_box.h"
 #include "ui/clipboard_text.h"
 #include "ui/detail_pane.h"
 #include "ui/dialog_midi_channel.h"
 #include "ui/dialog_profiles.h"
+#include "ui/grid_view.h"
 #include "ui/history_view.h"
 #include "ui/mapping_grid.h"
 #include "ui/port_choice.h"
@@ -51,7 +53,7 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   EventLog::SetFile(platform::DefaultLogPath());
   // The grid reads the session's table, and scrolls vertically only.
   ShowMappingTable(*grid, session.Table());
-  ShowRowTooltips(*grid, session.Table());
+  ShowRowTooltips(*grid);
   grid->SetWindowStyle(grid->GetWindowStyle() & ~wxHSCROLL);
   grid->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
   // The frame around the client area changes when the window manager
@@ -69,6 +71,14 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
   // The detail pane keeps its width for every action of the lists: the
   // grid beside it does not jump as rows are selected.
   action_value->SetMinSize(wxSize(WidestAction(*action_value, action_value->GetFont()), -1));
+  // Nor when "Control change" takes the place of a note name.
+  MappingSlot fader;
+  fader.kind = ControlKind::Fader;
+  fader.mode = MessageMode::Fader;
+  const wxString shown = note_name_value->GetLabel();
+  note_name_value->SetLabel(SlotNoteName(fader));
+  note_name_value->SetMinSize(wxSize(note_name_value->GetBestSize().x, -1));
+  note_name_value->SetLabel(shown);
   SetIcon(NoteloomIcon());
   session.SetDocumentsFolder(DocumentsFolder());
   place = std::make_unique<WindowPlaceKeeper>(*this);
@@ -144,6 +154,7 @@ void noteloomFrame::OnSelectAll(wxCommandEvent& event) { session.SelectAll(); ev
 void noteloomFrame::OnSelectUnbound(wxCommandEvent& event) { session.SelectUnbound(); event.Skip(); }
 void noteloomFrame::OnMakeEncoder(wxCommandEvent& event) { session.MakeEncoder(); event.Skip(); }
 void noteloomFrame::OnMakeFader(wxCommandEvent& event) { session.MakeFader(); event.Skip(); }
+void noteloomFrame::OnSelectDoubled(wxCommandEvent& event) { session.SelectDoubled(); event.Skip(); }
 void noteloomFrame::OnLearnInSeries(wxCommandEvent& event) {
   session.SetLearnInSeries(event.IsChecked());
   event.Skip();
@@ -339,7 +350,16 @@ void noteloomFrame::MoveGrid(Change change) {
   moving_grid = was_moving;
 }
 
-void noteloomFrame::TableReset() { RebuildGrid(); }
+void noteloomFrame::TableReset() {
+  RebuildGrid();
+  ShowRowsFrom(0);
+}
+
+void noteloomFrame::RowsRearranged(const std::vector<RowMove>& moves) {
+  const int first = FirstRowAfter(FirstRowInView(*grid), moves);
+  RebuildGrid();
+  ShowRowsFrom(first);
+}
 
 void noteloomFrame::ResizeGrid() {
   SizeToContents(*grid);
@@ -394,19 +414,25 @@ void noteloomFrame::RebuildGrid() {
 void noteloomFrame::RowInserted(int index) { InsertGridRow(index); }
 
 void noteloomFrame::InsertGridRow(int index) {
+  const int first = FirstRowAfter(FirstRowInView(*grid), {RowMove{index, true}});
   MoveGrid([&] { NotifyRowsInserted(*grid, index, 1); });
   ResizeGrid();
+  ShowRowsFrom(first);
 }
 
 void noteloomFrame::RowRemoved(int index) {
+  const int first = FirstRowAfter(FirstRowInView(*grid), {RowMove{index, false}});
   MoveGrid([&] { NotifyRowsDeleted(*grid, index, 1); });
   ResizeGrid();
+  ShowRowsFrom(first);
 }
 
 void noteloomFrame::RowChanged(int index) {
+  const int first = FirstRowInView(*grid);
   RefreshGridRow(*grid, index);
   // A new action may be longer than any before.
   ResizeGrid();
+  ShowRowsFrom(first);
   if (index == session.SelectedRow()) ShowSlotDetails();
 }
 
@@ -422,8 +448,15 @@ void noteloomFrame::SelectionChanged(int index) {
   }
   // The end that moved last is shown: the row a Shift+Down reached.
   const int end = session.SelectionEnd();
-  grid->MakeCellVisible(end >= 0 && end < grid->GetNumberRows() ? end : index, 0);
+  BringRowIntoView(*grid, end >= 0 && end < grid->GetNumberRows() ? end : index);
+  RefreshRowTooltip(*grid);  // the view may have moved under the mouse
   ShowSlotDetails();
+}
+
+void noteloomFrame::ShowRowsFrom(int first) {
+  ShowFromRow(*grid, first);
+  RefreshRowTooltip(*grid);
+  ShowSelectionStatus();
 }
 
 void noteloomFrame::ShowSelection() {
@@ -432,6 +465,10 @@ void noteloomFrame::ShowSelection() {
   cut_item->Enable(any);
   copy_item->Enable(any);
   learn_in_series_item->Check(session.LearnInSeries());
+  ShowSelectionStatus();
+}
+
+void noteloomFrame::ShowSelectionStatus() {
   // The third field as wide as its text; the other two share the rest.
   const wxString text = session.SelectionStatus();
   if (text != status_bar->GetStatusText(kSelectionField)) {
@@ -500,7 +537,9 @@ bool noteloomFrame::AskProfile(wxString& path) {
 
 bool noteloomFrame::AskMidiChannel(int32_t& channel) { return AskMidiChannelDialog(this, channel); }
 
-bool noteloomFrame::AskSaveUnbound(const wxString& counts) { return AskSaveUnboundDialog(this, counts); }
+bool noteloomFrame::AskSaveUnbound(const wxString& counts, const wxString& doubles) {
+  return AskSaveUnboundDialog(this, counts, doubles);
+}
 
 bool noteloomFrame::AskControl(int32_t& channel, int32_t& note, MessageMode& mode) {
   return AskControlDialog(this, channel, note, mode);

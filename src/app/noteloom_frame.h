@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Settings;
 class SheetPrinting;
@@ -74,6 +75,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnSelectUnbound(wxCommandEvent& event) override;
   void OnMakeEncoder(wxCommandEvent& event) override;
   void OnMakeFader(wxCommandEvent& event) override;
+  void OnSelectDoubled(wxCommandEvent& event) override;
   void OnLearnInSeries(wxCommandEvent& event) override;
   void OnImportProfile(wxCommandEvent& event) override;
   void OnPrint(wxCommandEvent& event) override;
@@ -89,6 +91,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   void RowInserted(int index) override;
   void RowRemoved(int index) override;
   void RowChanged(int index) override;
+  void RowsRearranged(const std::vector<RowMove>& moves) override;
   void SelectionChanged(int index) override;
   void PortsChanged(const PortList& ports, int32_t selection) override;
   void FileChanged(const wxString& path) override;
@@ -101,7 +104,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   bool AskFileToSave(wxString& path) override;
   bool AskAction(const MappingSlot& row, ActionChoice& choice) override;
   bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) override;
-  bool AskSaveUnbound(const wxString& counts) override;
+  bool AskSaveUnbound(const wxString& counts, const wxString& doubles) override;
   bool AskProfile(wxString& path) override;
   bool AskMidiChannel(int32_t& channel) override;
   bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) override;
@@ -149,6 +152,12 @@ class noteloomFrame : public MainFrame, private SessionView {
   bool MoveByKey(int key, int modifiers);
   // The grid and the status bar show the session's selection.
   void ShowSelection();
+  // The status bar's third field: the doubles, the selection, the series.
+  void ShowSelectionStatus();
+  // After the rows changed: row first is the first in view, the row under
+  // the mouse gets its own tooltip, and the status bar's third field counts
+  // the doubles.
+  void ShowRowsFrom(int first);
   // Runs a change of the grid's rows or cursor made by the program: the
   // grid reports cursor moves as cell selections, which are no user's.
   template <typename Change>

@@ -32,8 +32,8 @@ bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, Cont
 // the text finds nothing, that it does not ("Action for 9/36: no action
 // holds 'go 99'").
 wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool missed);
-// The same after any title, such as a bank's ("Actions for 6 rows from
-// 2/12"), for a list of any entries ("no profile holds 'bcx'").
+// The same after any title, such as a bank's ("6 faders from 2/12"), for
+// a list of any entries ("no profile holds 'bcx'").
 wxString SearchTitle(const wxString& title, const wxString& search, bool missed,
                      const wxString& entry = "action");
 // The profile chooser's title: "Import Profile", and while a search text

@@ -10,6 +10,8 @@
 #include "platform/event_log.h"
 #include "session/action_choice.h"
 #include "session/settings.h"
+#include "session/slot_view.h"
+#include "session/step_lines.h"
 #include "session/texts.h"
 
 #include <wx/filename.h>
@@ -220,6 +222,7 @@ void EditorSession::DeleteSelectedRow() {
   view_.RowRemoved(row);
   HistoryMoved();
   SelectOne(step.selected_after);
+  view_.LearnLineChanged(DeletedLine(step));
 }
 
 void EditorSession::SetActionOfSelectedRow() {
@@ -243,6 +246,7 @@ void EditorSession::SetActionOfSelectedRow() {
   if (chosen && changed.kind == choice.listed_kind) AppendOpposite(Table(), row, changed, opposite);
   const bool partner = !opposite.empty() &&
                        (opposite.front().before.action != opposite.front().after.action || !opposite.front().before.bound);
+  wxString line;
   if (changed.kind == choice.listed_kind && (new_action || !changed.bound || partner)) {
     changed.bound = true;
     EditStep step = SetActionStep(row, Table()[row], changed);
@@ -255,11 +259,12 @@ void EditorSession::SetActionOfSelectedRow() {
       HistoryMoved();
       if (partner) {
         view_.RowChanged(opposite.front().index);
-        view_.LearnLineChanged(EncoderBindingText(changed, opposite.front().after));
+        line = EncoderBindingText(changed, opposite.front().after);
       }
     }
   }
   view_.RowChanged(row);
+  view_.LearnLineChanged(line.empty() ? BoundLine(Table()[row]) : line);
 }
 
 // ---- Several rows -------------------------------------------------------------------
@@ -358,15 +363,24 @@ void EditorSession::SetActionOfSelectedRows() {
   }
   const MappingSlot& cursor = Table()[selected_row_];
   if (cursor.kind == ControlKind::Encoder) return SetActionOfEncoderRows();
-  const std::vector<int> rows = SelectedRows();
-  const MappingSlot& first = Table()[rows.front()];
+  // The rows the chooser's list is for: those of the cursor row's kind.
+  int of_kind = 0;
+  int first = -1;
+  for (int index : SelectedRows()) {
+    if (Table()[index].kind != cursor.kind) continue;
+    ++of_kind;
+    if (first < 0) first = index;
+  }
   ActionChoice choice;
   {
     // Learning goes on meanwhile: new rows are added (the selection moves
     // with the rows), the selection stays.
     FlagGuard choosing(choosing_action_);
-    const wxString title = wxString::Format("Actions for %d rows from %s", static_cast<int>(rows.size()),
-                                            FormatChannelNote(first.channel, first.note));
+    const bool faders = cursor.kind == ControlKind::Fader;
+    const wxString title =
+        wxString::Format("%d %s from %s", of_kind,
+                         faders ? (of_kind == 1 ? "fader" : "faders") : (of_kind == 1 ? "button" : "buttons"),
+                         FormatChannelNote(Table()[first].channel, Table()[first].note));
     if (!view_.AskBankAction(cursor, title, choice)) return;
   }
   const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
@@ -386,7 +400,7 @@ void EditorSession::SetActionOfSelectedRows() {
       HistoryMoved();
     }
   }
-  view_.LearnLineChanged(BankBindingNote(binding, choice.listed_kind));
+  view_.LearnLineChanged(BankLine(binding, choice.listed_kind));
   view_.SelectionChanged(selected_row_);
 }
 
@@ -407,6 +421,7 @@ void EditorSession::DeleteSelectedRows() {
   ShowStep(step, false);
   HistoryMoved();
   SelectOne(step.selected_after);
+  view_.LearnLineChanged(DeletedLine(step));
 }
 
 wxString EditorSession::CopySelectedRows() const {
@@ -548,7 +563,7 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
     }
     SelectRows(rows);
   }
-  view_.LearnLineChanged(ImportCountsText(plan.counts));
+  view_.LearnLineChanged(ImportLine(plan.counts));
   return !step.rows.empty();
 }
 
@@ -576,9 +591,12 @@ wxString EditorSession::SeriesNext(ControlKind kind) const {
 }
 
 wxString EditorSession::SelectionStatus() const {
-  wxString status;
+  wxString status = DoublesStatusText(Doubles::Find(Table()));
   const int count = SelectedCount();
-  if (count > 1) status = wxString::Format("%d rows selected", count);
+  if (count > 1) {
+    if (!status.empty()) status += "; ";
+    status += wxString::Format("%d rows selected", count);
+  }
   if (learn_in_series_) {
     if (!status.empty()) status += "; ";
     const wxString& last = LastBound(last_kind_);
@@ -595,53 +613,15 @@ wxString EditorSession::SelectionStatus() const {
   return status;
 }
 
-// ---- Rows never bound --------------------------------------------------------------
-
-wxString EditorSession::UnboundText() const {
-  int faders = 0;
-  int buttons = 0;
-  std::vector<int> unbound = UnboundRows();
-  for (int index : unbound) {
-    const ControlKind kind = Table()[index].kind;
-    if (kind != ControlKind::Encoder) (kind == ControlKind::Fader ? faders : buttons) += 1;
-  }
-  const int encoders = UnboundEncoders(Table(), unbound);
-  wxString text;
-  if (faders > 0) text = wxString::Format("%d %s on %s", faders, faders == 1 ? "fader" : "faders", kDefaultFaderAction);
-  if (buttons > 0) {
-    if (!text.empty()) text += ", ";
-    text += wxString::Format("%d %s on %s", buttons, buttons == 1 ? "button" : "buttons", kDefaultButtonAction);
-  }
-  if (encoders > 0) {
-    if (!text.empty()) text += ", ";
-    text += wxString::Format("%d %s on %s/%s", encoders, encoders == 1 ? "encoder" : "encoders",
-                             kDefaultEncoderUpAction, kDefaultEncoderDownAction);
-  }
-  return text;
-}
-
-bool EditorSession::MaySaveUnbound() {
-  const wxString counts = UnboundText();
-  if (counts.empty()) return true;
-  if (!view_.AskSaveUnbound(counts)) {
-    SelectUnbound();
-    return false;
-  }
-  document_.MarkAllBound();
-  view_.TableReset();
-  view_.SelectionChanged(selected_row_);
-  return true;
-}
-
 // ---- Undo and Redo ------------------------------------------------------------------
-
-void EditorSession::HistoryMoved() { view_.HistoryChanged(); }
 
 void EditorSession::Undo() {
   const EditStep* step = document_.Undo();
   if (!step) return;
   ShowStep(*step, true);
   StepDone(*step, true);
+  // In place of the step's own line, which is no longer true.
+  view_.LearnLineChanged(UndoneLine(*step));
 }
 
 void EditorSession::Redo() {
@@ -649,6 +629,7 @@ void EditorSession::Redo() {
   if (!step) return;
   ShowStep(*step, false);
   StepDone(*step, false);
+  view_.LearnLineChanged(RedoneLine(*step));
 }
 
 void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
@@ -657,7 +638,14 @@ void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
     // A bank: shown afresh at once; row by row, a row inserted early would
     // be shown with what a later change put at its place. The caller
     // selects afresh.
-    view_.TableReset();
+    std::vector<RowMove> moves;
+    for (size_t n = 0; n < count; ++n) {
+      const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
+      const RowEdit edit = taken_back ? EditOf(change.after, change.before) : EditOf(change.before, change.after);
+      if (edit == RowEdit::Insert) moves.push_back(RowMove{change.index, true});
+      if (edit == RowEdit::Erase) moves.push_back(RowMove{change.index, false});
+    }
+    view_.RowsRearranged(moves);
     return;
   }
   for (size_t n = 0; n < count; ++n) {
@@ -723,6 +711,7 @@ void EditorSession::RowsReplaced(int32_t selected) {
   selection_end_ = selected_row_;
   selection_.Clear();
   selection_.Set(selected_row_);
+  saved_doubles_.clear();
   learner_.Reset();
   fifo_.Clear();
   view_.TableReset();
@@ -766,6 +755,7 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
   if (recent_.Add(document_.Path())) RecentChanged();
   view_.FileChanged(document_.Path());
   RowsReplaced(0);
+  view_.LearnLineChanged(LoadedLine(document_.Path(), Table().UsedCount()));
   if (load.stats.dropped > 0) {
     view_.ShowNotice(
         Notice{Notice::Warning, kRowsNotLoadedCaption, RowsNotLoadedText(load.stats), wxString()});
@@ -811,6 +801,7 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
   if (recent_.Add(document_.Path())) RecentChanged();
   view_.FileChanged(document_.Path());
   view_.HistoryChanged();
+  view_.LearnLineChanged(SavedLine(document_.Path()));
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "midi/midi_back_end.h"
 #include "midi/midi_fifo.h"
 #include "model/action_catalogue.h"
+#include "model/doubles.h"
 #include "model/edit_history.h"
 #include "model/mapping_table.h"
 #include "session/port_follower.h"
@@ -112,6 +113,10 @@ class EditorSession {
   // "Select Unbound Rows": the rows never bound.
   void SelectUnbound();
   std::vector<int> UnboundRows() const;
+  // "Select Doubled Rows": the rows of every doubled action and control
+  // (Doubles).
+  void SelectDoubled();
+  std::vector<int> DoubledRows() const;
   // "SetAction" with several rows: one choice for the bank, the series
   // along it, as one step. With one row, SetActionOfSelectedRow().
   void SetActionOfSelectedRows();
@@ -254,9 +259,12 @@ class EditorSession {
   wxString SeriesNext(ControlKind kind) const;
   // The unbound rows' counts in words; empty when every row is bound.
   wxString UnboundText() const;
-  // Before a save: asks "Rows not bound" when some are. False (and those
-  // rows selected) for "Select them".
+  // Before a save: asks "Rows not bound" when some are, or "Doubled
+  // actions" when doubles not saved as they are yet are there. False (and
+  // those rows selected) for "Select them".
   bool MaySaveUnbound();
+  // The doubles to ask about: those not saved anyway as they are now.
+  std::vector<DoubleGroup> DoublesToAsk() const;
   // After the history moved: the window told what Undo and Redo would do
   // and whether the rows are changed.
   void HistoryMoved();
@@ -288,6 +296,9 @@ class EditorSession {
   wxString last_bound_[2];
   ControlKind last_kind_ = ControlKind::Button;
   uint64_t dropped_messages_ = 0;
+  // The doubles "Save anyway" saved, each as its rows were then
+  // (DoubleSignature); a new document forgets them.
+  std::vector<wxString> saved_doubles_;
   int32_t ticks_since_port_check_ = 0;
   // Set while a tick learns: a tick that comes in the meantime (an error
   // box runs its own event loop) must not start learning again.

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 // A box with one OK button.
 struct Notice {
@@ -33,6 +34,12 @@ struct Question {
 
 enum class Answer { Yes, No, Cancel };
 
+// A row that came (inserted) or went at index, the rows after it moving.
+struct RowMove {
+  int index = 0;
+  bool inserted = false;
+};
+
 // The action chosen in the action chooser: entry index of the list offered
 // for listed_kind.
 struct ActionChoice {
@@ -51,6 +58,14 @@ class SessionView {
   virtual void RowInserted(int index) = 0;
   virtual void RowRemoved(int index) = 0;
   virtual void RowChanged(int index) = 0;
+  // Many rows changed at once in the same document (a bank, an import, a
+  // paste, rows deleted together, or any of them taken back): rows came
+  // and went as moves say, in order, and any row may have changed in
+  // place. What stays in view follows the moves.
+  virtual void RowsRearranged(const std::vector<RowMove>& moves) {
+    (void)moves;
+    TableReset();
+  }
   // The selected row is now index (-1: none): the cursor row, whose details
   // show. Also when it stays the same: the row is shown and its details
   // again. Also when the rows selected beside it (EditorSession::
@@ -80,8 +95,8 @@ class SessionView {
   // The action chooser for row; false when nothing was chosen.
   virtual bool AskAction(const MappingSlot& row, ActionChoice& choice) = 0;
   // The action chooser for a bank of rows, offering the list of row's kind
-  // under title ("Actions for 6 rows from 2/12"); false when nothing was
-  // chosen.
+  // under title ("6 faders from 2/12": the rows of that kind); false when
+  // nothing was chosen.
   virtual bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) = 0;
   // The profile chooser of "Import Profile…": true, with the file in path,
   // when the user chose one.
@@ -90,9 +105,11 @@ class SessionView {
   // counts it (0 to 15), when confirmed.
   virtual bool AskMidiChannel(int32_t& channel) = 0;
   // "Rows not bound", before a save, naming the counts ("3 faders on
-  // FADER_MASTER, 5 buttons on BUTTON_DBO"): true for "Save anyway", false
-  // for "Select them" (the default, and Escape).
-  virtual bool AskSaveUnbound(const wxString& counts) = 0;
+  // FADER_MASTER, 5 buttons on BUTTON_DBO") and the doubles next to them
+  // ("BUTTON_GO 1 on 2 controls"); titled "Doubled actions" when only
+  // doubles are left (counts empty). True for "Save anyway", false for
+  // "Select them" (the default, and Escape).
+  virtual bool AskSaveUnbound(const wxString& counts, const wxString& doubles) = 0;
   // The "Simulate Key" dialog; false when it was called off.
   virtual bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) = 0;
 };

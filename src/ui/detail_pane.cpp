@@ -6,7 +6,14 @@ void ShowSlotInPane(const DetailPane& pane, const MappingSlot& slot) {
   pane.channel_value->SetLabel(wxString::Format("%d", slot.channel));
   pane.note_value->SetLabel(wxString::Format("%d", slot.note));
   pane.note_name_value->SetLabel(SlotNoteName(slot));
-  pane.action_value->SetLabel(slot.action);
+  // A long action is cut, and whole in the tooltip.
+  const wxString shown = ShownAction(slot.action);
+  pane.action_value->SetLabel(shown);
+  if (shown == slot.action) {
+    pane.action_value->UnsetToolTip();
+  } else {
+    pane.action_value->SetToolTip(slot.action);
+  }
   const bool button = slot.kind == ControlKind::Button;
   if (button) {
     const bool offered = slot.mode >= MessageMode::PressNote && slot.mode <= MessageMode::ChangeNote;
@@ -29,6 +36,7 @@ void ClearPane(const DetailPane& pane) {
   pane.note_name_value->SetLabel("Note_name");
   pane.action_value->SetLabel(wxEmptyString);
   pane.direction_value->SetLabel(wxEmptyString);
+  pane.action_value->UnsetToolTip();
   pane.blank_panel->Hide();
   pane.detect_mode_radio->Enable();
   pane.detect_mode_radio->SetSelection(0);

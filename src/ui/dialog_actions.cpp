@@ -13,7 +13,15 @@ DialogActions::DialogActions(wxWindow* parent, const ActionCatalogue& catalogue,
       bank_title(bank_title),
       chooser(*this, *action_list, *ok_button, [this](const wxString& search, bool missed) {
         return SearchTitle(BaseTitle(), search, missed);
-      }) {}
+      }) {
+  // The title fits in its bar beside the window's buttons, also with a
+  // search typed after it.
+  const int title_width = GetTextExtent(BaseTitle() + ": playback 10").x + FromDIP(120);
+  if (GetSize().x < title_width) {
+    SetSize(wxSize(title_width, GetSize().y));
+    Centre(wxBOTH);
+  }
+}
 
 wxString DialogActions::RowTitle(const MappingSlot& slot) {
   return ChooserTitle(slot, wxEmptyString, false);

@@ -10,7 +10,7 @@
 // entry, and a text that finds nothing chooses nothing.
 //
 // Its title names the row it sets ("Action for 9/36"), or the bank of rows
-// it sets when given one ("Actions for 6 rows from 2/12"), with the search
+// it sets when given one ("6 faders from 2/12"), with the search
 // text after it while one is in use.
 #pragma once
 

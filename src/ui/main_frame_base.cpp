@@ -60,6 +60,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   edit_menu->AppendSeparator();
   edit_menu->Append(kMenuSelectAll, "Select All\tCtrl+A");
   edit_menu->Append(kMenuSelectUnbound, "Select Unbound Rows");
+  edit_menu->Append(kMenuSelectDoubled, "Select Doubled Rows");
   edit_menu->AppendSeparator();
   edit_menu->Append(kMenuMakeEncoder, "Make Encoder");
   edit_menu->Append(kMenuMakeFader, "Make Fader");
@@ -213,8 +214,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
   // The document's file, and what came in from the controller last: two
   // fields of one width; then the selection and the series, as wide as
-  // their text (noteloomFrame sizes it).
-  status_bar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY);
+  // their text (noteloomFrame sizes it). A text too long for its field is
+  // cut with "…" and shown whole in the field's tooltip.
+  status_bar = CreateStatusBar(3, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxSTB_SHOW_TIPS, wxID_ANY);
   const int widths[] = {-1, -1, kSelectionFieldMinWidth};
   status_bar->SetStatusWidths(3, widths);
 
@@ -299,6 +301,7 @@ void MainFrame::ConnectEvents() {
   Bind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
   Bind(wxEVT_MENU, &MainFrame::OnMakeEncoder, this, kMenuMakeEncoder);
   Bind(wxEVT_MENU, &MainFrame::OnMakeFader, this, kMenuMakeFader);
+  Bind(wxEVT_MENU, &MainFrame::OnSelectDoubled, this, kMenuSelectDoubled);
   Bind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Bind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   Bind(wxEVT_MENU, &MainFrame::OnPrint, this, kMenuPrint);
@@ -335,6 +338,7 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
   Unbind(wxEVT_MENU, &MainFrame::OnMakeEncoder, this, kMenuMakeEncoder);
   Unbind(wxEVT_MENU, &MainFrame::OnMakeFader, this, kMenuMakeFader);
+  Unbind(wxEVT_MENU, &MainFrame::OnSelectDoubled, this, kMenuSelectDoubled);
   Unbind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
   Unbind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   Unbind(wxEVT_MENU, &MainFrame::OnPrint, this, kMenuPrint);

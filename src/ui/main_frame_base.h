@@ -68,6 +68,7 @@ class MainFrame : public wxFrame {
     kMenuExportSheet,
     kMenuMakeEncoder,
     kMenuMakeFader,
+    kMenuSelectDoubled,
   };
 
   // The status bar's fields.
@@ -154,6 +155,7 @@ class MainFrame : public wxFrame {
   virtual void OnPaste(wxCommandEvent& event) { event.Skip(); }
   virtual void OnSelectAll(wxCommandEvent& event) { event.Skip(); }
   virtual void OnSelectUnbound(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnSelectDoubled(wxCommandEvent& event) { event.Skip(); }
   virtual void OnLearnInSeries(wxCommandEvent& event) { event.Skip(); }
   virtual void OnImportProfile(wxCommandEvent& event) { event.Skip(); }
   virtual void OnPrint(wxCommandEvent& event) { event.Skip(); }

@@ -5,7 +5,6 @@
 #include <wx/dcclient.h>
 #include <wx/generic/gridctrl.h>
 #include <wx/settings.h>
-#include <wx/tooltip.h>
 
 #include <algorithm>
 #include <array>
@@ -19,8 +18,6 @@ namespace {
 constexpr int kColumnPadding = 10;
 constexpr int kRowPadding = 6;
 
-const char* const kColumnLabels[kGridColumns] = {"Type", "Note", "Action to execute", " "};
-
 bool IsRow(const MappingTable& table, int row) {
   return row >= 0 && row < MappingTable::kCapacity && table[row].in_use;
 }
@@ -32,7 +29,8 @@ bool IsRow(const MappingTable& table, int row) {
 // per kind: italic, in a muted colour that still reads on the row.
 class KindColours : public wxGridCellAttrProvider {
  public:
-  KindColours(const MappingTable& table, const wxFont& font) : table_(table) {
+  KindColours(const MappingTable& table, const Doubles& doubles, const wxFont& font)
+      : table_(table), doubles_(doubles) {
     const ControlKind kinds[kKinds] = {ControlKind::Button, ControlKind::Fader, ControlKind::Encoder,
                                        static_cast<ControlKind>(-1)};
     const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
@@ -46,11 +44,16 @@ class KindColours : public wxGridCellAttrProvider {
                                                  {style.red, style.green, style.blue});
       unbound_attrs_[i] = new wxGridCellAttr(wxColour(muted.red, muted.green, muted.blue),
                                              background, italic, wxALIGN_INVALID, wxALIGN_INVALID);
+      const KindStyle doubled = DoubledKindStyle(kinds[i]);
+      doubled_attrs_[i] = new wxGridCellAttr(wxColour(doubled.text_red, doubled.text_green, doubled.text_blue),
+                                             wxColour(doubled.red, doubled.green, doubled.blue), wxNullFont,
+                                             wxALIGN_INVALID, wxALIGN_INVALID);
     }
   }
   ~KindColours() override {
-    for (wxGridCellAttr* attr : attrs_) attr->DecRef();
-    for (wxGridCellAttr* attr : unbound_attrs_) attr->DecRef();
+    for (auto* attrs : {&attrs_, &unbound_attrs_, &doubled_attrs_}) {
+      for (wxGridCellAttr* attr : *attrs) attr->DecRef();
+    }
   }
 
   wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) const override {
@@ -62,7 +65,9 @@ class KindColours : public wxGridCellAttrProvider {
     const MappingSlot& slot = table_[row];
     const auto k = static_cast<int32_t>(slot.kind);
     const int index = k >= 0 && k < kKinds - 1 ? k : kKinds - 1;
-    wxGridCellAttr* attr = !slot.bound && col == kActionColumn ? unbound_attrs_[index] : attrs_[index];
+    wxGridCellAttr* attr = doubles_.IsDoubled(row)                   ? doubled_attrs_[index]
+                           : !slot.bound && col == kActionColumn ? unbound_attrs_[index]
+                                                                 : attrs_[index];
     attr->IncRef();
     return attr;
   }
@@ -71,8 +76,10 @@ class KindColours : public wxGridCellAttrProvider {
   static constexpr int kKinds = 4;
   static constexpr int kActionColumn = 2;
   const MappingTable& table_;
+  const Doubles& doubles_;
   std::array<wxGridCellAttr*, kKinds> attrs_{};
   std::array<wxGridCellAttr*, kKinds> unbound_attrs_{};
+  std::array<wxGridCellAttr*, kKinds> doubled_attrs_{};
 };
 
 // The grid's string renderer with a memory of best sizes by text and font.
@@ -137,13 +144,13 @@ class MeasuringRenderer : public wxGridCellStringRenderer {
 };
 
 // Sets the sizes worked out from the contents the way the grid's own
-// sizing does (wxGrid::AutoSize with sizes kept as minimums), and sizes the
-// grid to the whole of them. col_extent and row_extent are the widest and
-// tallest cell text of each column and row.
+// sizing does (wxGrid::AutoSize with sizes kept as minimums). col_extent
+// and row_extent are the widest and tallest cell text of each column and
+// row. The grid keeps its own size and scroll position: the window lays it
+// out, and the rows in view stay in view.
 void ApplySizes(wxGrid& grid, wxDC& dc, const std::vector<int>& col_extent,
                 const std::vector<int>& row_extent) {
   dc.SetFont(grid.GetLabelFont());
-  int total_width = grid.GetRowLabelSize();
   for (int col = 0; col < grid.GetNumberCols(); ++col) {
     wxCoord label_width = 0;
     wxCoord label_height = 0;
@@ -155,12 +162,10 @@ void ApplySizes(wxGrid& grid, wxDC& dc, const std::vector<int>& col_extent,
     if (auto* table = dynamic_cast<MappingGridTable*>(grid.GetTable())) {
       table->SetContentWidth(col, width);
     }
-    total_width += grid.GetColSize(col);
   }
 
   // Row labels are single-line numbers of one font: one measurement serves
   // all rows (the toolkit would measure each row's label again).
-  int total_height = grid.GetColLabelSize();
   if (grid.GetNumberRows() > 0) {
     wxCoord label_width = 0;
     wxCoord label_height = 0;
@@ -175,36 +180,46 @@ void ApplySizes(wxGrid& grid, wxDC& dc, const std::vector<int>& col_extent,
       // height for all, and for rows to come, instead of one per row.
       grid.SetDefaultRowSize(heights[0], true);
       grid.SetRowMinimalAcceptableHeight(heights[0]);
-      total_height += heights[0] * grid.GetNumberRows();
+      // The grid scrolls by whole rows: the first row in view is never cut.
+      grid.SetScrollLineY(heights[0]);
     } else {
       for (int row = 0; row < grid.GetNumberRows(); ++row) {
         grid.SetRowSize(row, heights[row]);
         grid.SetRowMinimalHeight(row, heights[row]);
-        total_height += grid.GetRowSize(row);
       }
     }
   }
+}
 
-  // Without scroll bars, the size of all rows and columns (the grid's
-  // margins are zero).
-  int unit_x = 0;
-  int unit_y = 0;
-  grid.GetScrollPixelsPerUnit(&unit_x, &unit_y);
-  grid.SetScrollbars(unit_x, unit_y, 0, 0, 0, 0, true);
-  grid.SetClientSize(total_width, total_height);
+// The doubles found again after the table changed; the rows whose mark
+// changed are drawn again (the grid remembers their last attribute).
+void RecountDoubles(wxGrid& grid) {
+  auto* table = dynamic_cast<MappingGridTable*>(grid.GetTable());
+  if (!table) return;
+  const Doubles before = table->Doubled();
+  table->RecountDoubles();
+  for (int row = 0; row < grid.GetNumberRows(); ++row) {
+    if (before.IsDoubled(row) == table->Doubled().IsDoubled(row)) continue;
+    for (int col = 0; col < kGridColumns; ++col) grid.RefreshAttr(row, col);
+    grid.RefreshBlock(row, 0, row, kGridColumns - 1);
+  }
 }
 
 void Notify(wxGrid& grid, int id, int pos, int count) {
   if (count <= 0) return;
   wxGridTableMessage message(grid.GetTable(), id, pos, count);
   grid.ProcessTableMessage(message);
+  RecountDoubles(grid);
 }
 
 }  // namespace
 
-MappingGridTable::MappingGridTable(const MappingTable& table, const wxFont& font) : table_(table) {
-  SetAttrProvider(new KindColours(table, font));
+MappingGridTable::MappingGridTable(const MappingTable& table, const wxFont& font)
+    : table_(table), doubles_(Doubles::Find(table)) {
+  SetAttrProvider(new KindColours(table, doubles_, font));
 }
+
+void MappingGridTable::RecountDoubles() { doubles_ = Doubles::Find(table_); }
 
 int MappingGridTable::GetNumberRows() { return table_.UsedCount(); }
 
@@ -228,7 +243,7 @@ void MappingGridTable::SetContentWidth(int col, int width) {
 }
 
 wxString MappingGridTable::GetColLabelValue(int col) {
-  return col >= 0 && col < kGridColumns ? wxString(kColumnLabels[col]) : wxString();
+  return GridColumnLabel(col);
 }
 
 void ShowMappingTable(wxGrid& grid, const MappingTable& table) {
@@ -253,23 +268,6 @@ void ShowMappingTable(wxGrid& grid, const MappingTable& table) {
   grid.SetColLabelAlignment(col_label_h, col_label_v);
   grid.SetRowLabelAlignment(row_label_h, row_label_v);
   grid.SetDefaultRenderer(new MeasuringRenderer);
-}
-
-void ShowRowTooltips(wxGrid& grid, const MappingTable& table) {
-  wxWindow* cells = grid.GetGridWindow();
-  cells->Bind(wxEVT_MOTION, [&grid, &table, cells](wxMouseEvent& event) {
-    event.Skip();
-    const wxPoint at = grid.CalcUnscrolledPosition(event.GetPosition());
-    const int row = grid.YToRow(at.y);
-    const wxString tip = IsRow(table, row) ? SlotTooltip(table[row]) : wxString();
-    const wxToolTip* shown = cells->GetToolTip();
-    if (shown != nullptr && shown->GetTip() == tip) return;
-    if (tip.empty()) {
-      cells->UnsetToolTip();
-    } else {
-      cells->SetToolTip(tip);
-    }
-  });
 }
 
 void NotifyRowsInserted(wxGrid& grid, int pos, int count) {
@@ -313,6 +311,7 @@ void RefreshGridRow(wxGrid& grid, int row) {
   // clear that memory.
   for (int col = 0; col < kGridColumns; ++col) grid.RefreshAttr(row, col);
   grid.RefreshBlock(row, 0, row, kGridColumns - 1);
+  RecountDoubles(grid);
 }
 
 void SizeToContents(wxGrid& grid) {

@@ -3,6 +3,7 @@
 // table itself, through MappingGridTable; nothing copies cells into it.
 #pragma once
 
+#include "model/doubles.h"
 #include "model/mapping_table.h"
 #include "session/slot_view.h"
 
@@ -14,7 +15,7 @@
 // The grid's view of the table: one grid row per used slot, four columns,
 // and the row colours through a cell-attribute provider that hands out one
 // shared attribute per kind of row (and per kind for the action of a row
-// never bound, in font's italic).
+// never bound, in font's italic, and for a doubled row, DoubledKindStyle).
 //
 // The grid keeps its own count of rows and learns of a change only from a
 // table message (the functions below send them). Until then a row may be
@@ -35,8 +36,15 @@ class MappingGridTable : public wxGridTableBase {
   int ContentWidth(int col) const;
   void SetContentWidth(int col, int width);
 
+  const MappingTable& Table() const { return table_; }
+  // The table's doubled actions and controls, as the rows are marked; found
+  // again whenever the grid is told of a change (the functions below).
+  const Doubles& Doubled() const { return doubles_; }
+  void RecountDoubles();
+
  private:
   const MappingTable& table_;
+  Doubles doubles_;
   std::array<int, kGridColumns> content_widths_{};
 };
 
@@ -44,10 +52,6 @@ class MappingGridTable : public wxGridTableBase {
 // The grid's column widths, label sizes and alignments, which replacing its
 // table resets, stay as they were.
 void ShowMappingTable(wxGrid& grid, const MappingTable& table);
-
-// Each row of the grid gets the tooltip of its slot (SlotTooltip) while
-// the mouse is over it. A table of the grid cannot give tooltips itself.
-void ShowRowTooltips(wxGrid& grid, const MappingTable& table);
 
 // Tell the grid that the table changed. Only these change its rows: a grid
 // over a table of its own asserts on InsertRows, DeleteRows and AppendRows.
@@ -65,10 +69,10 @@ void RefreshGridRow(wxGrid& grid, int row);
 // The column that takes whatever width the grid has beyond the others.
 inline constexpr int kActionColumn = 2;
 
-// Sizes columns and rows to their contents and the grid to the whole of
-// them, with the same result as wxGrid::AutoSize for a grid of text cells
-// with zero margins, in a fraction of its time for many rows: each distinct
-// text is measured once.
+// Sizes columns and rows to their contents, as wxGrid::AutoSize does for a
+// grid of text cells with zero margins, in a fraction of its time for many
+// rows: each distinct text is measured once. Unlike AutoSize it leaves the
+// grid's own size and scroll position alone, so the rows in view stay.
 void SizeToContents(wxGrid& grid);
 
 // The action column as wide as the grid's width leaves it beside the other

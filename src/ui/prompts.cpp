@@ -210,8 +210,8 @@ bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const M
   return true;
 }
 
-bool AskSaveUnboundDialog(wxWindow* parent, const wxString& counts) {
-  UnboundRowsDialog dialog(parent, counts);
+bool AskSaveUnboundDialog(wxWindow* parent, const wxString& counts, const wxString& doubles) {
+  UnboundRowsDialog dialog(parent, counts, doubles);
   return dialog.ShowModal() == UnboundRowsDialog::kSaveAnyway;
 }
 

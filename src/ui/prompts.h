@@ -34,7 +34,7 @@ bool AskSheetFileDialog(wxWindow* parent, wxString& path);
 bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const MappingSlot& row,
                      ActionChoice& choice, const wxString& title = wxString());
 // "Rows not bound" before a save: true for "Save anyway".
-bool AskSaveUnboundDialog(wxWindow* parent, const wxString& counts);
+bool AskSaveUnboundDialog(wxWindow* parent, const wxString& counts, const wxString& doubles);
 // "Import Profile": the chooser of the profiles in entries; true, with the
 // profile's file in path, when the user chose one. "Other file…" starts in
 // other_folder.

@@ -6,8 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
-UnboundRowsDialog::UnboundRowsDialog(wxWindow* parent, const wxString& counts)
-    : wxDialog(parent, wxID_ANY, "Rows not bound", wxDefaultPosition, wxDefaultSize,
+UnboundRowsDialog::UnboundRowsDialog(wxWindow* parent, const wxString& counts, const wxString& doubles)
+    : wxDialog(parent, wxID_ANY, Title(counts), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE) {
   SetIcon(NoteloomIcon());
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -15,7 +15,7 @@ UnboundRowsDialog::UnboundRowsDialog(wxWindow* parent, const wxString& counts)
   message_row->Add(new wxStaticBitmap(this, wxID_ANY,
                                       wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)),
                    0, wxALL, 10);
-  text = new wxStaticText(this, wxID_ANY, Text(counts));
+  text = new wxStaticText(this, wxID_ANY, Text(counts, doubles));
   text->Wrap(FromDIP(420));
   message_row->Add(text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
   sizer->Add(message_row, 1, wxEXPAND);
@@ -42,9 +42,16 @@ UnboundRowsDialog::~UnboundRowsDialog() {
   Unbind(wxEVT_BUTTON, &UnboundRowsDialog::OnButton, this, kSelectThem, kSaveAnyway);
 }
 
-wxString UnboundRowsDialog::Text(const wxString& counts) {
-  return "These rows were never bound to an action: " + counts +
-         ".\n\nSaved as they are, they act on the console with these actions. "
+wxString UnboundRowsDialog::Title(const wxString& counts) {
+  return counts.empty() ? "Doubled actions" : "Rows not bound";
+}
+
+wxString UnboundRowsDialog::Text(const wxString& counts, const wxString& doubles) {
+  wxString text;
+  if (!counts.empty()) text = "These rows were never bound to an action: " + counts + ".\n\n";
+  if (!doubles.empty()) text += "These are bound to more than one control: " + doubles + ".\n\n";
+  return text +
+         "Saved as they are, they act on the console with these actions. "
          "Select them to bind or delete them, or save anyway.";
 }
 

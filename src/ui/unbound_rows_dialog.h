@@ -1,5 +1,6 @@
 // "Rows not bound": asked before a save while rows learned, entered or
-// imported still hold their kind's default action. "Select them" is the
+// imported still hold their kind's default action, or while an action is
+// doubled ("Doubled actions" when that is all). "Select them" is the
 // default, and Escape and the close box answer it too: it saves nothing and
 // calls off what asked for the save. "Save anyway" saves. Centred over the
 // main window, with the program's icon.
@@ -17,12 +18,15 @@ class UnboundRowsDialog : public wxDialog {
   enum Answer { kSelectThem = wxID_HIGHEST + 1, kSaveAnyway };
 
   // counts: the rows in words ("3 faders on FADER_MASTER, 5 buttons on
-  // BUTTON_DBO").
-  UnboundRowsDialog(wxWindow* parent, const wxString& counts);
+  // BUTTON_DBO"); doubles: the doubled actions ("BUTTON_GO 1 on 2
+  // controls"). Either may be empty; with no counts the title is "Doubled
+  // actions".
+  UnboundRowsDialog(wxWindow* parent, const wxString& counts, const wxString& doubles = wxString());
   ~UnboundRowsDialog() override;
 
   // The text above the buttons.
-  static wxString Text(const wxString& counts);
+  static wxString Text(const wxString& counts, const wxString& doubles = wxString());
+  static wxString Title(const wxString& counts);
 
  private:
   friend struct GuiTestAccess;

@@ -285,7 +285,10 @@ TEST_F(FileTest, LargeTableRoundTripsThroughSaveAndLoad) {
   A::TakeRows(*frame, table);
   const MappingTable before = table;
   const wxString path = dir.File("big.vtmidi");
-  wxTEST_DIALOG(Menu("Save as"), ExpectFile(path));
+  // Each of the 30 actions is on 16 or 17 controls.
+  wxTEST_DIALOG(Menu("Save as"),
+                ExpectUnbound("BUTTON_GO 1 on 17 controls", UnboundRowsDialog::kSaveAnyway, "Doubled actions"),
+                ExpectFile(path));
   Menu("New");
   ASSERT_EQ(Rows(), 0);
   LoadThroughMenu(path);

@@ -32,7 +32,7 @@ TEST_F(FrameTest, StartsEmptyWithTheWholeLayout) {
   EXPECT_EQ(grid->GetColLabelValue(0), "Type");
   EXPECT_EQ(grid->GetColLabelValue(1), "Note");
   EXPECT_EQ(grid->GetColLabelValue(2), "Action to execute");
-  EXPECT_EQ(grid->GetColLabelValue(3), " ");
+  EXPECT_EQ(grid->GetColLabelValue(3), "Control");
   EXPECT_FALSE(grid->IsEditable());
   EXPECT_EQ(Status(), "");
   // The document's file, and what came in from the controller: two fields
@@ -171,7 +171,12 @@ TEST_P(GridKindTest, RowShowsKindTextAndColourInAllCells) {
   EXPECT_EQ(Cell(0, 0), GetParam().text);
   EXPECT_EQ(Cell(0, 1), "3/05");
   EXPECT_EQ(Cell(0, 2), "SOME_ACTION");
-  EXPECT_EQ(Cell(0, 3), " Midi Editor");
+  // Only a button's note is a note; other kinds answer to control changes,
+  // an encoder's row in one direction (this one's is down).
+  const char* control = GetParam().kind == ControlKind::Button    ? "Note 5"
+                        : GetParam().kind == ControlKind::Encoder ? "CC 5 \u2193"
+                                                                  : "CC 5";
+  EXPECT_EQ(Cell(0, 3), wxString::FromUTF8(control));
   for (int col = 0; col < 4; ++col) {
     EXPECT_EQ(A::Grid(*frame)->GetCellBackgroundColour(0, col), GetParam().colour) << col;
   }
@@ -403,9 +408,10 @@ TEST_F(FrameTest, PaneNamesTheControl) {
   rows[0].name = "Slider 1";
   A::TakeRows(*frame, rows);
   A::SelectSlot(*frame, 0);
-  EXPECT_EQ(A::NoteNameValue(*frame)->GetLabel(), "4/C# (Slider 1)");
+  // Faders answer to control changes: no note name.
+  EXPECT_EQ(A::NoteNameValue(*frame)->GetLabel(), "Control change (Slider 1)");
   A::SelectSlot(*frame, 1);
-  EXPECT_EQ(A::NoteNameValue(*frame)->GetLabel(), "4/D");
+  EXPECT_EQ(A::NoteNameValue(*frame)->GetLabel(), "Control change");
 }
 
 TEST_F(FrameTest, MovingTheCursorWithTheKeyboardSelectsItsRow) {

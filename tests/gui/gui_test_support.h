@@ -88,15 +88,17 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
   std::function<void(wxMessageDialog*)> during_;
 };
 
-// The "Rows not bound" question, answered with id (UnboundRowsDialog::
-// kSelectThem or kSaveAnyway); checks its form and that it names counts.
+// The "Rows not bound" question (or with only doubles, "Doubled actions"),
+// answered with id (UnboundRowsDialog::kSelectThem or kSaveAnyway); checks
+// its form and that it names counts.
 class ExpectUnbound : public wxExpectModalBase<UnboundRowsDialog, ExpectUnbound> {
  public:
-  ExpectUnbound(wxString counts, int id) : counts_(std::move(counts)), id_(id) {}
+  ExpectUnbound(wxString counts, int id, wxString title = "Rows not bound")
+      : counts_(std::move(counts)), id_(id), title_(std::move(title)) {}
 
  protected:
   int OnInvoked(UnboundRowsDialog* dialog) const override {
-    EXPECT_EQ(dialog->GetTitle(), "Rows not bound");
+    EXPECT_EQ(dialog->GetTitle(), title_);
     // The text as the user reads it, whatever lines it was wrapped into.
     wxString text = GuiTestAccess::Text(*dialog)->GetLabel();
     text.Replace("\n", " ");
@@ -110,11 +112,12 @@ class ExpectUnbound : public wxExpectModalBase<UnboundRowsDialog, ExpectUnbound>
     EXPECT_EQ(dialog->GetIcons().GetIconCount(), 1u);
     return id_;
   }
-  wxString GetDefaultDescription() const override { return "\"Rows not bound\": " + counts_; }
+  wxString GetDefaultDescription() const override { return "\"" + title_ + "\": " + counts_; }
 
  private:
   wxString counts_;
   int id_;
+  wxString title_;
 };
 
 // A file dialog answered with path (or cancelled); check looks at the

@@ -958,8 +958,8 @@ TEST_F(BankTest, ShiftDownEnterTypeToFindEnterBindsABankThatCtrlZTakesBack) {
         title_while_typing = d->GetTitle();
         Key(WXK_RETURN);
       }));
-  EXPECT_EQ(title, "Actions for 8 rows from 0/01");
-  EXPECT_EQ(title_while_typing, "Actions for 8 rows from 0/01: go 1");
+  EXPECT_EQ(title, "8 buttons from 0/01");
+  EXPECT_EQ(title_while_typing, "8 buttons from 0/01: go 1");
   EXPECT_EQ(chooser.ended, wxID_OK);
   EXPECT_EQ(Actions(), (Names{"BUTTON_GO 1", "BUTTON_GO 2", "BUTTON_GO 3", "BUTTON_GO 4", "BUTTON_GO 5",
                               "BUTTON_GO 6", "BUTTON_GO 7", "BUTTON_GO 8", "BUTTON_CLEAR"}));
@@ -1378,7 +1378,8 @@ TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
   choose([&] { key(WXK_UP); key(WXK_RETURN); });
   click(0, true);  // faders 1 to 7 from FADER_MASTER: Down chooses the first playback
   choose([&] { key(WXK_DOWN); key(WXK_RETURN); });
-  EXPECT_EQ(HeardStatus(), "FADER_PLAYBACK ends at 7: 1 row kept its action");
+  EXPECT_EQ(HeardStatus(),
+            "7 of 8 bound: FADER_PLAYBACK_1 to 7");
   EXPECT_EQ(inputs, 8);
   const struct {
     int first, last;
@@ -1424,8 +1425,9 @@ TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
                         {"", 0, 0},                       {"Cut", wxACCEL_CTRL, 'X'},
                         {"Copy", wxACCEL_CTRL, 'C'},      {"Paste", wxACCEL_CTRL, 'V'},
                         {"", 0, 0},                       {"Select All", wxACCEL_CTRL, 'A'},
-                        {"Select Unbound Rows", 0, 0},    {"", 0, 0},
-                        {"Make Encoder", 0, 0},           {"Make Fader", 0, 0}};
+                        {"Select Unbound Rows", 0, 0},    {"Select Doubled Rows", 0, 0},
+                        {"", 0, 0},                       {"Make Encoder", 0, 0},
+                        {"Make Fader", 0, 0}};
   wxMenu* menu = A::EditMenu(*frame);
   ASSERT_EQ(menu->GetMenuItemCount(), std::size(edit));
   for (size_t i = 0; i < std::size(edit); ++i) {

@@ -443,7 +443,7 @@ TEST_F(ImportFromTheMenu, CtrlIImportsTheChosenProfileOnTheChannelGiven) {
   EXPECT_FALSE(table[1].bound);
   EXPECT_EQ(A::UndoItem(*frame)->GetItemLabelText(), "Undo Import Noteloom Test Pads");
   EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(MainFrame::kHeardField),
-            "2 rows added, 0 already there, 1 left out (not a note or control change), 0 did not fit");
+            "Imported 2 rows; 1 left out");
   EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(MainFrame::kSelectionField), "2 rows selected");
 
   // The whole import is one step.

@@ -461,10 +461,11 @@ TEST(SlotView, TooltipAndNoteNameSayWhatARowIs) {
     const char* tooltip;
     const char* note_name;
   };
-  for (const Case& c : {Case{true, "", "1/07: fader", "-1/G"},
-                        Case{false, "", "1/07: fader, not bound yet", "-1/G"},
-                        Case{true, "Slider 1", "Slider 1\n1/07: fader", "-1/G (Slider 1)"},
-                        Case{false, "Slider 1", "Slider 1\n1/07: fader, not bound yet", "-1/G (Slider 1)"}}) {
+  // A fader answers to a control change: it has no note name.
+  for (const Case& c : {Case{true, "", "1/07: fader", "Control change"},
+                        Case{false, "", "1/07: fader, not bound yet", "Control change"},
+                        Case{true, "Slider 1", "Slider 1\n1/07: fader", "Control change (Slider 1)"},
+                        Case{false, "Slider 1", "Slider 1\n1/07: fader, not bound yet", "Control change (Slider 1)"}}) {
     MappingSlot slot;
     slot.channel = 1;
     slot.note = 7;
@@ -488,6 +489,7 @@ TEST(SlotView, ALongNameIsCutShort) {
   const wxString cut = wxString('y', 39) + wxString::FromUTF8("\u2026");
   EXPECT_EQ(SlotNoteName(slot), "-1/G (" + cut + ")");
   EXPECT_EQ(SlotTooltip(slot).BeforeFirst('\n'), cut);
+  EXPECT_EQ(SlotCellText(slot, 3), cut + wxString::FromUTF8(" \xC2\xB7 Note 7"));
 }
 
 // The muted text of a row never bound reads on every row's background,
@@ -519,6 +521,82 @@ TEST(ReadableMutedText, ReadsOnEveryRowAndStaysMuted) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Doubled rows, long actions, the Control column ------------------------------------
+
+MappingSlot Row(int32_t channel, int32_t note, MessageMode mode, const wxString& action) {
+  MappingSlot slot;
+  slot.channel = channel;
+  slot.note = note;
+  slot.mode = mode;
+  slot.kind = mode == MessageMode::Fader ? ControlKind::Fader : ControlKind::Button;
+  slot.action = action;
+  slot.bound = true;
+  slot.in_use = true;
+  return slot;
+}
+
+// A doubled row reads on its tint (dark red on amber) and differs from
+// every kind's own background, so that it shows on any row.
+TEST(DoubledKindStyle, ReadsAndStandsOutOnEveryKind) {
+  for (const ControlKind kind : {ControlKind::Button, ControlKind::Fader, ControlKind::Encoder,
+                                static_cast<ControlKind>(7)}) {
+    const KindStyle own = SlotKindStyle(kind);
+    const KindStyle doubled = DoubledKindStyle(kind);
+    const double ground = RelativeLuminance(doubled.red, doubled.green, doubled.blue);
+    EXPECT_GE(ContrastRatio(ground, RelativeLuminance(doubled.text_red, doubled.text_green, doubled.text_blue)),
+              kReadableContrast)
+        << own.text;
+    EXPECT_FALSE(doubled.red == own.red && doubled.green == own.green && doubled.blue == own.blue) << own.text;
+    EXPECT_FALSE(doubled.text_red == own.text_red && doubled.text_green == own.text_green &&
+                 doubled.text_blue == own.text_blue)
+        << own.text;
+    EXPECT_STREQ(doubled.text, own.text);
+  }
+}
+
+// The grid's columns: the fourth names what the row answers to; an action
+// past 64 characters is cut with "…", and whole in the tooltip.
+TEST(SlotView, CellsNameTheControlAndCutALongAction) {
+  EXPECT_STREQ(GridColumnLabel(3), "Control");
+  MappingSlot knob = Row(8, 13, MessageMode::Fader, "FADER_PLAYBACK_2");
+  knob.name = "Knob A1";
+  EXPECT_EQ(SlotCellText(knob, 3), wxString::FromUTF8("Knob A1 \xC2\xB7 CC 13"));
+  EXPECT_EQ(SlotCellText(Row(8, 41, MessageMode::PressNote, "BUTTON_GO 1"), 3), "Note 41");
+  EXPECT_EQ(SlotCellText(Row(8, 104, MessageMode::ChangeNote, "BUTTON_GO 1"), 3), "CC 104");
+  EXPECT_EQ(SlotNoteName(Row(8, 104, MessageMode::ChangeNote, "BUTTON_GO 1")), "Control change");
+  EXPECT_EQ(SlotNoteName(Row(0, 61, MessageMode::PressNote, "BUTTON_GO 1")), "4/C#");
+
+  const wxString whole = wxString('A', 64);
+  EXPECT_EQ(SlotCellText(Row(0, 1, MessageMode::PressNote, whole), 2), whole);
+  const wxString long_action = wxString('B', 2000);
+  const wxString cut = SlotCellText(Row(0, 1, MessageMode::PressNote, long_action), 2);
+  EXPECT_EQ(cut, wxString('B', 63) + wxString::FromUTF8("\u2026"));
+  MappingTable table;
+  table[0] = Row(0, 1, MessageMode::PressNote, long_action);
+  EXPECT_EQ(RowTooltip(table, Doubles::Find(table), 0), "0/01: press/release\n" + long_action);
+}
+
+// The tooltip names the rows a row is doubled with; the status line and
+// the question before a save count them.
+TEST(SlotView, DoublesAreNamedInTheTooltipTheStatusAndTheQuestion) {
+  MappingTable table;
+  table[0] = Row(8, 41, MessageMode::PressNote, "BUTTON_GO 1");
+  table[1] = Row(8, 42, MessageMode::PressNote, "BUTTON_GO 1");
+  table[2] = Row(8, 43, MessageMode::PressNote, "BUTTON_CLEAR");
+  table[3] = Row(8, 43, MessageMode::PressNote, "BUTTON_PAGEUP");
+  table[4] = Row(8, 44, MessageMode::PressNote, "BUTTON_GO 1");
+  const Doubles doubles = Doubles::Find(table);
+  EXPECT_EQ(RowTooltip(table, doubles, 0), "8/41: press/release\nBUTTON_GO 1 is also on 8/42, 8/44");
+  EXPECT_EQ(RowTooltip(table, doubles, 2), "8/43: press/release\n8/43 is also row 4, on BUTTON_PAGEUP");
+  EXPECT_EQ(DoublesStatusText(doubles), "1 action doubled, 1 control on two rows");
+  EXPECT_EQ(DoublesQuestionText(table, doubles.Groups()), "BUTTON_GO 1 on 3 controls, 8/43 on 2 rows");
+  EXPECT_EQ(DoublesStatusText(Doubles()), "");
 }
 
 }  // namespace

@@ -27,12 +27,13 @@ ExpectMessage UnsavedQuestion(noteloomFrame* frame, int id) {
 // "Save anyway": the tests below enter rows and never bind them.
 ExpectUnbound SaveAnyway() { return ExpectUnbound("1 button on BUTTON_DBO", UnboundRowsDialog::kSaveAnyway); }
 
-// A file of rows buttons, channel by channel, notes 0 to 127.
+// A file of rows buttons, channel by channel, notes 0 to 127, all on one
+// action that may be on many.
 std::string ButtonsFile(int rows) {
   std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<MIDIMAP>\n\t<BUTTONS>\n";
   for (int i = 0; i < rows; ++i) {
-    text += "\t\t<BUTTON action=\"BUTTON_GO 1\" note=\"" + std::to_string(i % 128) +
+    text += "\t\t<BUTTON action=\"BUTTON_CLEAR\" note=\"" + std::to_string(i % 128) +
             "\" octave=\"" + std::to_string(i / 128) + "\" />\n";
   }
   return text + "\t</BUTTONS>\n</MIDIMAP>\n";

@@ -97,11 +97,11 @@ TEST_F(BankSessionTest, ABankTakesTheSeriesAsOneStepAndUndoTakesItAllBack) {
   view.Take();
   view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_GO 1")});
   session.SetActionOfSelectedRows();
-  EXPECT_EQ(view.Take().front(), "choose bank action BUTTON_DBO: Actions for 9 rows from 0/40");
+  EXPECT_EQ(view.Take().front(), "choose bank action BUTTON_DBO: 8 buttons from 0/40");
   EXPECT_EQ(Actions(), (std::vector<std::string>{"BUTTON_GO 1", "BUTTON_GO 2", "BUTTON_GO 3", "BUTTON_GO 4",
                                                  "BUTTON_GO 5", "BUTTON_GO 6", "BUTTON_GO 7", "BUTTON_GO 8",
                                                  "FADER_MASTER"}));
-  EXPECT_EQ(view.lines.back(), "1 fader not changed");
+  EXPECT_EQ(view.lines.back(), "8 of 9 bound: BUTTON_GO 1 to 8");
   EXPECT_EQ(StepLabel(*session.History().NextUndo()), "SetAction 8 rows");
   EXPECT_EQ(session.SelectedCount(), 9) << "the bank stays selected";
   session.Undo();
@@ -338,7 +338,7 @@ TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "ask profile");
   for (const std::string& call : calls) EXPECT_EQ(call.rfind("notice", 0), std::string::npos) << call;
-  EXPECT_EQ(view.lines.back(), "4 rows added, 1 already there, 1 left out (not a note or control change), 0 did not fit");
+  EXPECT_EQ(view.lines.back(), "Imported 4 rows; 1 already there; 1 left out");
   ASSERT_EQ(session.Table().UsedCount(), 5);
   EXPECT_EQ(StepLabel(*session.History().NextUndo()), "Import Acme Pad <8>");
   const int slider = session.Table().FindSlot(0, 1, kFaderMode);

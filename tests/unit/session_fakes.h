@@ -105,8 +105,10 @@ class RecordingView : public SessionView {
   }
   // Answers to "Rows not bound": true saves anyway; none left: select them.
   std::deque<bool> save_unbound;
-  bool AskSaveUnbound(const wxString& counts) override {
-    calls.push_back("ask rows not bound: " + counts.ToStdString());
+  bool AskSaveUnbound(const wxString& counts, const wxString& doubles) override {
+    std::string asked = "ask rows not bound: " + counts.ToStdString();
+    if (!doubles.empty()) asked += "; doubled: " + doubles.ToStdString();
+    calls.push_back(asked);
     RunInside();
     return Take(save_unbound, false);
   }
