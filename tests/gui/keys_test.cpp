@@ -621,6 +621,84 @@ TEST_F(KeysTest, MenuShowsTheAccelerators) {
   }
 }
 
+// The access key of a menu label: the letter after its single ampersand,
+// lower case; 0 for none.
+wxChar AccessKey(const wxString& label) {
+  for (size_t i = 0; i + 1 < label.length(); ++i) {
+    if (label[i] != '&') continue;
+    if (label[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return wxTolower(label[i + 1]);
+  }
+  return 0;
+}
+
+// Every menu and every item of one has its letter, and no two items of one
+// menu (nor two menus of the bar) share one.
+TEST_F(KeysTest, EveryMenuAndItemHasALetterOfItsOwn) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  std::vector<wxChar> titles;
+  for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
+    const wxChar key = AccessKey(bar->GetMenuLabel(m));
+    EXPECT_NE(key, 0) << bar->GetMenuLabelText(m);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), key), 0) << bar->GetMenuLabelText(m);
+    titles.push_back(key);
+    std::vector<wxChar> keys;
+    for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      const wxChar item_key = AccessKey(item->GetItemLabel());
+      EXPECT_NE(item_key, 0) << item->GetItemLabelText();
+      EXPECT_EQ(std::count(keys.begin(), keys.end(), item_key), 0) << item->GetItemLabelText();
+      keys.push_back(item_key);
+    }
+  }
+  // Undo and Redo keep theirs while they name a step.
+  A::ApplyControl(*frame, 9, 36, MessageMode::PressNote);
+  EXPECT_EQ(A::UndoItem(*frame)->GetItemLabel(), "&Undo Add 9/36\tCtrl+Z");
+  EXPECT_EQ(AccessKey(A::RedoItem(*frame)->GetItemLabel()), 'r');
+}
+
+// Alt and a menu's letter open it while the grid has the keyboard, as from
+// anywhere else in the window; Escape closes it again.
+TEST_F(KeysTest, AltAndTheLetterOpenEachMenuFromTheGrid) {
+  LoadThreeRows();
+  ClickCell(0);
+  ASSERT_TRUE(GridHasFocus());
+  wxMenu* opened = nullptr;
+  bool open = false;
+  const auto on_open = [&](wxMenuEvent& event) {
+    if (!opened) opened = event.GetMenu();
+    open = true;
+    event.Skip();
+  };
+  const auto on_close = [&](wxMenuEvent& event) {
+    open = false;
+    event.Skip();
+  };
+  frame->Bind(wxEVT_MENU_OPEN, on_open);
+  frame->Bind(wxEVT_MENU_CLOSE, on_close);
+  const std::pair<int, wxMenu*> menus[] = {
+      {'m', A::Menu(*frame)}, {'e', A::EditMenu(*frame)}, {'c', A::ControllerMenu(*frame)}};
+  for (const auto& [letter, menu] : menus) {
+    opened = nullptr;
+    Key(letter, wxMOD_ALT);
+    EXPECT_TRUE(PumpUntil([&] { return opened != nullptr; }, 3000)) << char(letter);
+    EXPECT_EQ(opened, menu) << char(letter);
+    Pump(kPauseMs);
+    Key(WXK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !open; }, 3000)) << char(letter);
+    Pump(kPauseMs);
+    // The keyboard is back in the grid, on the row it was on.
+    EXPECT_TRUE(GridHasFocus()) << char(letter);
+  }
+  frame->Unbind(wxEVT_MENU_OPEN, on_open);
+  frame->Unbind(wxEVT_MENU_CLOSE, on_close);
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+}
+
 // "Simulate Key" confirmed with Enter, and Enter pressed once more by
 // mistake: the second Enter lands in the grid, on the new row, and opens
 // its chooser; no row goes.
