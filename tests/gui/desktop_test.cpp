@@ -31,7 +31,10 @@ const std::string kShow =
     "\t</BUTTONS>\n"
     "</MIDIMAP>\n";
 
-ExpectMessage LoadError() { return ExpectMessage(kLoadErrorCaption, kLoadErrorText); }
+// The load error's box, naming the file of path.
+ExpectMessage LoadError(const wxString& path) {
+  return ExpectMessage(kLoadErrorCaption, LoadErrorText(path));
+}
 
 // The program's start, in a home folder of the test's own: the settings
 // the user's configuration holds, the window, the files named.
@@ -144,7 +147,7 @@ TEST_F(DesktopTest, AMissingOrBrokenFileShowsItsErrorOverAnEmptyWindow) {
   for (const char* name : {"missing.vtmidi", "broken.vtmidi"}) {
     bool shown_first = false;
     wxTEST_DIALOG(Start({name}); Pump(300),
-                  ExpectMessage(kLoadErrorCaption, kLoadErrorText, wxID_OK,
+                  ExpectMessage(kLoadErrorCaption, LoadErrorText(dir.File(name)), wxID_OK,
                                 [&](wxMessageDialog*) { shown_first = frame->IsShown(); }));
     EXPECT_TRUE(shown_first) << name << ": the window is there behind the box";
     EXPECT_TRUE(frame->IsShown()) << name;
@@ -240,7 +243,7 @@ TEST_F(DesktopTest, ARecentFileThatWasDeletedShowsTheLoadErrorAndLeavesTheList) 
 
   Start();
   ASSERT_EQ(RecentLabels(), (std::vector<wxString>{gone, kept, "-", "Clear"}));
-  wxTEST_DIALOG(frame->ProcessCommand(RecentFileId(0)), LoadError());
+  wxTEST_DIALOG(frame->ProcessCommand(RecentFileId(0)), LoadError(gone));
   EXPECT_EQ(RecentLabels(), (std::vector<wxString>{kept, "-", "Clear"}));
   EXPECT_EQ(Rows(), 0);
   Quit();
@@ -326,7 +329,7 @@ TEST_F(DropTest, UnsavedRowsAreAskedAboutFirst) {
 
   // A dropped file that does not load leaves the rows.
   WriteAll(dir.File("bad.vtmidi"), "nothing");
-  wxTEST_DIALOG(Drop({dir.File("bad.vtmidi")}), LoadError());
+  wxTEST_DIALOG(Drop({dir.File("bad.vtmidi")}), LoadError(dir.File("bad.vtmidi")));
   EXPECT_EQ(A::CurrentFile(*frame), path);
 }
 
