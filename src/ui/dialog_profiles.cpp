@@ -16,11 +16,12 @@ DialogProfiles::DialogProfiles(wxWindow* parent, std::vector<ProfileEntry> entri
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       entries_(std::move(entries)),
       other_folder_(other_folder) {
-  SetSizeHints(wxSize(340, 320), wxDefaultSize);
+  SetSizeHints(FromDIP(wxSize(340, 320)), wxDefaultSize);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   hint_ = new wxStaticText(this, wxID_ANY, entries_.empty() ? NoProfileText() : "MIDI profiles of QLC+:");
   sizer->Add(hint_, 0, wxLEFT | wxRIGHT | wxTOP, 8);
-  list_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(320, 300), 0, nullptr, wxLB_SINGLE);
+  list_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(320, 300)), 0, nullptr,
+                         wxLB_SINGLE);
   wxArrayString names;
   for (const ProfileEntry& entry : entries_) names.Add(entry.name);
   if (!names.empty()) list_->InsertItems(names, 0);

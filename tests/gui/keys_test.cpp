@@ -8,6 +8,8 @@
 #include <dlfcn.h>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -1283,6 +1285,62 @@ TEST_P(UnboundKeysTest, CtrlSAsksFirst) {
     EXPECT_TRUE(A::IsModified(*frame)) << c.name;
   }
   EXPECT_NE(text.Find("2 faders on FADER_MASTER, 3 buttons on BUTTON_DBO"), wxNOT_FOUND) << text;
+}
+
+// What the screen shows of the grid's labels: its column headers and row
+// numbers, as one picture each.
+struct LabelPictures {
+  wxImage columns, rows;
+};
+
+wxImage ScreenPicture(wxWindow* window) {
+  const wxRect rect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+  wxBitmap bitmap(rect.GetSize());
+  wxMemoryDC memory(bitmap);
+  wxScreenDC screen;
+  memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  memory.SelectObject(wxNullBitmap);
+  return bitmap.ConvertToImage();
+}
+
+LabelPictures GridLabels(wxGrid* grid) {
+  return {ScreenPicture(grid->GetGridColLabelWindow()), ScreenPicture(grid->GetGridRowLabelWindow())};
+}
+
+bool SamePicture(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+// "Rows not bound" answered "Save anyway", then the file dialog: the
+// headers and row numbers, painted while the window was disabled under
+// the question, are drawn as before once the window takes keys again,
+// without a key or a click.
+TEST_P(UnboundKeysTest, TheGridLooksEnabledAgainAfterTheQuestion) {
+  const UnboundKeyCase& c = GetParam();
+  for (int32_t note = 20; note < 23; ++note) A::ApplyControl(*frame, 1, note, MessageMode::PressNote);
+  Pump(100);
+  ClickCell(0);
+  Pump(kPauseMs);
+  const LabelPictures before = GridLabels(A::Grid(*frame));
+  wxString text;
+  if (c.saves) {
+    wxTEST_DIALOG(Open('s', wxMOD_CONTROL), UnboundOnScreen(c, sim, text), ExpectFile(dir.File("show.vtmidi")));
+  } else {
+    wxTEST_DIALOG(Open('s', wxMOD_CONTROL), UnboundOnScreen(c, sim, text));
+  }
+  LabelPictures after;
+  const bool same = PumpUntil(
+      [&] {
+        after = GridLabels(A::Grid(*frame));
+        return SamePicture(before.columns, after.columns) && SamePicture(before.rows, after.rows);
+      },
+      3000);
+  EXPECT_TRUE(same) << c.name;
+  if (!same) {
+    before.columns.SaveFile(dir.File("../labels-before.png"), wxBITMAP_TYPE_PNG);
+    after.columns.SaveFile(dir.File("../labels-after.png"), wxBITMAP_TYPE_PNG);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeysTest,
