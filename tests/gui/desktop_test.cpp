@@ -58,9 +58,9 @@ class DesktopTest : public ::testing::Test {
 
   // A start with these arguments, as main() gets them (UTF-8, relative to
   // the test's folder).
-  void Start(const std::vector<std::string>& arguments = {}) {
+  void Start(const std::vector<std::string>& arguments = {}, bool another_running = false) {
     settings = Settings::ForUser("noteloom");
-    frame = StartEditor(settings.get(), FileArguments(arguments, dir.Path()));
+    frame = StartEditor(settings.get(), FileArguments(arguments, dir.Path()), another_running);
     EventLog::SetFile(dir.File("events.log"));
     Pump(50);
   }
@@ -218,6 +218,31 @@ TEST_F(DesktopTest, AMaximisedWindowComesBackMaximisedWithItsNormalPlaceKept) {
   const std::string kept = ReadAll(SettingsFile());
   for (const char* line : {"X=20\n", "Y=30\n", "Width=900\n", "Height=650\n", "Maximised=1\n"}) {
     EXPECT_NE(kept.find(line), std::string::npos) << line << " in\n" << kept;
+  }
+}
+
+// With another window of the program open, a start opens its window offset
+// by a title bar from the place kept; at the screen's edge, still on it.
+TEST_F(DesktopTest, ASecondWindowOpensOffsetFromTheFirst) {
+  wxFileName::Mkdir(dir.File("config/noteloom"), 0700, wxPATH_MKDIR_FULL);
+  struct Case {
+    int x, y;
+    bool another_running;
+    wxRect expected;
+  };
+  // No window manager here: the title bar's height is the one for a system
+  // that does not tell it, 28 pixels.
+  const Case cases[] = {{40, 60, false, wxRect(40, 60, 900, 650)},
+                        {40, 60, true, wxRect(68, 88, 900, 650)},
+                        {380, 374, true, wxRect(380, 374, 900, 650)}};
+  for (const Case& c : cases) {
+    WriteAll(SettingsFile(), wxString::Format("[Window]\nX=%d\nY=%d\nWidth=900\nHeight=650\n", c.x, c.y)
+                                 .utf8_string());
+    Start({}, c.another_running);
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetRect() == c.expected; }))
+        << c.x << "," << c.y << ": at " << frame->GetRect().x << "," << frame->GetRect().y << " "
+        << frame->GetRect().width << "x" << frame->GetRect().height;
+    Quit();
   }
 }
 
