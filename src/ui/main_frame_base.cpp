@@ -133,6 +133,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   grid->SetTabBehaviour(wxGrid::Tab_Leave);
   main_row->Add(grid, 1, wxALL | wxEXPAND, 5);
   LetGridOpenMenuBar(*this, *grid);
+  RedrawGridAfterDialogs(*this, *grid);
 
   auto* right_column = new wxBoxSizer(wxVERTICAL);
 
@@ -256,6 +257,11 @@ bool MainFrame::Layout() {
   return placed && fitted;
 }
 #endif
+
+void MainFrame::DoEnable(bool enable) {
+  wxFrame::DoEnable(enable);
+  if (grid) WindowEnabled(*grid, enable);
+}
 
 wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
                                           const wxString& name) {
