@@ -8,7 +8,9 @@
 #     shows exactly what it shows once repainted whole: the grid's headers
 #     and row numbers are not left drawn as disabled;
 #   - at 150 % (LogPixels 144) the action chooser shows as many entries as
-#     at 100 %: at least 15.
+#     at 100 %: at least 15;
+#   - a second start while the editor runs opens its window right of and
+#     below the first one's, not exactly over it.
 # The pictures stay in OUT_DIR (habits-*.png).
 #   habits_test.sh NOTELOOM_EXE WINDOW_PROBE_EXE OUT_DIR
 set -uo pipefail
@@ -118,3 +120,25 @@ simulate_key "at 144 DPI"
 at_150=$(entries_at 144dpi)
 echo "the action chooser shows $at_100 entries at 96 DPI, $at_150 at 144 DPI"
 [ "$at_150" -ge 15 ] || die "at 144 DPI the chooser shows only $at_150 entries"
+
+# ---- A second window -------------------------------------------------------
+# The places of the X windows named "Midi Editor", one "X Y" a line.
+places() {
+  local window
+  for window in $("$XDOTOOL" search --onlyvisible --name '^Midi Editor$' 2>/dev/null); do
+    "$XDOTOOL" getwindowgeometry "$window" | sed -n 's/^ *Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p'
+  done
+}
+read -r x1 y1 < <(places)
+"$WINE" "$gui_exe" </dev/null >"$work/second.out" 2>&1 &
+second_pid=$!
+until_true 60 sh -c '[ "$(DISPLAY=$0 "$1" search --onlyvisible --name "^Midi Editor\$" | wc -l)" -ge 2 ]' \
+  "$DISPLAY" "$XDOTOOL" || die "no second window"
+sleep 2
+kill -0 "$program_pid" 2>/dev/null || die "the first editor ended"
+read -r x2 y2 < <(places | grep -v "^$x1 $y1\$")
+kill "$second_pid" 2>/dev/null
+[ -n "${x2:-}" ] || die "the second window stands exactly over the first, at $x1,$y1"
+[ "$x2" -gt "$x1" ] && [ "$y2" -gt "$y1" ] ||
+  die "the second window at $x2,$y2 is not right of and below the first at $x1,$y1"
+echo "noteloom.exe: a second window at $x2,$y2, the first at $x1,$y1"
