@@ -14,7 +14,11 @@
 ; that one with its own uninstaller, so one entry is left. The uninstaller
 ; removes the files named below and nothing else, then the folder when it
 ; is empty, and the registration of .vtmidi, unless another program has
-; taken the extension since. Both run silently with /S.
+; taken the extension since. It asks whether to remove the settings of the
+; user who runs it as well (HKEY_CURRENT_USER\Software\Noteloom: the recent
+; files, the window's place), "No" the default. Both run silently with /S;
+; a silent uninstall, also the one that an installation over an earlier one
+; runs, keeps the settings.
 
 ; A 64-bit installer for a 64-bit program: it starts on 64-bit Windows
 ; only, and under a Wine without 32-bit support.
@@ -34,6 +38,8 @@ RequestExecutionLevel admin
 ; The file type that .vtmidi files are of while Noteloom has them.
 !define PROGID "Noteloom.vtmidi"
 !define CLASSES "Software\Classes"
+; The editor's settings, per user.
+!define SETTINGS_KEY "Software\Noteloom"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -161,4 +167,12 @@ Section "Uninstall"
   DeleteRegKey /ifempty HKLM "${CLASSES}\.vtmidi"
   DeleteRegKey HKLM "${CLASSES}\${PROGID}"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+
+  ; The settings are the user's: removed only when asked to.
+  IfSilent keep_settings
+  MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
+    "Remove your ${PRODUCT} settings as well (the recent files and the window's place)?" \
+    /SD IDNO IDNO keep_settings
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+keep_settings:
 SectionEnd

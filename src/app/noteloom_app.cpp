@@ -38,9 +38,14 @@ std::vector<wxString> FileArguments(const std::vector<std::string>& arguments,
   return files;
 }
 
-noteloomFrame* StartEditor(Settings* settings, const std::vector<wxString>& files) {
+noteloomFrame* StartEditor(Settings* settings, const std::vector<wxString>& files,
+                           bool another_running) {
   auto* frame = new noteloomFrame(nullptr);
   if (settings) frame->KeepSettingsIn(*settings);
+  // The toolkit places frames on their own, never cascaded: a second window
+  // would open exactly over the first. Whichever closes last keeps its
+  // place in the settings.
+  if (another_running) frame->StandAside();
   frame->Show(true);
   if (files.size() > 1) {
     wxString ignored;
@@ -73,11 +78,13 @@ bool noteloomApp::OnInit() {
   settings_ = Settings::ForUser(kSettingsName);
   // On Windows the names come from the wide command line.
   const std::vector<std::string> arguments = platform::Utf8Arguments(kept_argc, kept_argv);
-  StartEditor(settings_.get(), FileArguments(arguments, wxGetCwd()));
+  running_ = platform::MarkRunningInstance(kSettingsName);
+  StartEditor(settings_.get(), FileArguments(arguments, wxGetCwd()), running_->AnotherRunning());
   return true;
 }
 
 int noteloomApp::OnExit() {
   settings_.reset();
+  running_.reset();
   return wxApp::OnExit();
 }

@@ -3,6 +3,7 @@
 // named first.
 #pragma once
 
+#include "platform/platform.h"
 #include "session/settings.h"
 
 #include <wx/app.h>
@@ -22,8 +23,11 @@ std::vector<wxString> FileArguments(const std::vector<std::string>& arguments,
 // Opens the main window as a start of the program does: its place and the
 // recent files from settings (none: nothing is kept), shown, and then, once
 // the window is there, the first of files loaded as "Load" loads it. The
-// names after it are ignored, which one line on standard error says.
-noteloomFrame* StartEditor(Settings* settings, const std::vector<wxString>& files);
+// names after it are ignored, which one line on standard error says. With
+// another_running (another instance of the program has its window open),
+// the window opens offset from where it would.
+noteloomFrame* StartEditor(Settings* settings, const std::vector<wxString>& files,
+                           bool another_running = false);
 
 class noteloomApp : public wxApp {
  public:
@@ -36,6 +40,8 @@ class noteloomApp : public wxApp {
 
  private:
   std::unique_ptr<Settings> settings_;
+  // Says to the instances started after this one that it is running.
+  std::unique_ptr<platform::InstanceMark> running_;
 };
 
 wxDECLARE_APP(noteloomApp);

@@ -89,6 +89,8 @@ noteloomFrame::noteloomFrame(wxWindow* parent)
 
 noteloomFrame::~noteloomFrame() = default;
 
+void noteloomFrame::StandAside() { place->StandAside(); }
+
 void noteloomFrame::KeepSettingsIn(Settings& kept) {
   settings = &kept;
   WindowPlace saved;

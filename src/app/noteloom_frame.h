@@ -32,6 +32,9 @@ class noteloomFrame : public MainFrame, private SessionView {
   // Before the window is shown: its place and the recent files are taken
   // from settings, and kept there from now on. settings outlives the window.
   void KeepSettingsIn(Settings& settings);
+  // Before the window is shown, when another window of the program is
+  // open: this one stands offset from it (WindowPlaceKeeper::StandAside).
+  void StandAside();
   // A file named on the command line: loaded as "Load" loads it.
   bool OpenFile(const wxString& path) { return session.OpenFile(path); }
 

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,18 @@ bool WriteText(std::FILE* stream, const std::string& utf8);
 // installs itself) and %USERPROFILE%\QLC+\InputProfiles. Whether they
 // exist is not looked at.
 std::vector<wxString> InputProfileFolders();
+
+// Marks this process as a running instance of the program for this user,
+// for as long as the mark lives; another_running tells whether one was
+// running already. Only a question: this one runs all the same. POSIX
+// systems use the toolkit's single-instance checker (a lock file in
+// $XDG_RUNTIME_DIR, else the home folder), Windows a named mutex, as that
+// checker does there.
+class InstanceMark {
+ public:
+  virtual ~InstanceMark() = default;
+  virtual bool AnotherRunning() const = 0;
+};
+std::unique_ptr<InstanceMark> MarkRunningInstance(const wxString& name);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // POSIX systems: Linux and friends.
 #include "platform/platform.h"
 
+#include <wx/filefn.h>
+#include <wx/snglinst.h>
 #include <wx/utils.h>
 
 #include <fcntl.h>
@@ -121,6 +123,28 @@ bool WriteText(std::FILE* stream, const std::string& utf8) {
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   // The arguments are passed on as they came: file names are bytes here.
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+namespace {
+
+class CheckerMark : public InstanceMark {
+ public:
+  explicit CheckerMark(const wxString& name) {
+    wxString folder;
+    if (!wxGetEnv("XDG_RUNTIME_DIR", &folder) || !wxDirExists(folder)) folder = wxEmptyString;
+    running_ = checker_.Create(name + "-" + wxGetUserId(), folder) && checker_.IsAnotherRunning();
+  }
+  bool AnotherRunning() const override { return running_; }
+
+ private:
+  wxSingleInstanceChecker checker_;
+  bool running_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<InstanceMark> MarkRunningInstance(const wxString& name) {
+  return std::make_unique<CheckerMark>(name);
 }
 
 std::vector<wxString> InputProfileFolders() {

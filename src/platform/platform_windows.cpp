@@ -198,6 +198,35 @@ bool WriteText(std::FILE* stream, const std::string& utf8) {
   return true;
 }
 
+namespace {
+
+// The toolkit's single-instance checker does this on Windows; the Windows
+// build leaves the checker out of the toolkit.
+class MutexMark : public InstanceMark {
+ public:
+  explicit MutexMark(const wxString& name) {
+    const std::wstring mutex_name = (name + "-" + wxGetUserId()).ToStdWstring();
+    mutex_ = ::CreateMutexW(nullptr, FALSE, mutex_name.c_str());
+    running_ = mutex_ && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  }
+  ~MutexMark() override {
+    if (mutex_) ::CloseHandle(mutex_);
+  }
+  MutexMark(const MutexMark&) = delete;
+  MutexMark& operator=(const MutexMark&) = delete;
+  bool AnotherRunning() const override { return running_; }
+
+ private:
+  HANDLE mutex_ = nullptr;
+  bool running_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<InstanceMark> MarkRunningInstance(const wxString& name) {
+  return std::make_unique<MutexMark>(name);
+}
+
 std::vector<wxString> InputProfileFolders() {
   std::vector<wxString> folders = {L"C:\\QLC+\\InputProfiles"};
   wxString profile;

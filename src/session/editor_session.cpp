@@ -747,7 +747,7 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
   const DocumentLoad load = document_.Load(path);
   if (!load.parse.ok) {
     view_.ShowNotice(
-        Notice{Notice::Error, kLoadErrorCaption, kLoadErrorText, LoadFailureReason(load.parse)});
+        Notice{Notice::Error, kLoadErrorCaption, LoadErrorText(path), LoadFailureReason(load.parse)});
     // Offered again, a file that is gone would only fail again.
     if (!wxFileName::Exists(path) && recent_.Remove(path)) RecentChanged();
     return false;
@@ -795,7 +795,7 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
   const MappingSave save = document_.Save(plan);
   if (!save.ok) {
     view_.ShowNotice(
-        Notice{Notice::Error, kSaveErrorCaption, kSaveErrorText, SaveFailureReason(save)});
+        Notice{Notice::Error, kSaveErrorCaption, SaveErrorText(plan.path), SaveFailureReason(save)});
     return false;
   }
   if (recent_.Add(document_.Path())) RecentChanged();
@@ -807,7 +807,8 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
 
 bool EditorSession::MaySetDocumentAside() {
   if (!document_.NeedsAskingBeforeSettingAside()) return true;
-  switch (view_.Ask(Question{kUnsavedCaption, kUnsavedText, wxString(), true, false})) {
+  const Question question{kUnsavedCaption, UnsavedText(document_.Path()), wxString(), true, false, true};
+  switch (view_.Ask(question)) {
     case Answer::Yes:
       // Saved as "Save" does; the command goes on only when the file was
       // written.

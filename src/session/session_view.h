@@ -14,8 +14,8 @@
 // A box with one OK button.
 struct Notice {
   enum Kind {
-    Error,    // information icon, no parent window
-    Warning,  // warning icon, over the window
+    Error,    // something failed: the error icon
+    Warning,  // something may be lost: the warning icon
   };
   Kind kind = Error;
   wxString caption;
@@ -30,6 +30,7 @@ struct Question {
   wxString detail;          // shown below the text; empty for none
   bool cancel = false;      // a Cancel button too
   bool no_default = false;  // "No" is the default answer
+  bool warning = false;     // something may be lost: the warning icon, not the question's
 };
 
 enum class Answer { Yes, No, Cancel };

@@ -2,6 +2,17 @@
 
 #include "model/mapping_table.h"
 
+#include <wx/filename.h>
+
+wxString LoadErrorText(const wxString& path) { return wxString(kLoadErrorText) + "\n\n" + path; }
+
+wxString SaveErrorText(const wxString& path) { return wxString(kSaveErrorText) + "\n\n" + path; }
+
+wxString UnsavedText(const wxString& path) {
+  if (path.empty()) return kUnsavedText;
+  return wxFileName(path).GetFullName() + " has unsaved changes.\n\n" + kUnsavedText;
+}
+
 int RowsInFile(const MappingReadStats& stats) {
   return stats.buttons + stats.faders + stats.encoders + stats.dropped;
 }

@@ -39,6 +39,14 @@ inline constexpr const char* kNoMidiText = "No midi";
 inline constexpr const char* kPortOpenErrorCaption = "Error opening the midi port";
 inline constexpr const char* kPortCloseErrorCaption = "Error closing the midi port";
 
+// The texts of these boxes, naming their file. The load and save errors:
+// the sentence above, then the file's full name (the reason goes below).
+// The unsaved changes: "show.vtmidi has unsaved changes." above the
+// question; the question alone for a table that has no file yet.
+wxString LoadErrorText(const wxString& path);
+wxString SaveErrorText(const wxString& path);
+wxString UnsavedText(const wxString& path);
+
 // The rows the file holds in all, read or dropped.
 int RowsInFile(const MappingReadStats& stats);
 

@@ -7,7 +7,9 @@
 DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxString& title,
                                      const wxPoint& pos, const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style) {
-  SetSizeHints(wxSize(300, 300), wxDefaultSize);
+  // In pixels of the screen's scale: as many entries show at 150 % as at
+  // 100 %.
+  SetSizeHints(FromDIP(wxSize(300, 300)), wxDefaultSize);
 
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   action_list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);

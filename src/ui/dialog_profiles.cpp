@@ -1,6 +1,7 @@
 #include "ui/dialog_profiles.h"
 
 #include "session/action_choice.h"
+#include "platform/platform.h"
 #include "session/profile_import.h"
 #include "ui/prompts.h"
 #include "ui/spacer_panel.h"
@@ -15,13 +16,12 @@ DialogProfiles::DialogProfiles(wxWindow* parent, std::vector<ProfileEntry> entri
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       entries_(std::move(entries)),
       other_folder_(other_folder) {
-  SetSizeHints(wxSize(340, 320), wxDefaultSize);
+  SetSizeHints(FromDIP(wxSize(340, 320)), wxDefaultSize);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  hint_ = new wxStaticText(this, wxID_ANY,
-                           entries_.empty() ? "No MIDI profile of QLC+ was found."
-                                            : "MIDI profiles of QLC+:");
+  hint_ = new wxStaticText(this, wxID_ANY, entries_.empty() ? NoProfileText() : "MIDI profiles of QLC+:");
   sizer->Add(hint_, 0, wxLEFT | wxRIGHT | wxTOP, 8);
-  list_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(320, 300), 0, nullptr, wxLB_SINGLE);
+  list_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(320, 300)), 0, nullptr,
+                         wxLB_SINGLE);
   wxArrayString names;
   for (const ProfileEntry& entry : entries_) names.Add(entry.name);
   if (!names.empty()) list_->InsertItems(names, 0);
@@ -42,6 +42,14 @@ DialogProfiles::DialogProfiles(wxWindow* parent, std::vector<ProfileEntry> entri
   list_->SetFocus();
   chooser_ = std::make_unique<ListChooser>(*this, *list_, *ok_button_, ProfileChooserTitle);
   other_button_->Bind(wxEVT_BUTTON, &DialogProfiles::OnOtherFile, this);
+}
+
+wxString DialogProfiles::NoProfileText() {
+  // The folders the list is made from, so that the user knows where QLC+'s
+  // profiles, or their own, are looked for.
+  wxString text = "No MIDI profile of QLC+ was found in these folders:";
+  for (const wxString& folder : platform::InputProfileFolders()) text += "\n" + folder;
+  return text;
 }
 
 DialogProfiles::~DialogProfiles() {

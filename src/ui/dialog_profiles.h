@@ -38,6 +38,10 @@ class DialogProfiles : public wxDialog {
   // The file of the profile the user chose; empty when none was.
   wxString ChosenPath() const;
 
+  // What the dialog says above an empty list: that no profile was found,
+  // and in which folders it was looked for.
+  static wxString NoProfileText();
+
  private:
   friend struct ProfileDialogsTestAccess;
 

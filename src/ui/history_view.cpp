@@ -5,7 +5,11 @@
 namespace {
 
 void ShowStep(wxMenuItem& item, const char* verb, const EditStep* step) {
-  const wxString label = step ? wxString(verb) + " " + StepLabel(*step) : wxString(verb);
+  // The verb's first letter is the item's access key; an ampersand in the
+  // step's own words is none.
+  wxString words = step ? StepLabel(*step) : wxString();
+  words.Replace("&", "&&");
+  const wxString label = "&" + wxString(verb) + (step ? " " + words : wxString());
   wxString accel;
   if (wxAcceleratorEntry* entry = item.GetAccel()) {
     accel = "\t" + entry->ToRawString();

@@ -12,66 +12,67 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   SetSizeHints(wxSize(kMinWidth, kMinHeight), wxDefaultSize);
   ShowAtOnce(*this);
 
-  // Main: the program's commands, no mnemonics. The file commands and Exit
-  // have the accelerators every editor has; the toolkit shows them as the platform
-  // does.
+  // Each menu opens with Alt and its underlined letter, and each item of
+  // an open menu with its own; no two items of one menu share one.
+  // The file commands and Exit have the accelerators every editor has; the
+  // toolkit shows them as the platform does.
   menu_bar = new wxMenuBar(0);
   main_menu = new wxMenu();
   const auto add_item = [this](int id, const wxString& label,
                                const wxString& help = wxEmptyString) {
     main_menu->Append(new wxMenuItem(main_menu, id, label, help, wxITEM_NORMAL));
   };
-  add_item(kMenuNew, "New\tCtrl+N");
-  add_item(kMenuLoad, "Load\tCtrl+O", "Load midi file to edit");
-  add_item(kMenuSaveAs, "Save as\tCtrl+Shift+S");
-  add_item(kMenuSave, "Save\tCtrl+S");
+  add_item(kMenuNew, "&New\tCtrl+N");
+  add_item(kMenuLoad, "&Load\tCtrl+O", "Load midi file to edit");
+  add_item(kMenuSaveAs, "Save &as\tCtrl+Shift+S");
+  add_item(kMenuSave, "&Save\tCtrl+S");
   recent_menu = new wxMenu();
-  clear_recent_item = recent_menu->Append(kMenuClearRecent, "Clear");
+  clear_recent_item = recent_menu->Append(kMenuClearRecent, "&Clear");
   clear_recent_item->Enable(false);
-  main_menu->AppendSubMenu(recent_menu, "Open Recent");
+  main_menu->AppendSubMenu(recent_menu, "Open &Recent");
   // The sheet of the mapping: printed, or written as an HTML page. A build
   // of the toolkit without printing has the export only.
 #if wxUSE_PRINTING_ARCHITECTURE && wxUSE_HTML
-  add_item(kMenuPrint, wxString::FromUTF8("Print…\tCtrl+P"));
-  add_item(kMenuPrintPreview, "Print Preview");
+  add_item(kMenuPrint, wxString::FromUTF8("&Print…\tCtrl+P"));
+  add_item(kMenuPrintPreview, "Print Pre&view");
 #endif
-  add_item(kMenuExportSheet, wxString::FromUTF8("Export Sheet…"));
+  add_item(kMenuExportSheet, wxString::FromUTF8("&Export Sheet…"));
   main_menu->AppendSeparator();
-  add_item(kMenuRefreshMidi, "Refresh Midi");
-  add_item(kMenuSimulateKey, "Simulate Key");
+  add_item(kMenuRefreshMidi, "Refresh &Midi");
+  add_item(kMenuSimulateKey, "Simulate &Key");
   main_menu->AppendSeparator();
-  add_item(kMenuAbout, "About");
-  add_item(kMenuExit, "Exit\tCtrl+Q");
-  menu_bar->Append(main_menu, "Main");
+  add_item(kMenuAbout, "A&bout");
+  add_item(kMenuExit, "E&xit\tCtrl+Q");
+  menu_bar->Append(main_menu, "&Main");
   // Edit: Undo and Redo; the labels say what they would take back or do
   // again. Ctrl+Shift+Z does Redo too. Then the selected rows through the
   // clipboard, and the selection.
   edit_menu = new wxMenu();
-  undo_item = edit_menu->Append(kMenuUndo, "Undo\tCtrl+Z");
-  redo_item = edit_menu->Append(kMenuRedo, "Redo\tCtrl+Y");
+  undo_item = edit_menu->Append(kMenuUndo, "&Undo\tCtrl+Z");
+  redo_item = edit_menu->Append(kMenuRedo, "&Redo\tCtrl+Y");
   undo_item->Enable(false);
   redo_item->Enable(false);
   edit_menu->AppendSeparator();
-  cut_item = edit_menu->Append(kMenuCut, "Cut\tCtrl+X");
-  copy_item = edit_menu->Append(kMenuCopy, "Copy\tCtrl+C");
-  edit_menu->Append(kMenuPaste, "Paste\tCtrl+V");
+  cut_item = edit_menu->Append(kMenuCut, "Cu&t\tCtrl+X");
+  copy_item = edit_menu->Append(kMenuCopy, "&Copy\tCtrl+C");
+  edit_menu->Append(kMenuPaste, "&Paste\tCtrl+V");
   cut_item->Enable(false);
   copy_item->Enable(false);
   edit_menu->AppendSeparator();
-  edit_menu->Append(kMenuSelectAll, "Select All\tCtrl+A");
-  edit_menu->Append(kMenuSelectUnbound, "Select Unbound Rows");
-  edit_menu->Append(kMenuSelectDoubled, "Select Doubled Rows");
+  edit_menu->Append(kMenuSelectAll, "Select &All\tCtrl+A");
+  edit_menu->Append(kMenuSelectUnbound, "Select Un&bound Rows");
+  edit_menu->Append(kMenuSelectDoubled, "Select &Doubled Rows");
   edit_menu->AppendSeparator();
-  edit_menu->Append(kMenuMakeEncoder, "Make Encoder");
-  edit_menu->Append(kMenuMakeFader, "Make Fader");
-  menu_bar->Append(edit_menu, "Edit");
+  edit_menu->Append(kMenuMakeEncoder, "Make &Encoder");
+  edit_menu->Append(kMenuMakeFader, "Make &Fader");
+  menu_bar->Append(edit_menu, "&Edit");
   // Controller: how what is learned is bound, and a known controller's
   // rows from its profile.
   controller_menu = new wxMenu();
   learn_in_series_item =
-      controller_menu->AppendCheckItem(kMenuLearnInSeries, "Learn in Series\tCtrl+L");
-  controller_menu->Append(kMenuImportProfile, wxString::FromUTF8("Import Profile…\tCtrl+I"));
-  menu_bar->Append(controller_menu, "Controller");
+      controller_menu->AppendCheckItem(kMenuLearnInSeries, "&Learn in Series\tCtrl+L");
+  controller_menu->Append(kMenuImportProfile, wxString::FromUTF8("&Import Profile…\tCtrl+I"));
+  menu_bar->Append(controller_menu, "&Controller");
   SetMenuBar(menu_bar);
   wxAcceleratorEntry redo_keys[] = {{wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', kMenuRedo}};
   SetAcceleratorTable(wxAcceleratorTable(1, redo_keys));
@@ -138,6 +139,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   grid->SetTabBehaviour(wxGrid::Tab_Leave);
   main_row->Add(grid, 1, wxALL | wxEXPAND, 5);
   LetGridOpenMenuBar(*this, *grid);
+  RedrawGridAfterDialogs(*this, *grid);
 
   auto* right_column = new wxBoxSizer(wxVERTICAL);
 
@@ -266,6 +268,11 @@ bool MainFrame::Layout() {
   return placed && fitted;
 }
 #endif
+
+void MainFrame::DoEnable(bool enable) {
+  wxFrame::DoEnable(enable);
+  if (grid) WindowEnabled(*grid, enable);
+}
 
 wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
                                           const wxString& name) {

@@ -80,6 +80,9 @@ class MainFrame : public wxFrame {
 #endif
 
  protected:
+  // The grid is drawn anew when the window is enabled again.
+  void DoEnable(bool enable) override;
+
   wxMenuBar* menu_bar;
   wxMenu* main_menu;
   // "Open Recent" and its "Clear"; the files' entries have the ids of
@@ -95,7 +98,7 @@ class MainFrame : public wxFrame {
   wxMenuItem* learn_in_series_item;
   wxChoice* port_choice;
   wxPanel* top_spacer;
-  wxGrid* grid;
+  wxGrid* grid = nullptr;
   wxPanel* detail_panel;
   wxStaticText* channel_label;
   wxStaticText* channel_value;

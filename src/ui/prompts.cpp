@@ -141,13 +141,13 @@ bool ChosenPath(wxFileDialog& dialog, wxString& path) {
 void ShowNoticeBox(wxWindow* parent, const Notice& notice) {
   const bool warning = notice.kind == Notice::Warning;
   wxMessageDialog box(parent, notice.text, notice.caption,
-                      wxOK | wxCENTRE | (warning ? wxICON_WARNING : wxICON_INFORMATION));
+                      wxOK | wxCENTRE | (warning ? wxICON_WARNING : wxICON_ERROR));
   if (!notice.detail.empty()) box.SetExtendedMessage(notice.detail);
   ShowSystemDialog(box);
 }
 
 Answer AskQuestionBox(wxWindow* parent, const Question& question) {
-  long style = wxYES_NO | wxCENTRE | wxICON_QUESTION;
+  long style = wxYES_NO | wxCENTRE | (question.warning ? wxICON_WARNING : wxICON_QUESTION);
   if (question.cancel) style |= wxCANCEL;
   if (question.no_default) style |= wxNO_DEFAULT;
   wxMessageDialog box(parent, question.text, question.caption, style);

@@ -16,8 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-// An error with the information icon, a warning about the document with
-// the warning icon.
+// An error with the error icon, a warning about the document with the
+// warning icon; a question with the question icon, or the warning icon
+// where an answer may lose something.
 void ShowNoticeBox(wxWindow* parent, const Notice& notice);
 Answer AskQuestionBox(wxWindow* parent, const Question& question);
 // The file prompts, starting in the folder path holds on the way in; path

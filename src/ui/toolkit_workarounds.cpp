@@ -55,6 +55,17 @@ void LetGridOpenMenuBar(wxFrame& frame, wxGrid& grid) {
 #endif
 }
 
+void RedrawGridAfterDialogs(wxFrame& frame, wxGrid& grid) {
+  frame.Bind(wxEVT_ACTIVATE, [&frame, &grid](wxActivateEvent& event) {
+    if (event.GetActive() && !frame.IsBeingDeleted()) grid.Refresh(false);
+    event.Skip();
+  });
+}
+
+void WindowEnabled(wxGrid& grid, bool enabled) {
+  if (enabled) grid.Refresh(false);
+}
+
 namespace {
 
 #ifdef __WXGTK__

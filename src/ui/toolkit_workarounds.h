@@ -18,6 +18,16 @@ void ShowAtOnce(wxTopLevelWindow& window);
 // has the focus; the grid opens it as Windows would.
 void LetGridOpenMenuBar(wxFrame& frame, wxGrid& grid);
 
+// Windows: the grid draws its headers and row numbers as disabled while the
+// window is disabled under a modal dialog, and nothing draws them again
+// when the dialog has gone: after "Rows not bound" and the file dialog they
+// stayed grey until the next key or click. The grid is drawn anew whenever
+// the window becomes enabled or active again.
+void RedrawGridAfterDialogs(wxFrame& frame, wxGrid& grid);
+// The same, for the window's own enabling: called when frame has been
+// enabled or disabled.
+void WindowEnabled(wxGrid& grid, bool enabled);
+
 // A status bar of number fields for frame that shows a new text without
 // repainting the whole window (GTK); the toolkit's own elsewhere.
 wxStatusBar* NewStatusBar(wxFrame* frame, int number, long style, wxWindowID id,

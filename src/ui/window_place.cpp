@@ -1,6 +1,7 @@
 #include "ui/window_place.h"
 
 #include <wx/display.h>
+#include <wx/settings.h>
 
 namespace {
 
@@ -47,6 +48,19 @@ void WindowPlaceKeeper::Restore(const WindowPlace& place) {
   window_.SetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_ALLOW_MINUS_ONE);
   normal_ = previous_ = ToScreenRect(window_.GetRect());
   if (place.maximised) window_.Maximize(true);
+}
+
+void WindowPlaceKeeper::StandAside() {
+  if (window_.IsMaximized()) return;
+  int step = wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, &window_);
+  // GTK knows the title bar only once a window manager has framed a window.
+  if (step <= 0) step = window_.FromDIP(kTitleBarHeight);
+  ScreenRect rect = normal_;
+  rect.x += step;
+  rect.y += step;
+  rect = PlaceOnScreens(rect, Screens());
+  window_.SetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_ALLOW_MINUS_ONE);
+  normal_ = previous_ = ToScreenRect(window_.GetRect());
 }
 
 std::vector<ScreenRect> WindowPlaceKeeper::Screens() {

@@ -21,11 +21,19 @@ class WindowPlaceKeeper {
   // Puts the window (not shown yet) at place, on a screen that is there;
   // the window's minimum size still holds.
   void Restore(const WindowPlace& place);
+  // Another window of the program is open, most likely where this one would
+  // open: this one (not shown yet) moves right and down by the height of a
+  // title bar, staying on a screen that is there. A maximised one stays.
+  void StandAside();
 
   // The work areas of the screens, the primary one first.
   static std::vector<ScreenRect> Screens();
 
  private:
+  // A title bar's height where the system does not tell it, in pixels at
+  // 100 %.
+  static constexpr int kTitleBarHeight = 28;
+
   void Follow(wxEvent& event);
 
   wxTopLevelWindow& window_;

@@ -31,7 +31,10 @@ const std::string kShow =
     "\t</BUTTONS>\n"
     "</MIDIMAP>\n";
 
-ExpectMessage LoadError() { return ExpectMessage(kLoadErrorCaption, kLoadErrorText); }
+// The load error's box, naming the file of path.
+ExpectMessage LoadError(const wxString& path) {
+  return ExpectMessage(kLoadErrorCaption, LoadErrorText(path));
+}
 
 // The program's start, in a home folder of the test's own: the settings
 // the user's configuration holds, the window, the files named.
@@ -55,9 +58,9 @@ class DesktopTest : public ::testing::Test {
 
   // A start with these arguments, as main() gets them (UTF-8, relative to
   // the test's folder).
-  void Start(const std::vector<std::string>& arguments = {}) {
+  void Start(const std::vector<std::string>& arguments = {}, bool another_running = false) {
     settings = Settings::ForUser("noteloom");
-    frame = StartEditor(settings.get(), FileArguments(arguments, dir.Path()));
+    frame = StartEditor(settings.get(), FileArguments(arguments, dir.Path()), another_running);
     EventLog::SetFile(dir.File("events.log"));
     Pump(50);
   }
@@ -144,7 +147,7 @@ TEST_F(DesktopTest, AMissingOrBrokenFileShowsItsErrorOverAnEmptyWindow) {
   for (const char* name : {"missing.vtmidi", "broken.vtmidi"}) {
     bool shown_first = false;
     wxTEST_DIALOG(Start({name}); Pump(300),
-                  ExpectMessage(kLoadErrorCaption, kLoadErrorText, wxID_OK,
+                  ExpectMessage(kLoadErrorCaption, LoadErrorText(dir.File(name)), wxID_OK,
                                 [&](wxMessageDialog*) { shown_first = frame->IsShown(); }));
     EXPECT_TRUE(shown_first) << name << ": the window is there behind the box";
     EXPECT_TRUE(frame->IsShown()) << name;
@@ -218,6 +221,31 @@ TEST_F(DesktopTest, AMaximisedWindowComesBackMaximisedWithItsNormalPlaceKept) {
   }
 }
 
+// With another window of the program open, a start opens its window offset
+// by a title bar from the place kept; at the screen's edge, still on it.
+TEST_F(DesktopTest, ASecondWindowOpensOffsetFromTheFirst) {
+  wxFileName::Mkdir(dir.File("config/noteloom"), 0700, wxPATH_MKDIR_FULL);
+  struct Case {
+    int x, y;
+    bool another_running;
+    wxRect expected;
+  };
+  // No window manager here: the title bar's height is the one for a system
+  // that does not tell it, 28 pixels.
+  const Case cases[] = {{40, 60, false, wxRect(40, 60, 900, 650)},
+                        {40, 60, true, wxRect(68, 88, 900, 650)},
+                        {380, 374, true, wxRect(380, 374, 900, 650)}};
+  for (const Case& c : cases) {
+    WriteAll(SettingsFile(), wxString::Format("[Window]\nX=%d\nY=%d\nWidth=900\nHeight=650\n", c.x, c.y)
+                                 .utf8_string());
+    Start({}, c.another_running);
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetRect() == c.expected; }))
+        << c.x << "," << c.y << ": at " << frame->GetRect().x << "," << frame->GetRect().y << " "
+        << frame->GetRect().width << "x" << frame->GetRect().height;
+    Quit();
+  }
+}
+
 TEST_F(DesktopTest, AWindowLeftOnAScreenThatIsGoneComesBackOnThisOne) {
   wxFileName::Mkdir(dir.File("config/noteloom"), 0700, wxPATH_MKDIR_FULL);
   // The test's screen is 1280 x 1024.
@@ -240,7 +268,7 @@ TEST_F(DesktopTest, ARecentFileThatWasDeletedShowsTheLoadErrorAndLeavesTheList) 
 
   Start();
   ASSERT_EQ(RecentLabels(), (std::vector<wxString>{gone, kept, "-", "Clear"}));
-  wxTEST_DIALOG(frame->ProcessCommand(RecentFileId(0)), LoadError());
+  wxTEST_DIALOG(frame->ProcessCommand(RecentFileId(0)), LoadError(gone));
   EXPECT_EQ(RecentLabels(), (std::vector<wxString>{kept, "-", "Clear"}));
   EXPECT_EQ(Rows(), 0);
   Quit();
@@ -328,7 +356,7 @@ TEST_F(DropTest, UnsavedRowsAreAskedAboutFirst) {
 
   // A dropped file that does not load leaves the rows.
   WriteAll(dir.File("bad.vtmidi"), "nothing");
-  wxTEST_DIALOG(Drop({dir.File("bad.vtmidi")}), LoadError());
+  wxTEST_DIALOG(Drop({dir.File("bad.vtmidi")}), LoadError(dir.File("bad.vtmidi")));
   EXPECT_EQ(A::CurrentFile(*frame), path);
 }
 

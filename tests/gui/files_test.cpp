@@ -101,7 +101,11 @@ TEST_F(FileTest, LoadingABadFileKeepsRowsFileAndStatus) {
     wxTEST_DIALOG(Menu("Load"), ExpectFile(bad),
                   ExpectMessage("Error loading the file",
                                 "The file is not a valid vtmidi file, or there are some problems "
-                                "accessing it."));
+                                "accessing it.\n\n" + bad,
+                                wxID_OK, [](wxMessageDialog* d) {
+                                  // Something failed: the error icon.
+                                  EXPECT_TRUE(d->GetMessageDialogStyle() & wxICON_ERROR);
+                                }));
     EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(A::Table(*frame).UsedCount(), 3);
     EXPECT_EQ(Cell(0, 2), "BUTTON_GO 3");
@@ -236,7 +240,10 @@ TEST_F(FileTest, WritingIntoAMissingFolderShowsOneErrorBoxAndKeepsTheEarlierFile
                 ExpectFile(target),
                 ExpectMessage("Error writing the file",
                               "The filename is not a valid one, or there are some problems "
-                              "accessing the hard disk."));
+                              "accessing the hard disk.\n\n" + target + ".vtmidi",
+                              wxID_OK, [](wxMessageDialog* d) {
+                                EXPECT_TRUE(d->GetMessageDialogStyle() & wxICON_ERROR);
+                              }));
   EXPECT_FALSE(wxFileExists(target + ".vtmidi"));
   EXPECT_FALSE(wxDirExists(dir.File("missing")));
   EXPECT_EQ(A::CurrentFile(*frame), earlier);

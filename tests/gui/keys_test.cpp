@@ -8,6 +8,8 @@
 #include <dlfcn.h>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -678,6 +680,84 @@ TEST_F(KeysTest, MenuShowsTheAccelerators) {
   }
 }
 
+// The access key of a menu label: the letter after its single ampersand,
+// lower case; 0 for none.
+wxChar AccessKey(const wxString& label) {
+  for (size_t i = 0; i + 1 < label.length(); ++i) {
+    if (label[i] != '&') continue;
+    if (label[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return wxTolower(label[i + 1]);
+  }
+  return 0;
+}
+
+// Every menu and every item of one has its letter, and no two items of one
+// menu (nor two menus of the bar) share one.
+TEST_F(KeysTest, EveryMenuAndItemHasALetterOfItsOwn) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  std::vector<wxChar> titles;
+  for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
+    const wxChar key = AccessKey(bar->GetMenuLabel(m));
+    EXPECT_NE(key, 0) << bar->GetMenuLabelText(m);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), key), 0) << bar->GetMenuLabelText(m);
+    titles.push_back(key);
+    std::vector<wxChar> keys;
+    for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      const wxChar item_key = AccessKey(item->GetItemLabel());
+      EXPECT_NE(item_key, 0) << item->GetItemLabelText();
+      EXPECT_EQ(std::count(keys.begin(), keys.end(), item_key), 0) << item->GetItemLabelText();
+      keys.push_back(item_key);
+    }
+  }
+  // Undo and Redo keep theirs while they name a step.
+  A::ApplyControl(*frame, 9, 36, MessageMode::PressNote);
+  EXPECT_EQ(A::UndoItem(*frame)->GetItemLabel(), "&Undo Add 9/36\tCtrl+Z");
+  EXPECT_EQ(AccessKey(A::RedoItem(*frame)->GetItemLabel()), 'r');
+}
+
+// Alt and a menu's letter open it while the grid has the keyboard, as from
+// anywhere else in the window; Escape closes it again.
+TEST_F(KeysTest, AltAndTheLetterOpenEachMenuFromTheGrid) {
+  LoadThreeRows();
+  ClickCell(0);
+  ASSERT_TRUE(GridHasFocus());
+  wxMenu* opened = nullptr;
+  bool open = false;
+  const auto on_open = [&](wxMenuEvent& event) {
+    if (!opened) opened = event.GetMenu();
+    open = true;
+    event.Skip();
+  };
+  const auto on_close = [&](wxMenuEvent& event) {
+    open = false;
+    event.Skip();
+  };
+  frame->Bind(wxEVT_MENU_OPEN, on_open);
+  frame->Bind(wxEVT_MENU_CLOSE, on_close);
+  const std::pair<int, wxMenu*> menus[] = {
+      {'m', A::Menu(*frame)}, {'e', A::EditMenu(*frame)}, {'c', A::ControllerMenu(*frame)}};
+  for (const auto& [letter, menu] : menus) {
+    opened = nullptr;
+    Key(letter, wxMOD_ALT);
+    EXPECT_TRUE(PumpUntil([&] { return opened != nullptr; }, 3000)) << char(letter);
+    EXPECT_EQ(opened, menu) << char(letter);
+    Pump(kPauseMs);
+    Key(WXK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !open; }, 3000)) << char(letter);
+    Pump(kPauseMs);
+    // The keyboard is back in the grid, on the row it was on.
+    EXPECT_TRUE(GridHasFocus()) << char(letter);
+  }
+  frame->Unbind(wxEVT_MENU_OPEN, on_open);
+  frame->Unbind(wxEVT_MENU_CLOSE, on_close);
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_EQ(A::SelectedRow(*frame), 0);
+}
+
 // "Simulate Key" confirmed with Enter, and Enter pressed once more by
 // mistake: the second Enter lands in the grid, on the new row, and opens
 // its chooser; no row goes.
@@ -1262,6 +1342,62 @@ TEST_P(UnboundKeysTest, CtrlSAsksFirst) {
     EXPECT_TRUE(A::IsModified(*frame)) << c.name;
   }
   EXPECT_NE(text.Find("2 faders on FADER_MASTER, 3 buttons on BUTTON_DBO"), wxNOT_FOUND) << text;
+}
+
+// What the screen shows of the grid's labels: its column headers and row
+// numbers, as one picture each.
+struct LabelPictures {
+  wxImage columns, rows;
+};
+
+wxImage ScreenPicture(wxWindow* window) {
+  const wxRect rect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+  wxBitmap bitmap(rect.GetSize());
+  wxMemoryDC memory(bitmap);
+  wxScreenDC screen;
+  memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  memory.SelectObject(wxNullBitmap);
+  return bitmap.ConvertToImage();
+}
+
+LabelPictures GridLabels(wxGrid* grid) {
+  return {ScreenPicture(grid->GetGridColLabelWindow()), ScreenPicture(grid->GetGridRowLabelWindow())};
+}
+
+bool SamePicture(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+// "Rows not bound" answered "Save anyway", then the file dialog: the
+// headers and row numbers, painted while the window was disabled under
+// the question, are drawn as before once the window takes keys again,
+// without a key or a click.
+TEST_P(UnboundKeysTest, TheGridLooksEnabledAgainAfterTheQuestion) {
+  const UnboundKeyCase& c = GetParam();
+  for (int32_t note = 20; note < 23; ++note) A::ApplyControl(*frame, 1, note, MessageMode::PressNote);
+  Pump(100);
+  ClickCell(0);
+  Pump(kPauseMs);
+  const LabelPictures before = GridLabels(A::Grid(*frame));
+  wxString text;
+  if (c.saves) {
+    wxTEST_DIALOG(Open('s', wxMOD_CONTROL), UnboundOnScreen(c, sim, text), ExpectFile(dir.File("show.vtmidi")));
+  } else {
+    wxTEST_DIALOG(Open('s', wxMOD_CONTROL), UnboundOnScreen(c, sim, text));
+  }
+  LabelPictures after;
+  const bool same = PumpUntil(
+      [&] {
+        after = GridLabels(A::Grid(*frame));
+        return SamePicture(before.columns, after.columns) && SamePicture(before.rows, after.rows);
+      },
+      3000);
+  EXPECT_TRUE(same) << c.name;
+  if (!same) {
+    before.columns.SaveFile(dir.File("../labels-before.png"), wxBITMAP_TYPE_PNG);
+    after.columns.SaveFile(dir.File("../labels-after.png"), wxBITMAP_TYPE_PNG);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeysTest,

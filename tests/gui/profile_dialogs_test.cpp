@@ -270,7 +270,9 @@ TEST(ProfileChooser, ListsTheEntriesInTheirOrderAndSaysWhenThereAreNone) {
 
   DialogProfiles none(nullptr, {}, "/profiles");
   EXPECT_EQ(P::List(none)->GetCount(), 0u);
-  EXPECT_EQ(P::Hint(none)->GetLabel(), "No MIDI profile of QLC+ was found.");
+  EXPECT_EQ(P::Hint(none)->GetLabel(),
+            "No MIDI profile of QLC+ was found in these folders:\n/usr/share/qlcplus/inputprofiles\n" +
+                wxGetHomeDir() + "/.qlcplus/inputprofiles");
 }
 
 // ---- The channel question -------------------------------------------------------------

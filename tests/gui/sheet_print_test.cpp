@@ -57,11 +57,14 @@ TEST_F(SheetPrintTest, PrintPreviewShowsTheSheetsPagesAndCloses) {
   EXPECT_TRUE(frame->IsEnabled());
 }
 
-TEST_F(SheetPrintTest, PrintIsCtrlPAndNoMenuItemOfTheSheetHasAnAccessKey) {
-  for (int id : {MainFrame::kMenuPrint, MainFrame::kMenuPrintPreview, MainFrame::kMenuExportSheet}) {
+TEST_F(SheetPrintTest, PrintIsCtrlPAndEachItemOfTheSheetHasItsAccessKey) {
+  const std::pair<int, const char*> items[] = {{MainFrame::kMenuPrint, "&Print\u2026"},
+                                               {MainFrame::kMenuPrintPreview, "Print Pre&view"},
+                                               {MainFrame::kMenuExportSheet, "&Export Sheet\u2026"}};
+  for (const auto& [id, label] : items) {
     wxMenuItem* item = A::Menu(*frame)->FindItem(id);
     ASSERT_NE(item, nullptr) << id;
-    EXPECT_EQ(item->GetItemLabel().Find('&'), wxNOT_FOUND) << item->GetItemLabel();
+    EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), wxString::FromUTF8(label));
     std::unique_ptr<wxAcceleratorEntry> keys(item->GetAccel());
     if (id != MainFrame::kMenuPrint) {
       EXPECT_EQ(keys, nullptr) << item->GetItemLabel();

@@ -13,13 +13,17 @@ namespace {
 
 const char kUnsaved[] = "The mapping table has changes that are not saved. Save them first?";
 
-// A question about unsaved changes, answered with id; checks its form.
+// A question about unsaved changes, answered with id; checks its form: it
+// names the document's file above the question, and warns.
 ExpectMessage UnsavedQuestion(noteloomFrame* frame, int id) {
-  return ExpectMessage("Unsaved changes", kUnsaved, id, [frame](wxMessageDialog* d) {
+  const wxString file = wxFileName(A::CurrentFile(*frame)).GetFullName();
+  const wxString text = file.empty() ? wxString(kUnsaved) : file + " has unsaved changes.\n\n" + kUnsaved;
+  return ExpectMessage("Unsaved changes", text, id, [frame](wxMessageDialog* d) {
     EXPECT_EQ(d->GetParent(), frame);
     const long style = d->GetMessageDialogStyle();
     EXPECT_TRUE(style & wxYES_NO);
     EXPECT_TRUE(style & wxCANCEL);
+    EXPECT_TRUE(style & wxICON_WARNING);
   });
 }
 
@@ -157,6 +161,19 @@ TEST_F(UnsavedTest, CloseThatCannotBeRefusedAsksNothing) {
   EXPECT_FALSE(Alive());
 }
 
+// The box names the file whose changes would go, under its caption.
+TEST_F(UnsavedTest, TheQuestionNamesTheFile) {
+  const wxString path = dir.File("show.vtmidi");
+  wxTEST_DIALOG({ EnterRow(60); Menu("Save"); }, SaveAnyway(), ExpectFile(path));
+  EnterRow(61);
+  wxTEST_DIALOG(Menu("New"),
+                ExpectMessage("Unsaved changes",
+                              "show.vtmidi has unsaved changes.\n\nThe mapping table has changes "
+                              "that are not saved. Save them first?",
+                              wxID_CANCEL));
+  EXPECT_EQ(Rows(), 2);
+}
+
 TEST_F(UnsavedTest, YesWithAFileSavesToItAndGoesOn) {
   const wxString path = dir.File("show.vtmidi");
   wxTEST_DIALOG({ EnterRow(60); Menu("Save"); }, SaveAnyway(), ExpectFile(path));
@@ -194,7 +211,7 @@ TEST_F(UnsavedTest, YesWhoseSaveFailsKeepsWindowAndTable) {
   wxTEST_DIALOG(Menu("Exit"), UnsavedQuestion(frame, wxID_YES), SaveAnyway(), ExpectFile(target),
                 ExpectMessage("Error writing the file",
                               "The filename is not a valid one, or there are some problems "
-                              "accessing the hard disk.",
+                              "accessing the hard disk.\n\n" + target,
                               wxID_OK, [](wxMessageDialog* d) {
                                 // The reason, in the system's words.
                                 EXPECT_NE(d->GetExtendedMessage().Find("No such file or directory"),
@@ -305,7 +322,7 @@ TEST_F(UnsavedTest, FailedLoadGivesTheParsersWordsAndTheByte) {
   wxTEST_DIALOG(Menu("Load"), ExpectFile(path),
                 ExpectMessage("Error loading the file",
                               "The file is not a valid vtmidi file, or there are some problems "
-                              "accessing it.",
+                              "accessing it.\n\n" + path,
                               wxID_OK, [&reason](wxMessageDialog* d) {
                                 reason = d->GetExtendedMessage();
                               }));
@@ -326,7 +343,7 @@ TEST_F(UnsavedTest, FileWithASurrogateIsRefusedAndTheDocumentStays) {
   wxTEST_DIALOG(Menu("Load"), ExpectFile(path),
                 ExpectMessage("Error loading the file",
                               "The file is not a valid vtmidi file, or there are some problems "
-                              "accessing it.",
+                              "accessing it.\n\n" + path,
                               wxID_OK, [&reason](wxMessageDialog* d) {
                                 reason = d->GetExtendedMessage();
                               }));

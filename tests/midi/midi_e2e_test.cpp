@@ -157,7 +157,8 @@ class ExpectPortError : public wxExpectModalBase<wxMessageDialog, ExpectPortErro
     EXPECT_TRUE(text.StartsWith(start)) << text;
     EXPECT_GT(text.length(), start.length()) << "no reason given";
     EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxOK);
-    EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxICON_INFORMATION);
+    // Something failed: the error icon.
+    EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxICON_ERROR);
     return wxID_OK;
   }
   wxString GetDefaultDescription() const override { return "port error box for " + port_; }

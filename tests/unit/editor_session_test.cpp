@@ -352,7 +352,7 @@ TEST_F(SessionFileTest, AFileThatDoesNotLoadChangesNothing) {
   session.ApplyControl(0, 36, MessageMode::PressNote);
   view.Take();
   EXPECT_FALSE(session.LoadMappingFile(File("missing.vtmidi")));
-  EXPECT_EQ(view.Take(), Calls{std::string("notice Error loading the file: ") + kLoadErrorText});
+  EXPECT_EQ(view.Take(), Calls{"notice Error loading the file: " + LoadErrorText(File("missing.vtmidi")).ToStdString()});
   EXPECT_EQ(session.Table().UsedCount(), 1);
   EXPECT_EQ(session.SelectedRow(), 0);
   EXPECT_TRUE(session.Document().IsModified());

@@ -60,11 +60,16 @@ class RecordingView : public SessionView {
   int recent_changes = 0;
   // The folders the file prompts started in, in order.
   std::vector<wxString> prompt_folders;
+  // The boxes and questions whole, beside the calls.
+  std::vector<Notice> notices;
+  std::vector<Question> questions;
   void ShowNotice(const Notice& notice) override {
+    notices.push_back(notice);
     calls.push_back("notice " + notice.caption.ToStdString() + ": " + notice.text.ToStdString());
     RunInside();
   }
   Answer Ask(const Question& question) override {
+    questions.push_back(question);
     calls.push_back("ask " + question.caption.ToStdString());
     RunInside();
     return Take(answers, Answer::Cancel);

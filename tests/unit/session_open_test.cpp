@@ -51,7 +51,9 @@ class SessionOpenTest : public ::testing::Test {
   EditorSession session{view, [](MidiFifo& fifo) { return std::make_unique<FakeMidi>(fifo); }};
 };
 
-const std::string kLoadError = std::string("notice Error loading the file: ") + kLoadErrorText;
+std::string LoadError(const wxString& path) {
+  return "notice Error loading the file: " + LoadErrorText(path).ToStdString();
+}
 
 TEST_F(SessionOpenTest, OpenFileAsksAboutUnsavedChangesThenLoadsAsLoadDoes) {
   const wxString show = Saved("shows/show.vtmidi");
@@ -77,7 +79,7 @@ TEST_F(SessionOpenTest, OpenFileAsksAboutUnsavedChangesThenLoadsAsLoadDoes) {
   std::fputs("<MIDIMAP><BUTTONS>", f);
   std::fclose(f);
   EXPECT_FALSE(session.OpenFile(broken));
-  EXPECT_EQ(view.Take(), Calls{kLoadError});
+  EXPECT_EQ(view.Take(), Calls{LoadError(broken)});
   EXPECT_EQ(session.Document().Path(), show);
   EXPECT_EQ(session.Recent().Paths(), Paths{show});
 }
@@ -116,7 +118,7 @@ TEST_F(SessionOpenTest, ARecentFileThatIsGoneShowsTheLoadErrorAndLeavesTheList) 
   // The unsaved-changes question first, as "Load" asks it.
   view.answers.push_back(Answer::No);
   session.OpenRecent(0);
-  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", kLoadError}));
+  EXPECT_EQ(view.Take(), (Calls{"ask Unsaved changes", LoadError(gone)}));
   EXPECT_EQ(session.Recent().Paths(), Paths{kept});
   EXPECT_EQ(session.Table().UsedCount(), 2) << "the rows stay";
 
@@ -176,6 +178,50 @@ TEST_F(SessionOpenTest, TheRecentFilesComeFromTheSettingsAndGoBackAtEveryChange)
             (Paths{a, "/old/one.vtmidi", "/old/two.vtmidi"}));
   session.ClearRecent();
   EXPECT_TRUE(Settings::InFile(settings_file)->RecentFiles().empty());
+}
+
+// Each box says which file it is about, and its icon says what is at
+// stake: the unsaved changes may be lost, a load or a save failed.
+TEST_F(SessionOpenTest, BoxesNameTheirFileAndWarnOrReportAFailure) {
+  const wxString show = Saved("shows/show.vtmidi");
+  ASSERT_TRUE(session.OpenFile(show));
+  session.ApplyControl(0, 40, MessageMode::PressNote);
+  view.answers.push_back(Answer::Cancel);
+  EXPECT_FALSE(session.OpenFile(dir + "/other.vtmidi"));
+  ASSERT_EQ(view.questions.size(), 1u);
+  EXPECT_EQ(view.questions[0].caption, "Unsaved changes");
+  EXPECT_EQ(view.questions[0].text,
+            "show.vtmidi has unsaved changes.\n\n"
+            "The mapping table has changes that are not saved. Save them first?");
+  EXPECT_TRUE(view.questions[0].warning);
+
+  view.answers.push_back(Answer::No);
+  EXPECT_FALSE(session.OpenFile(dir + "/gone.vtmidi"));
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(view.notices[0].kind, Notice::Error);
+  EXPECT_EQ(view.notices[0].caption, "Error loading the file");
+  EXPECT_EQ(view.notices[0].text,
+            "The file is not a valid vtmidi file, or there are some problems accessing it.\n\n" +
+                dir + "/gone.vtmidi");
+  EXPECT_FALSE(view.notices[0].detail.empty()) << "the system's reason";
+
+  view.save_unbound.push_back(true);  // "Save anyway"
+  view.paths.push_back(dir + "/no such folder/new");
+  EXPECT_FALSE(session.SaveFileAs());
+  ASSERT_EQ(view.notices.size(), 2u);
+  EXPECT_EQ(view.notices[1].kind, Notice::Error);
+  EXPECT_EQ(view.notices[1].caption, "Error writing the file");
+  EXPECT_EQ(view.notices[1].text,
+            "The filename is not a valid one, or there are some problems accessing the hard disk.\n\n" +
+                dir + "/no such folder/new.vtmidi");
+
+  // A table that has no file yet: the question alone.
+  view.answers.push_back(Answer::No);
+  session.New();
+  session.ApplyControl(0, 41, MessageMode::PressNote);
+  session.New();
+  ASSERT_EQ(view.questions.size(), 4u);
+  EXPECT_EQ(view.questions[3].text, "The mapping table has changes that are not saved. Save them first?");
 }
 
 }  // namespace

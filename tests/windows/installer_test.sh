@@ -19,7 +19,10 @@
 #   - a silent uninstall removes exactly what was installed: a file of the
 #     user's in the folder stays, with its folder; without one, nothing is
 #     left; the registration of .vtmidi goes with it, unless another
-#     program has taken the extension meanwhile.
+#     program has taken the extension meanwhile;
+#   - the editor's settings (HKEY_CURRENT_USER\Software\Noteloom) stay after
+#     a silent uninstall and after one that answers the question about them
+#     with Enter (its default, No), and go when it is answered Yes.
 # winemenubuilder is switched off, so that no shortcut reaches the desktop
 # menus of the machine running the test.
 #   installer_test.sh SETUP_EXE WINDOW_PROBE_EXE OUT_DIR VERSION YEARS PACKAGE_DIR
@@ -80,6 +83,28 @@ uninstall() {
   "$WINE" 'C:\Program Files\Noteloom\uninstall.exe' /S </dev/null >/dev/null 2>&1 ||
     die "the silent uninstall failed"
   "$WINESERVER" -w
+}
+# uninstall_asked KEY: uninstalls from its pages, as a user does: Enter on
+# the first, then KEY answers whether to remove the settings, and Enter
+# closes the last page.
+uninstall_title="Noteloom $version Uninstall"
+uninstall_asked() {
+  "$WINE" 'C:\Program Files\Noteloom\uninstall.exe' </dev/null >/dev/null 2>&1 &
+  probe wait "$uninstall_title" 60 >/dev/null || die "no \"$uninstall_title\" window"
+  sleep 2
+  "$XDOTOOL" key Return
+  until_true 30 probe contains "$uninstall_title" "Remove your Noteloom settings as well" ||
+    die "the uninstaller did not ask about the settings"
+  sleep 1
+  "$XDOTOOL" key "$1"
+  until_true 30 probe contains "$uninstall_title" "Completed" || die "the uninstall did not complete"
+  sleep 1
+  "$XDOTOOL" key Return
+  probe gone "$uninstall_title" 30 >/dev/null || die "the uninstaller did not close"
+  "$WINESERVER" -w
+}
+settings_kept() {
+  "$WINE" reg query 'HKCU\Software\Noteloom' /s </dev/null 2>/dev/null | tr -d '\r' | grep -q 'Window'
 }
 # The installed programs named Noteloom, in the 64-bit or the 32-bit view.
 entries() {
@@ -193,7 +218,9 @@ install
 
 # --- Uninstall: what the user put into the folder stays.
 echo "<MIDIMAP/>" >"$instdir/my-show.vtmidi"
+settings_kept || die "the editor kept no settings to uninstall"
 uninstall
+settings_kept || die "a silent uninstall removed the settings"
 [ "$(ls -A "$instdir" 2>&1)" = "my-show.vtmidi" ] || die "after uninstalling: $(ls -A "$instdir" 2>&1 | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || die "the shortcut is left"
 [ "$(entries 64)" -eq 0 ] || die "the installed-programs entry is left"
@@ -206,10 +233,17 @@ rm "$instdir/my-show.vtmidi"
 install
 "$WINE" reg add "$classes\\.vtmidi" /ve /d Other.Editor /f /reg:64 </dev/null >/dev/null 2>&1 ||
   die "could not give .vtmidi to another program"
-uninstall
+uninstall_asked Return
+settings_kept || die "the settings went, though the question was answered with its default"
 [ "$(class_value .vtmidi)" = Other.Editor ] || die "the other program's .vtmidi is gone: \"$(class_value .vtmidi)\""
 class_value Noteloom.vtmidi >/dev/null && die "the type Noteloom.vtmidi is left"
 [ ! -e "$instdir" ] || die "the folder is left: $(ls -A "$instdir" | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || die "the shortcut is left"
 [ "$(entries 64)" -eq 0 ] || die "the installed-programs entry is left"
+
+# --- Asked to, the uninstaller removes the settings too.
+install
+uninstall_asked y
+settings_kept && die "the settings are left, though the question was answered Yes"
+[ ! -e "$instdir" ] || die "the folder is left: $(ls -A "$instdir" | tr '\n' ' ')"
 echo "installer: install, editor, reinstall and uninstall work ($(stat -c %s "$setup") bytes)"

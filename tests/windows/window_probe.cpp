@@ -405,6 +405,21 @@ int Entry(HWND top, int n) {
   return 0;
 }
 
+// How many whole entries the list box with the focus shows at once.
+int Entries(HWND top) {
+  const HWND list = Focus(top);
+  if (!list || ClassOf(list) != L"listbox") {
+    std::fprintf(stderr, "window_probe: the focus is on no list box\n");
+    return 1;
+  }
+  DWORD_PTR height = 0;
+  ::SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 2000, &height);
+  const RECT client = ClientOnScreen(list);
+  if (height == 0) return 1;
+  std::printf("%ld\n", static_cast<long>((client.bottom - client.top) / static_cast<LONG>(height)));
+  return 0;
+}
+
 // Whether the window top stands centred over owner, as near as the screen
 // lets it.
 int Centred(HWND top, const std::wstring& owner_title) {
@@ -467,9 +482,10 @@ int Smallest(HWND top) {
 
 int main(int argc, char** argv) {
   const std::string one_argument = argc == 3 ? argv[1] : "";
-  if (argc != 4 && one_argument != "focus" && one_argument != "smallest" && one_argument != "rect") {
+  if (argc != 4 && one_argument != "focus" && one_argument != "smallest" && one_argument != "rect" &&
+      one_argument != "entries") {
     std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|gaps|shot|focus|rect|where|entry|command|"
-                 "centred|smallest|repaint TITLE [ARG]\n");
+                 "centred|smallest|repaint|entries TITLE [ARG]\n");
     return 2;
   }
   const std::string command = argv[1];
@@ -488,6 +504,7 @@ int main(int argc, char** argv) {
   if (command == "entry") return Entry(top, std::atoi(argv[3]));
   if (command == "centred") return Centred(top, Wide(argv[3]));
   if (command == "smallest") return Smallest(top);
+  if (command == "entries") return Entries(top);
   if (command == "rect") {
     RECT r;
     ::GetWindowRect(top, &r);
