@@ -1,5 +1,6 @@
 #include "file/mapping_reader.h"
 
+#include "file/input_limit.h"
 #include "file/utf8.h"
 #include "model/action_catalogue.h"
 #include "platform/platform.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,38 @@ const char* const* TakenOf(const char* element_name) {
   return nullptr;
 }
 
+// Whether node is an element rows may stand in on the clipboard: a whole
+// file's root or a section.
+bool IsRowContainer(const pugi::xml_node& node) {
+  return IsElementNamed(node, "MIDIMAP") || IsElementNamed(node, "BUTTONS") ||
+         IsElementNamed(node, "FADERS") || IsElementNamed(node, "ENCODERS");
+}
+
+}  // namespace
+
+bool ForEachClipboardNode(const pugi::xml_node& root,
+                          const std::function<bool(const pugi::xml_node&)>& visit) {
+  // Depth first, in document order, by the tree's own links: no recursion
+  // and no stack, however deep the text nests.
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    const bool container = IsRowContainer(node);
+    if (!container && !visit(node)) return false;
+    if (container && node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      if (node == root) return true;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return true;
+}
+
+namespace {
+
 // Calls visit(attribute) for every attribute the element readers take, in
 // every element they read (those past the table's capacity too), in
 // document order: the rows inside root's sections. With rows_anywhere (the
@@ -101,18 +135,16 @@ const char* const* TakenOf(const char* element_name) {
 // of a MIDIMAP under root.
 template <typename Visit>
 void ForEachTakenAttribute(const pugi::xml_node& root, Visit visit, bool rows_anywhere = false) {
+  if (rows_anywhere) {
+    // The clipboard's rows: wherever ForEachClipboardNode finds them.
+    ForEachClipboardNode(root, [&](const pugi::xml_node& node) {
+      if (const char* const* taken = TakenOf(node.name())) VisitTaken(node, taken, visit);
+      return true;
+    });
+    return;
+  }
   for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
     if (node.type() != pugi::node_element) continue;
-    if (rows_anywhere && IsElementNamed(node, "MIDIMAP")) {
-      ForEachTakenAttribute(node, visit);
-      continue;
-    }
-    if (rows_anywhere) {
-      if (const char* const* taken = TakenOf(node.name())) {
-        VisitTaken(node, taken, visit);
-        continue;
-      }
-    }
     const char* element_name = nullptr;
     if (IsElementNamed(node, "BUTTONS")) {
       element_name = "BUTTON";
@@ -193,9 +225,20 @@ bool DecodeValue(const char* value, const char* attribute, std::string& decoded,
         position = i;
         return false;
       }
+      const uint32_t code = DecodeUtf8(bytes + i, length);
+      if (ForbiddenInXml(code)) {  // U+FFFE, U+FFFF
+        reason = std::string("Noncharacter ") + CodePointText(code) + " in attribute " + attribute;
+        position = i;
+        return false;
+      }
       decoded.append(value + i, length);
       i += length;
       continue;
+    }
+    if (ForbiddenInXml(bytes[i])) {
+      reason = "Control character " + CodePointText(bytes[i]) + " in attribute " + attribute;
+      position = i;
+      return false;
     }
     if (value[i] != '&') {
       decoded += value[i++];
@@ -217,11 +260,11 @@ bool DecodeValue(const char* value, const char* attribute, std::string& decoded,
     if (code == 0) {
       reason = "Character reference to U+0000";
     } else if (code >= 0xD800 && code <= 0xDFFF) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
-      reason = std::string("Character reference to the surrogate U+") + hex;
+      reason = "Character reference to the surrogate " + CodePointText(code);
     } else if (code > 0x10FFFF) {
       reason = "Character reference past U+10FFFF";
+    } else if (ForbiddenInXml(code)) {
+      reason = std::string("Character reference to the ") + ForbiddenKind(code) + " " + CodePointText(code);
     } else {
       AppendUtf8(decoded, code);
       i += length;
@@ -251,9 +294,10 @@ MappingParse DecodeTakenAttributes(pugi::xml_document& doc, bool rows_anywhere =
   const auto decode = [&](pugi::xml_attribute a) {
     if (!parse.ok) return;
     const char* value = a.value();
-    bool plain = true;  // only ASCII without references: nothing to do
+    bool plain = true;  // only printable ASCII without references: nothing to do
     for (const char* c = value; *c && plain; ++c) {
-      plain = *c != '&' && static_cast<unsigned char>(*c) < 0x80;
+      const unsigned char byte = static_cast<unsigned char>(*c);
+      plain = byte != '&' && byte < 0x80 && !ForbiddenInXml(byte);
     }
     if (plain) return;
     size_t position = 0;
@@ -277,14 +321,18 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
   // Only regular files are read: reading a FIFO or a device would block the
   // caller or read without end. The bytes go straight into memory the
   // document takes over, as with pugixml's load_file.
-  const platform::FileBytes file = platform::ReadRegularFile(
-      path, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function());
+  const platform::FileBytes file =
+      platform::ReadRegularFile(path, pugi::get_memory_allocation_function(),
+                                pugi::get_memory_deallocation_function(), kMaxInputBytes);
   switch (file.status) {
     case platform::ReadStatus::Folder:
       parse.description = "Is a folder, not a file";
       return parse;
     case platform::ReadStatus::NotRegular:
       parse.description = "Not a regular file";
+      return parse;
+    case platform::ReadStatus::TooLarge:
+      parse.description = "The file is " + LargerThanLimitText(file.size);
       return parse;
     case platform::ReadStatus::Failed:
       parse.description = file.error;
@@ -308,6 +356,10 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
 MappingParse ParseMappingText(const std::string& text, pugi::xml_document& doc, bool rows_anywhere) {
   MappingParse parse;
   doc.reset();
+  if (text.size() > kMaxInputBytes) {
+    parse.description = "The text is " + LargerThanLimitText(text.size());
+    return parse;
+  }
   const pugi::xml_parse_result result = doc.load_buffer(
       text.data(), text.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_utf8);
   if (!result) {

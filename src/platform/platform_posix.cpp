@@ -39,7 +39,7 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
 }
 
 FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
-                          void (*deallocate)(void*)) {
+                          void (*deallocate)(void*), size_t max_size) {
   FileBytes file;
   const wxScopedCharBuffer name = path.utf8_str();
   if (!name.data() || name.length() == 0) {
@@ -77,6 +77,9 @@ FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
     file.status = ReadStatus::Folder;
   } else if (!S_ISREG(st.st_mode)) {
     file.status = ReadStatus::NotRegular;
+  } else if (static_cast<unsigned long long>(st.st_size) > max_size) {
+    file.status = ReadStatus::TooLarge;
+    file.size = static_cast<size_t>(st.st_size);
   } else {
     const size_t size = static_cast<size_t>(st.st_size);
     char* data = static_cast<char*>(allocate(size > 0 ? size : 1));

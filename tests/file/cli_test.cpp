@@ -476,7 +476,7 @@ TEST(CliImport, OtherRefusalsWriteNothing) {
   WriteBytes(folder / "big.qxi", std::string(kMaxProfileBytes + 1, ' '));
   const struct {
     std::string path, reason;
-  } cases[] = {{folder / "big.qxi", "The file is larger than 1 MiB"},
+  } cases[] = {{folder / "big.qxi", "The file is larger than 16 MiB"},
                {ProfileFixture("osc.qxi"), "The profile is for OSC, not for MIDI"},
                {folder / "missing.qxi", "No such file or directory"},
                {folder.path(), "Is a folder, not a file"}};

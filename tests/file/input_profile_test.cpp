@@ -249,8 +249,9 @@ std::string ProfileText(const std::string& body) {
          body + "</InputProfile>\n";
 }
 
-// The file is refused before it is read past 1 MiB; 1 MiB itself reads.
-TEST(ProfileReader, SizeLimitIsOneMebibyte) {
+// The file is refused before it is read past 16 MiB, the limit of all the
+// editor reads as a mapping; 16 MiB itself reads.
+TEST(ProfileReader, SizeLimitIsSixteenMebibytes) {
   ScratchFolder folder;
   const std::string channel = " <Channel Number=\"1\"><Name>K</Name><Type>Knob</Type></Channel>\n";
   std::string text = ProfileText(channel);
@@ -265,15 +266,15 @@ TEST(ProfileReader, SizeLimitIsOneMebibyte) {
   WriteBytes(folder / "over.qxi", text + " ");
   const ProfileRead over = Read(folder / "over.qxi");
   EXPECT_FALSE(over.ok);
-  EXPECT_EQ(over.reason, "The file is larger than 1 MiB");
+  EXPECT_EQ(over.reason, "The file is larger than 16 MiB");
   EXPECT_EQ(ParseInputProfile((text + " ").data(), text.size() + 1).reason,
-            "The file is larger than 1 MiB (1048577 bytes)");
+            "The file is larger than 16 MiB (16777217 bytes)");
 
   // A sparse file of a gigabyte is refused as quickly.
   const std::string huge = folder / "huge.qxi";
   WriteBytes(huge, "<");
   ASSERT_EQ(::truncate(huge.c_str(), 1L << 30), 0);
-  EXPECT_EQ(Read(huge).reason, "The file is larger than 1 MiB");
+  EXPECT_EQ(Read(huge).reason, "The file is larger than 16 MiB");
 }
 
 // 300 KiB of one element, three ways: a name that long, elements nested
