@@ -356,10 +356,6 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
 MappingParse ParseMappingText(const std::string& text, pugi::xml_document& doc, bool rows_anywhere) {
   MappingParse parse;
   doc.reset();
-  if (text.size() > kMaxInputBytes) {
-    parse.description = "The text is " + LargerThanLimitText(text.size());
-    return parse;
-  }
   const pugi::xml_parse_result result = doc.load_buffer(
       text.data(), text.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_utf8);
   if (!result) {

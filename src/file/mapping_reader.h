@@ -36,8 +36,8 @@ struct MappingParse {
 // that other readers take. References are decoded in the attributes the
 // element readers take and left as written everywhere else.
 MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc);
-// The same for text in memory, read as UTF-8; a text larger than
-// kMaxInputBytes is refused unparsed. With rows_anywhere (the
+// The same for text in memory, read as UTF-8 (its caller holds it to the
+// size limit). With rows_anywhere (the
 // clipboard's rows), rows that stand directly under the root element, and
 // the sections of a MIDIMAP under it, count as read too.
 MappingParse ParseMappingText(const std::string& text, pugi::xml_document& doc, bool rows_anywhere = false);

@@ -210,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unwritable{"lone high surrogate", {'G', 'O', 0xD800}, ControlKind::Button, "U+D800"},
                       Unwritable{"lone low surrogate", {0xDFFF, 'X'}, ControlKind::Encoder, "U+DFFF"},
                       Unwritable{"past U+10FFFF", {'A', 0x11FFFF}, ControlKind::Button, "U+11FFFF"},
-                      Unwritable{"embedded U+0000", {'A', 0, 'B'}, ControlKind::Encoder, "U+0000"}));
+                      Unwritable{"embedded U+0000", {'A', 0, 'B'}, ControlKind::Encoder, "U+0000"},
+                      Unwritable{"a control character", {'A', 0x01, 'B'}, ControlKind::Button, "U+0001"},
+                      Unwritable{"escape", {0x1B, '[', 'm'}, ControlKind::Encoder, "U+001B"},
+                      Unwritable{"U+FFFE", {'G', 'O', 0xFFFE}, ControlKind::Button, "U+FFFE"},
+                      Unwritable{"U+FFFF", {0xFFFF}, ControlKind::Encoder, "U+FFFF"}));
 
 TEST(MappingFileUnicode, EveryTextThatCanBeWrittenIsWrittenAsUtf8) {
   // The largest and smallest of each UTF-8 length, beside ASCII.
