@@ -47,6 +47,12 @@ struct FileBytes {
 FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
                           void (*deallocate)(void*), size_t max_size = static_cast<size_t>(-1));
 
+// Called first thing at the program's start. A write past the user's file
+// size limit (ulimit -f) then fails with EFBIG, which the save reports,
+// instead of ending the program, unsaved table and all, with SIGXFSZ. No
+// such limit or signal exists on Windows: nothing to do there.
+void KeepRunningPastFileSizeLimit();
+
 // The broken-down local time of a moment.
 std::tm LocalTime(std::time_t moment);
 

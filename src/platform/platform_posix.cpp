@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,13 @@ FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
   }
   ::close(fd);
   return file;
+}
+
+void KeepRunningPastFileSizeLimit() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 std::tm LocalTime(std::time_t moment) {

@@ -157,6 +157,8 @@ FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
   return file;
 }
 
+void KeepRunningPastFileSizeLimit() {}
+
 std::tm LocalTime(std::time_t moment) {
   std::tm local{};
   localtime_s(&local, &moment);

@@ -5,7 +5,11 @@
 #include "session/profile_import.h"
 #include "session/texts.h"
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #ifndef NOTELOOM_CLI
@@ -20,8 +24,10 @@ struct CliResult {
   std::string err;
 };
 
-// Runs program with args, its output and errors captured.
-CliResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+// Runs program with args, its output and errors captured; with a file size
+// limit (ulimit -f) of file_limit bytes when given.
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     rlim_t file_limit = RLIM_INFINITY) {
   ScratchFolder capture;
   const std::string out_path = capture / "out", err_path = capture / "err";
   std::vector<std::string> argv_text = {program};
@@ -37,6 +43,13 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (file_limit != RLIM_INFINITY) {
+      // As a shell leaves it: the signal at its default, which ends the
+      // process, unless the program itself sees to it.
+      ::signal(SIGXFSZ, SIG_DFL);
+      const struct rlimit limit = {file_limit, file_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -49,7 +62,9 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
-CliResult RunCli(const std::vector<std::string>& args) { return RunProgram(NOTELOOM_CLI, args); }
+CliResult RunCli(const std::vector<std::string>& args, rlim_t file_limit = RLIM_INFINITY) {
+  return RunProgram(NOTELOOM_CLI, args, file_limit);
+}
 
 const std::string kUsageLine = "Usage: noteloom-cli check FILE...";
 
@@ -261,6 +276,32 @@ TEST(Cli, NormalizeWritesWhatSaveWritesUnderTheCompletedName) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(ReadAll(folder / "clean.vtmidi"), ReadAll(FixturePath("example.vtmidi")));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"clean.vtmidi"});
+}
+
+// A write past the user's file size limit (ulimit -f) once ended the
+// program with SIGXFSZ: now it fails the save with its reason, and neither
+// the target nor a temporary file is left changed.
+TEST(Cli, ASavePastTheFileSizeLimitFailsWithItsReason) {
+  ScratchFolder folder;
+  std::string body;
+  for (int i = 0; i < 500; ++i) {
+    body += "<BUTTON action=\"BUTTON_GO " + std::to_string(i % 20 + 1) + "\" note=\"" +
+            std::to_string(i % 128) + "\" octave=\"" + std::to_string(i / 128) + "\"/>";
+  }
+  const std::string big = folder / "big.vtmidi";
+  const std::string text = "<MIDIMAP><BUTTONS>" + body + "</BUTTONS></MIDIMAP>";
+  WriteBytes(big, text);
+  constexpr rlim_t kLimit = 8 * 1024;  // ulimit -f 8; the normalized file is 45 KB
+  ASSERT_GT(text.size(), kLimit);
+  for (const std::string& out : {folder / "new", big}) {
+    SCOPED_TRACE(out);
+    const CliResult r = RunCli({"normalize", big, out}, kLimit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string(kSaveErrorText) + " ("), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::strerror(EFBIG)), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(big), text);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"big.vtmidi"});
+  }
 }
 
 TEST(Cli, NormalizeRefusesToDropRowsUnlessAskedTo) {
