@@ -252,6 +252,7 @@ class EditorSession {
   ActionCatalogue catalogue_;
   MappingDocument document_;
   Learner learner_;  // holds the last message of each control
+  MalformedMessages malformed_;  // what a wire sends that no control does
   // Set while a message from the controller is applied: a row it adds is a
   // learned one.
   bool applying_learned_ = false;
