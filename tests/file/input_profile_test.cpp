@@ -327,6 +327,10 @@ TEST(ProfileReader, FoldersAndOtherFilesAreRefusedUnread) {
   ScratchFolder folder;
   EXPECT_EQ(Read(folder.path()).reason, "Is a folder, not a file");
   EXPECT_EQ(Read("/dev/null").reason, "Not a regular file");
+  EXPECT_EQ(Read("/dev/zero").reason, "Not a regular file");
+  // Opening a FIFO for reading would wait for a writer.
+  ASSERT_EQ(::mkfifo((folder / "fifo.qxi").c_str(), 0600), 0);
+  EXPECT_EQ(Read(folder / "fifo.qxi").reason, "Not a regular file");
   EXPECT_EQ(Read(folder / "missing.qxi").reason, "No such file or directory");
 }
 

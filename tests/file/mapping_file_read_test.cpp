@@ -316,6 +316,8 @@ TEST_P(BadFiles, FailWithTheParsersWordsAndLeaveTheTableAlone) {
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
   } else if (name == "fifo") {
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);  // would block a plain open
+  } else if (name == "device") {
+    path = "/dev/zero";  // would read for ever
   } else {
     WriteBytes(path, GetParam().bytes);
   }
@@ -341,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"mismatched tags", "<MIDIMAP></MIDIMAPX>"},
                       BadFile{"broken attribute", "<MIDIMAP><BUTTONS><BUTTON note=1/></BUTTONS></MIDIMAP>"},
                       BadFile{"binary", std::string("\x00\x01\x02\xff\xfe\x00", 6)},
-                      BadFile{"missing file", ""}, BadFile{"folder", ""}, BadFile{"fifo", ""}));
+                      BadFile{"missing file", ""}, BadFile{"folder", ""}, BadFile{"fifo", ""},
+                      BadFile{"device", ""}));
 
 // A file is refused before it is read past 16 MiB, the limit of all the
 // editor reads as a mapping; 16 MiB itself reads. A 50 MB action once held
