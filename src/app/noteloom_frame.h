@@ -32,6 +32,8 @@ class noteloomFrame : public MainFrame, private SessionView {
   void KeepSettingsIn(Settings& settings);
   // A file named on the command line: loaded as "Load" loads it.
   bool OpenFile(const wxString& path) { return session.OpenFile(path); }
+  // A file named by bytes that are not UTF-8: its load error.
+  void RefuseFileName(const std::string& name) { session.RefuseFileName(name); }
 
   // The window opens as large as its controls need with this many rows of
   // the grid in view (less on a screen too small for that); it can shrink

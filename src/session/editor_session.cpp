@@ -733,6 +733,10 @@ bool EditorSession::OpenFile(const wxString& path) {
   return MaySetDocumentAside() && LoadMappingFile(path);
 }
 
+void EditorSession::RefuseFileName(const std::string& name) {
+  view_.ShowNotice(Notice{Notice::Error, kLoadErrorCaption, kLoadErrorText, UnreadableNameReason(name)});
+}
+
 bool EditorSession::LoadMappingFile(const wxString& path) {
   // A file that does not load leaves the document and what shows it as
   // they were.

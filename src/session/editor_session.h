@@ -165,6 +165,9 @@ class EditorSession {
   // under "Open Recent": asks about unsaved changes, then loads path as
   // "Load" does. False when it was not loaded.
   bool OpenFile(const wxString& path);
+  // A file named on the command line by bytes that are not UTF-8, which no
+  // name of the program can hold: "Error loading the file" says so.
+  void RefuseFileName(const std::string& name);
   // Loads the file; its first row is selected, so that the keys act on
   // what the grid's cursor shows. A file that loads becomes the newest
   // recent file; one that is gone leaves the list.
