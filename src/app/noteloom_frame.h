@@ -121,6 +121,9 @@ class noteloomFrame : public MainFrame, private SessionView {
   // out anew, its minimum size following what the controls need.
   void ResizeGrid();
   void Relayout();
+  // Holds the action column to what the screen leaves beside the other
+  // controls.
+  void KeepActionColumnOnScreen();
   // The window's size on opening: kDefaultRows rows in view.
   void SizeForDefaultRows();
   // The width of the longest action of the lists in font, on window.
