@@ -1,11 +1,15 @@
 // libFuzzer target for the mapping file loader: any bytes as a file, parsed
 // and read into a table as the editor does. Besides crashes and memory
 // errors it checks what reading promises: at most 500 rows, counted per
-// kind, in table order; that every text read can be written; and that
-// writing the table and reading the text back gives the same rows.
+// kind, in table order; that every text read can be written, as XML 1.0
+// that other readers take; and that writing the table and reading the text
+// back gives the same rows. The same bytes go to the clipboard's reader
+// too, which must read them at any depth without recursion, or say why not.
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
+#include "file/row_clipboard.h"
+#include "file/utf8.h"
 #include "model/mapping_table.h"
 
 #include <algorithm>
@@ -58,6 +62,45 @@ struct StringWriter : pugi::xml_writer {
   }
 };
 
+// Whether text, as the writer wrote it, holds a character XML 1.0 forbids,
+// written out or as a character reference: libxml2 refuses such a file.
+bool HoldsForbidden(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8SequenceLength(bytes + i);
+    if (length == 0 || ForbiddenInXml(DecodeUtf8(bytes + i, length))) return true;
+    if (bytes[i] == '&' && bytes[i + 1] == '#') {
+      const bool hex = bytes[i + 2] == 'x';
+      const unsigned long code = std::strtoul(text.c_str() + i + (hex ? 3 : 2), nullptr, hex ? 16 : 10);
+      if (code > 0x10FFFF || ForbiddenInXml(static_cast<uint32_t>(code))) return true;
+    }
+    i += length;
+  }
+  return false;
+}
+
+// The bytes as clipboard text: rows whole or a reason, nothing else.
+void CheckClipboard(const uint8_t* data, size_t size) {
+  const ClipboardRows read = ReadClipboardText(std::string(reinterpret_cast<const char*>(data), size));
+  if (!read.ok) {
+    Check(!read.error.empty() && read.rows.empty(), "a refused paste without its reason, or with rows");
+    return;
+  }
+  Check(!read.rows.empty(), "a paste of no row");
+  auto table = std::make_unique<MappingTable>();
+  std::vector<int> all;
+  for (size_t i = 0; i < read.rows.size() && i < MappingTable::kCapacity; ++i) {
+    const MappingSlot& row = read.rows[i];
+    Check(row.channel >= 0 && row.channel <= 15 && row.note >= 0 && row.note <= 127, "a pasted row out of range");
+    (*table)[static_cast<int>(i)] = row;
+    all.push_back(static_cast<int>(i));
+  }
+  const std::string copied = RowsToClipboardText(*table, all);
+  Check(!HoldsForbidden(copied), "copied rows that other readers refuse");
+  const ClipboardRows again = ReadClipboardText(copied);
+  Check(again.ok && again.rows.size() == all.size(), "copied rows that do not paste back");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fd < 0) return 0;
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
   static const wxString path = wxString::Format("/proc/self/fd/%d", fd);
+
+  CheckClipboard(data, size);
 
   pugi::xml_document doc;
   const MappingParse parse = ParseMappingFile(path, doc);
@@ -107,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string unwritable;
   PrintMappingDocument(BuildMappingDocument(*table, &unwritable), writer);
   Check(unwritable.empty(), "a text read that cannot be written");
+  Check(!HoldsForbidden(writer.text), "a file written that other readers refuse");
   pugi::xml_document again;
   Check(static_cast<bool>(again.load_buffer(writer.text.data(), writer.text.size(),
                                             pugi::parse_default, pugi::encoding_auto)),

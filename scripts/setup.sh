@@ -10,7 +10,7 @@ packages=(
   libwxgtk3.2-dev librtmidi-dev libpugixml-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox jackd2 libjack-jackd2-dev
-  desktop-file-utils appstream appstream-util shared-mime-info libglib2.0-bin dpkg-dev file python3
+  desktop-file-utils appstream appstream-util shared-mime-info libglib2.0-bin dpkg-dev file python3 libxml2-utils
   lintian help2man man-db librsvg2-bin
   chromium tidy poppler-utils
   qlcplus-data

@@ -6,7 +6,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/strconv.h>
 
 namespace {
 
@@ -23,22 +22,24 @@ constexpr const char* kSettingsName = "noteloom";
 
 }  // namespace
 
-std::vector<wxString> FileArguments(const std::vector<std::string>& arguments,
-                                    const wxString& folder) {
-  std::vector<wxString> files;
+std::vector<FileArgument> FileArguments(const std::vector<std::string>& arguments,
+                                        const wxString& folder) {
+  std::vector<FileArgument> files;
   for (const std::string& argument : arguments) {
     if (argument.empty()) continue;
-    wxString name = wxString::FromUTF8(argument.data(), argument.size());
-    if (name.empty()) name = wxString(argument.c_str(), wxConvLocal);
-    if (name.empty()) continue;
+    const wxString name = wxString::FromUTF8(argument.data(), argument.size());
+    if (name.empty()) {
+      files.push_back(FileArgument{wxString(), argument});
+      continue;
+    }
     wxFileName file(name);
     file.MakeAbsolute(folder);
-    files.push_back(file.GetFullPath());
+    files.push_back(FileArgument{file.GetFullPath(), std::string()});
   }
   return files;
 }
 
-noteloomFrame* StartEditor(Settings* settings, const std::vector<wxString>& files,
+noteloomFrame* StartEditor(Settings* settings, const std::vector<FileArgument>& files,
                            bool another_running) {
   auto* frame = new noteloomFrame(nullptr);
   if (settings) frame->KeepSettingsIn(*settings);
@@ -48,15 +49,23 @@ noteloomFrame* StartEditor(Settings* settings, const std::vector<wxString>& file
   if (another_running) frame->StandAside();
   frame->Show(true);
   if (files.size() > 1) {
-    wxString ignored;
-    for (size_t i = 1; i < files.size(); ++i) ignored += " \"" + files[i] + "\"";
-    platform::WriteText(stderr,
-                        std::string(("noteloom: opens one file at a time; ignored:" + ignored + "\n").utf8_str()));
+    std::string ignored;
+    for (size_t i = 1; i < files.size(); ++i) {
+      const wxScopedCharBuffer utf8 = files[i].path.utf8_str();
+      ignored += " \"" + (files[i].path.empty() ? files[i].unreadable : std::string(utf8.data(), utf8.length())) + "\"";
+    }
+    platform::WriteText(stderr, "noteloom: opens one file at a time; ignored:" + ignored + "\n");
   }
   // Once the window is up, so that an error box has it behind.
   if (!files.empty()) {
-    const wxString first = files.front();
-    frame->CallAfter([frame, first] { frame->OpenFile(first); });
+    const FileArgument first = files.front();
+    frame->CallAfter([frame, first] {
+      if (first.path.empty()) {
+        frame->RefuseFileName(first.unreadable);
+      } else {
+        frame->OpenFile(first.path);
+      }
+    });
   }
   return frame;
 }

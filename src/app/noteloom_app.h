@@ -14,19 +14,27 @@
 
 class noteloomFrame;
 
-// The names of the files given on the command line (the program's
-// arguments, UTF-8), each as a full name: relative ones are taken from
-// folder. A name that is not UTF-8 is read by the locale's encoding.
-std::vector<wxString> FileArguments(const std::vector<std::string>& arguments,
-                                    const wxString& folder);
+// A file named on the command line: its full name, or, when the name given
+// is not UTF-8 (whatever the locale, names are read as UTF-8), the bytes as
+// given and no path.
+struct FileArgument {
+  wxString path;
+  std::string unreadable;
+};
+
+// The files given on the command line (the program's arguments), each as a
+// full name: relative ones are taken from folder.
+std::vector<FileArgument> FileArguments(const std::vector<std::string>& arguments,
+                                        const wxString& folder);
 
 // Opens the main window as a start of the program does: its place and the
 // recent files from settings (none: nothing is kept), shown, and then, once
-// the window is there, the first of files loaded as "Load" loads it. The
-// names after it are ignored, which one line on standard error says. With
+// the window is there, the first of files loaded as "Load" loads it (one
+// whose name is not UTF-8 gets the load error, with that reason). The names
+// after it are ignored, which one line on standard error says. With
 // another_running (another instance of the program has its window open),
 // the window opens offset from where it would.
-noteloomFrame* StartEditor(Settings* settings, const std::vector<wxString>& files,
+noteloomFrame* StartEditor(Settings* settings, const std::vector<FileArgument>& files,
                            bool another_running = false);
 
 class noteloomApp : public wxApp {

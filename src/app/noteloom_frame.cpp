@@ -370,10 +370,32 @@ void noteloomFrame::ResizeGrid() {
 
 void noteloomFrame::Relayout() {
   grid->SetMinSize(GridMinimumSize(*grid, kMinRows));
-  // A longer action may need a wider window than the one shown.
+  KeepActionColumnOnScreen();
+  // A longer action may need a wider window than the one shown, which then
+  // stays on its screen.
   GrowToMinSize();
+  if (!IsMaximized()) {
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    const wxRect rect = GetRect();
+    if (rect.GetRight() > area.GetRight()) Move(std::max(area.x, area.GetRight() + 1 - rect.width), rect.y);
+  }
   Layout();
   FitActionColumn(*grid);
+}
+
+void noteloomFrame::KeepActionColumnOnScreen() {
+  // A text never makes the window wider than its screen: the action column
+  // is as wide as the screen leaves it beside the other controls, and a
+  // longer action is cut there (whole in the file and the tooltip).
+  auto* table = dynamic_cast<MappingGridTable*>(grid->GetTable());
+  const int display = wxDisplay::GetFromWindow(this);
+  const int screen = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea().width;
+  const int over = ControlsMinClientSize().x + (GetSize().x - GetClientSize().x) - screen;
+  if (!table || over <= 0) return;
+  table->SetContentWidth(kActionColumn,
+                         std::max(ColumnWidthForText(0), table->ContentWidth(kActionColumn) - over));
+  grid->SetMinSize(GridMinimumSize(*grid, kMinRows));
 }
 
 int noteloomFrame::WidestAction(wxWindow& window, const wxFont& font) const {

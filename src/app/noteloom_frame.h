@@ -37,6 +37,8 @@ class noteloomFrame : public MainFrame, private SessionView {
   void StandAside();
   // A file named on the command line: loaded as "Load" loads it.
   bool OpenFile(const wxString& path) { return session.OpenFile(path); }
+  // A file named by bytes that are not UTF-8: its load error.
+  void RefuseFileName(const std::string& name) { session.RefuseFileName(name); }
 
   // The window opens as large as its controls need with this many rows of
   // the grid in view (less on a screen too small for that); it can shrink
@@ -131,6 +133,9 @@ class noteloomFrame : public MainFrame, private SessionView {
   // out anew, its minimum size following what the controls need.
   void ResizeGrid();
   void Relayout();
+  // Holds the action column to what the screen leaves beside the other
+  // controls.
+  void KeepActionColumnOnScreen();
   // The window's size on opening: kDefaultRows rows in view.
   void SizeForDefaultRows();
   // The width of the longest action of the lists in font, on window.

@@ -375,6 +375,8 @@ int Run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file past the user's file size limit fails with its reason.
+  platform::KeepRunningPastFileSizeLimit();
   int status = Run(platform::Utf8Arguments(argc, argv));
   // Output that could not be written is a failure, not a silent success.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) || output_failed) {

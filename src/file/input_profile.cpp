@@ -1,5 +1,6 @@
 #include "file/input_profile.h"
 
+#include "file/input_limit.h"
 #include "file/utf8.h"
 #include "platform/platform.h"
 
@@ -16,18 +17,6 @@
 
 namespace {
 
-// Set by AllocateProfile when the file it was asked to hold is too large:
-// ReadRegularFile then stops before reading a byte.
-thread_local bool file_too_large = false;
-
-void* AllocateProfile(size_t size) {
-  if (size > kMaxProfileBytes) {
-    file_too_large = true;
-    return nullptr;
-  }
-  return pugi::get_memory_allocation_function()(size);
-}
-
 ProfileRead Refused(std::string reason, std::ptrdiff_t offset = -1) {
   ProfileRead read;
   read.reason = std::move(reason);
@@ -35,29 +24,33 @@ ProfileRead Refused(std::string reason, std::ptrdiff_t offset = -1) {
   return read;
 }
 
-std::string SizeText(size_t size) {
-  return "The file is larger than 1 MiB (" + std::to_string(size) + " bytes)";
-}
+std::string SizeText(size_t size = 0) { return "The file is " + LargerThanLimitText(size); }
 
-// The position of the first byte that is not part of well-formed UTF-8, or
-// of the first NUL byte; size when there is none.
-size_t FirstBadByte(const unsigned char* text, size_t size, bool& nul) {
+// The position of the first byte that is not part of well-formed UTF-8, of
+// the first NUL byte, or of the first character XML 1.0 forbids (a control
+// but tab, line feed and carriage return; U+FFFE, U+FFFF), with what it is
+// in what; size when there is none.
+size_t FirstBadByte(const unsigned char* text, size_t size, std::string& what) {
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  constexpr uint64_t kLowBits = 0x0101010101010101ull;
+  constexpr uint64_t kSpaces = 0x2020202020202020ull;
   size_t i = 0;
   while (i < size) {
-    // Eight bytes at a time while they are ASCII without a NUL.
+    // Eight bytes at a time while they are ASCII from the space on.
     while (size - i >= 8) {
       uint64_t word;
       std::memcpy(&word, text + i, 8);
-      if ((word & kHighBits) != 0 || ((word - kLowBits) & ~word & kHighBits) != 0) break;
+      if ((word & kHighBits) != 0 || ((word - kSpaces) & ~word & kHighBits) != 0) break;
       i += 8;
     }
     if (i == size) break;
     const unsigned char c = text[i];
     if (c < 0x80) {
       if (c == 0) {
-        nul = true;
+        what = "A NUL byte";
+        return i;
+      }
+      if (ForbiddenInXml(c)) {
+        what = "A control character " + CodePointText(c);
         return i;
       }
       ++i;
@@ -67,7 +60,15 @@ size_t FirstBadByte(const unsigned char* text, size_t size, bool& nul) {
     // announces, so it may look only when that much is left.
     const size_t announced = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
     const size_t length = announced <= size - i ? Utf8SequenceLength(text + i) : 0;
-    if (length == 0) return i;
+    if (length == 0) {
+      what = "Text that is not UTF-8";
+      return i;
+    }
+    const uint32_t code = DecodeUtf8(text + i, length);
+    if (ForbiddenInXml(code)) {
+      what = std::string("A noncharacter ") + CodePointText(code);
+      return i;
+    }
     i += length;
   }
   return size;
@@ -141,6 +142,10 @@ bool DecodeReferences(const char* text, std::string& out, std::string& reason, s
       }
       if (code > 0x10FFFF) {
         reason = "A character reference past U+10FFFF";
+        return false;
+      }
+      if (ForbiddenInXml(code)) {
+        reason = std::string("A character reference to the ") + ForbiddenKind(code) + " " + CodePointText(code);
         return false;
       }
       AppendUtf8(out, code);
@@ -556,11 +561,11 @@ ProfileRead DocumentReader::Read(const pugi::xml_document& doc) {
 // Parses data, size bytes that the document takes over (allocated with
 // pugixml's allocation function), and reads the profile.
 ProfileRead ParseOwned(char* data, size_t size) {
-  bool nul = false;
-  const size_t bad = FirstBadByte(reinterpret_cast<const unsigned char*>(data), size, nul);
+  std::string what;
+  const size_t bad = FirstBadByte(reinterpret_cast<const unsigned char*>(data), size, what);
   if (bad < size) {
     pugi::get_memory_deallocation_function()(data);
-    return Refused(nul ? "A NUL byte" : "Text that is not UTF-8", static_cast<std::ptrdiff_t>(bad));
+    return Refused(what, static_cast<std::ptrdiff_t>(bad));
   }
   const bool bom = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
   // Most profiles hold no reference at all: their texts need no decoding.
@@ -602,16 +607,17 @@ wxString InputProfile::DisplayName() const {
 }
 
 ProfileRead ReadInputProfile(const wxString& path) {
-  file_too_large = false;
   const platform::FileBytes file =
-      platform::ReadRegularFile(path, AllocateProfile, pugi::get_memory_deallocation_function());
+      platform::ReadRegularFile(path, pugi::get_memory_allocation_function(),
+                                pugi::get_memory_deallocation_function(), kMaxProfileBytes);
   switch (file.status) {
     case platform::ReadStatus::Folder:
       return Refused("Is a folder, not a file");
     case platform::ReadStatus::NotRegular:
       return Refused("Not a regular file");
+    case platform::ReadStatus::TooLarge:
+      return Refused(SizeText());
     case platform::ReadStatus::Failed:
-      if (file_too_large) return Refused("The file is larger than 1 MiB");
       return Refused(file.error);
     case platform::ReadStatus::Ok:
       break;

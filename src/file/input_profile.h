@@ -21,6 +21,8 @@
 // Movement, ...) and elements of other namespaces are passed over.
 #pragma once
 
+#include "file/input_limit.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -63,9 +65,10 @@ struct InputProfile {
   wxString DisplayName() const;
 };
 
-// The largest profile read. The largest that QLC+ ships holds 896
-// controls in 90 KiB.
-inline constexpr size_t kMaxProfileBytes = 1024 * 1024;
+// The largest profile read: the limit of all the editor reads as a
+// mapping. The largest profile that QLC+ ships holds 896 controls in
+// 90 KiB.
+inline constexpr size_t kMaxProfileBytes = kMaxInputBytes;
 inline constexpr const char* kInputProfileNamespace = "http://www.qlcplus.org/InputProfile";
 
 struct ProfileRead {
@@ -81,8 +84,9 @@ struct ProfileRead {
 // Reads the profile at path (a regular file only: a folder, a FIFO or a
 // device is refused unread). Refused, with the reason, is a file that:
 // - is larger than kMaxProfileBytes (refused before it is read);
-// - holds bytes that are not UTF-8, or a NUL byte, or declares another
-//   encoding;
+// - holds bytes that are not UTF-8, a NUL byte, another character XML 1.0
+//   forbids (a control but tab, line feed and carriage return, U+FFFE,
+//   U+FFFF), or declares another encoding;
 // - is not well-formed XML: besides the parser's own findings, no element
 //   or more than one at the top, text outside the root element, a
 //   declaration that does not come first, a document type after the root;
@@ -90,8 +94,9 @@ struct ProfileRead {
 //   the way entities of one's own are made; the bare <!DOCTYPE
 //   InputProfile> of QLC+'s files is read;
 // - uses an entity other than &lt; &gt; &amp; &apos; &quot;, an & that
-//   starts no reference, or a character reference to U+0000, to a
-//   surrogate or past U+10FFFF;
+//   starts no reference, or a character reference to a character XML 1.0
+//   forbids (U+0000 and the other controls but tab, line feed and carriage
+//   return, a surrogate, U+FFFE, U+FFFF, past U+10FFFF);
 // - is not an input profile: a root other than InputProfile in the
 //   namespace http://www.qlcplus.org/InputProfile;
 // - has a Channel without a Number, or whose Number is not a decimal

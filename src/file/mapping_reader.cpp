@@ -1,33 +1,20 @@
 #include "file/mapping_reader.h"
 
+#include "file/input_limit.h"
+#include "file/taken_attributes.h"
 #include "file/utf8.h"
 #include "model/action_catalogue.h"
 #include "platform/platform.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Byte-for-byte name comparison, inlined: it runs for every element and
-// attribute read.
-inline bool SameName(const char* a, const char* b) {
-  while (*a == *b) {
-    if (*a == '\0') return true;
-    ++a;
-    ++b;
-  }
-  return false;
-}
-
-bool IsElementNamed(const pugi::xml_node& node, const char* name) {
-  return node.type() == pugi::node_element && SameName(node.name(), name);
-}
 
 // The file's UTF-8 text as a wide string; empty when it is not valid UTF-8.
 // Plain ASCII, which every catalogue action is, is widened directly.
@@ -61,214 +48,6 @@ class SlotCursor {
   int next_;
 };
 
-// The attributes each element reader takes, by element name; of several
-// attributes with one name only the first is taken. A fader's action is
-// not among them.
-const char* const kButtonTaken[] = {"octave", "note", "mode_value", "change_note", "change_mode",
-                                    "action", nullptr};
-const char* const kFaderTaken[] = {"octave", "note", "playback_number", "master", nullptr};
-const char* const kEncoderTaken[] = {"octave", "note", "up_only", "action", nullptr};
-
-// Calls visit(attribute) for each attribute of element that taken names;
-// of several attributes with one name only the first.
-template <typename Visit>
-void VisitTaken(const pugi::xml_node& element, const char* const* taken, Visit& visit) {
-  unsigned seen = 0;  // one bit per name in taken
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    for (unsigned i = 0; taken[i]; ++i) {
-      if (SameName(a.name(), taken[i])) {
-        if ((seen & (1u << i)) == 0) visit(a);
-        seen |= 1u << i;
-        break;
-      }
-    }
-  }
-}
-
-// The attributes an element reader takes from element_name: nullptr for
-// no row element.
-const char* const* TakenOf(const char* element_name) {
-  if (SameName(element_name, "BUTTON")) return kButtonTaken;
-  if (SameName(element_name, "FADER")) return kFaderTaken;
-  if (SameName(element_name, "ENCODER")) return kEncoderTaken;
-  return nullptr;
-}
-
-// Calls visit(attribute) for every attribute the element readers take, in
-// every element they read (those past the table's capacity too), in
-// document order: the rows inside root's sections. With rows_anywhere (the
-// clipboard), also rows that stand directly under root, and the sections
-// of a MIDIMAP under root.
-template <typename Visit>
-void ForEachTakenAttribute(const pugi::xml_node& root, Visit visit, bool rows_anywhere = false) {
-  for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
-    if (node.type() != pugi::node_element) continue;
-    if (rows_anywhere && IsElementNamed(node, "MIDIMAP")) {
-      ForEachTakenAttribute(node, visit);
-      continue;
-    }
-    if (rows_anywhere) {
-      if (const char* const* taken = TakenOf(node.name())) {
-        VisitTaken(node, taken, visit);
-        continue;
-      }
-    }
-    const char* element_name = nullptr;
-    if (IsElementNamed(node, "BUTTONS")) {
-      element_name = "BUTTON";
-    } else if (IsElementNamed(node, "FADERS")) {
-      element_name = "FADER";
-    } else if (IsElementNamed(node, "ENCODERS")) {
-      element_name = "ENCODER";
-    } else {
-      continue;
-    }
-    const char* const* taken = TakenOf(element_name);
-    for (pugi::xml_node element = node.first_child(); element; element = element.next_sibling()) {
-      if (IsElementNamed(element, element_name)) VisitTaken(element, taken, visit);
-    }
-  }
-}
-
-// The length of the entity reference &amp; &apos; &gt; &lt; or &quot; at
-// text, with its character in c; 0 when there is none.
-size_t NamedReference(const char* text, char& c) {
-  static const struct {
-    const char* name;
-    char c;
-  } kNames[] = {{"&amp;", '&'}, {"&apos;", '\''}, {"&gt;", '>'}, {"&lt;", '<'}, {"&quot;", '"'}};
-  for (const auto& n : kNames) {
-    const size_t length = std::strlen(n.name);
-    if (std::strncmp(text, n.name, length) == 0) {
-      c = n.c;
-      return length;
-    }
-  }
-  return 0;
-}
-
-// A character reference at text ("&#" and decimal digits, or "&#x" and
-// hexadecimal digits, then ";"): its length, and its code point in code
-// (saturated just past U+10FFFF); 0 when the text is no complete reference
-// and stays as written. Only a small "x" starts the hexadecimal form.
-size_t CharacterReference(const char* text, uint32_t& code) {
-  const bool hex = text[2] == 'x';
-  size_t i = hex ? 3 : 2;
-  const size_t digits = i;
-  uint32_t value = 0;
-  for (;; ++i) {
-    const char c = text[i];
-    uint32_t digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<uint32_t>(c - '0');
-    } else if (hex && c >= 'a' && c <= 'f') {
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    } else if (hex && c >= 'A' && c <= 'F') {
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    } else {
-      break;
-    }
-    value = value * (hex ? 16 : 10) + digit;
-    if (value > 0x110000) value = 0x110000;
-  }
-  if (i == digits || text[i] != ';') return 0;
-  code = value;
-  return i + 1;
-}
-
-// The value of one attribute as the reader takes it: references decoded
-// (exactly where pugixml's parse_escapes decodes them), checked to be valid
-// Unicode. Returns false with the reason and the position of the fault
-// within the value when it is not.
-bool DecodeValue(const char* value, const char* attribute, std::string& decoded,
-                 std::string& reason, size_t& position) {
-  decoded.clear();
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(value);
-  size_t i = 0;
-  while (value[i]) {
-    if (bytes[i] >= 0x80) {
-      const size_t length = Utf8SequenceLength(bytes + i);
-      if (length == 0) {
-        reason = std::string("Text that is not UTF-8 in attribute ") + attribute;
-        position = i;
-        return false;
-      }
-      decoded.append(value + i, length);
-      i += length;
-      continue;
-    }
-    if (value[i] != '&') {
-      decoded += value[i++];
-      continue;
-    }
-    char named;
-    uint32_t code = 0;
-    size_t length = NamedReference(value + i, named);
-    if (length > 0) {
-      decoded += named;
-      i += length;
-      continue;
-    }
-    length = value[i + 1] == '#' ? CharacterReference(value + i, code) : 0;
-    if (length == 0) {
-      decoded += value[i++];  // no complete reference: kept as written
-      continue;
-    }
-    if (code == 0) {
-      reason = "Character reference to U+0000";
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
-      reason = std::string("Character reference to the surrogate U+") + hex;
-    } else if (code > 0x10FFFF) {
-      reason = "Character reference past U+10FFFF";
-    } else {
-      AppendUtf8(decoded, code);
-      i += length;
-      continue;
-    }
-    reason = reason + " in attribute " + attribute;
-    position = i;
-    return false;
-  }
-  return true;
-}
-
-// Decodes the references in the attributes the element readers take and
-// checks that those hold valid Unicode. The document was parsed without
-// pugixml's own decoding, which turns &#0; into an end of text and writes
-// surrogates and code points past U+10FFFF as bytes that are not UTF-8.
-MappingParse DecodeTakenAttributes(pugi::xml_document& doc, bool rows_anywhere = false) {
-  MappingParse parse;
-  parse.ok = true;
-  // Where the parsed text starts: values are found in it by address, so a
-  // fault is reported at its byte. In a file read as UTF-8 that is the
-  // file's own byte, but for a line end (CR LF) inside an attribute value.
-  const pugi::xml_node root = doc.document_element();
-  const std::ptrdiff_t root_offset = root.offset_debug();
-  const char* text = root_offset >= 0 ? root.name() - root_offset : nullptr;
-  std::string decoded;
-  const auto decode = [&](pugi::xml_attribute a) {
-    if (!parse.ok) return;
-    const char* value = a.value();
-    bool plain = true;  // only ASCII without references: nothing to do
-    for (const char* c = value; *c && plain; ++c) {
-      plain = *c != '&' && static_cast<unsigned char>(*c) < 0x80;
-    }
-    if (plain) return;
-    size_t position = 0;
-    if (!DecodeValue(value, a.name(), decoded, parse.description, position)) {
-      parse.ok = false;
-      parse.offset = text && value >= text ? (value - text) + static_cast<std::ptrdiff_t>(position) : 0;
-      return;
-    }
-    if (decoded != value) a.set_value(decoded.c_str());
-  };
-  ForEachTakenAttribute(root, decode, rows_anywhere);
-  if (!parse.ok) doc.reset();
-  return parse;
-}
-
 }  // namespace
 
 MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
@@ -277,14 +56,18 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
   // Only regular files are read: reading a FIFO or a device would block the
   // caller or read without end. The bytes go straight into memory the
   // document takes over, as with pugixml's load_file.
-  const platform::FileBytes file = platform::ReadRegularFile(
-      path, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function());
+  const platform::FileBytes file =
+      platform::ReadRegularFile(path, pugi::get_memory_allocation_function(),
+                                pugi::get_memory_deallocation_function(), kMaxInputBytes);
   switch (file.status) {
     case platform::ReadStatus::Folder:
       parse.description = "Is a folder, not a file";
       return parse;
     case platform::ReadStatus::NotRegular:
       parse.description = "Not a regular file";
+      return parse;
+    case platform::ReadStatus::TooLarge:
+      parse.description = "The file is " + LargerThanLimitText(file.size);
       return parse;
     case platform::ReadStatus::Failed:
       parse.description = file.error;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Outcome of parsing a file.
@@ -25,20 +26,30 @@ struct MappingParse {
 // Parses path (UTF-8 file name) into doc with automatic encoding detection,
 // ready for ReadMappingDocument. Only a regular file is read: it is opened
 // first and looked at through the open file, so a folder, a FIFO or a
-// device is refused and never read. A file that cannot be read, is not
-// well-formed, or holds no element fails. So does a file whose rows carry,
-// in an attribute the element readers take, a character reference to
-// U+0000, to a surrogate (U+D800 to U+DFFF) or past U+10FFFF, or bytes that
-// are not UTF-8 (in a file read as UTF-8): such text cannot be shown or
-// written back. Other references, such as &#1; or &#xFFFE;, are taken as
-// ever, since the writer itself writes control characters as &#NN;.
-// References are decoded in the attributes the element readers take and
-// left as written everywhere else.
+// device is refused and never read, and so is a file larger than
+// kMaxInputBytes. A file that cannot be read, is not well-formed, or holds
+// no element fails. So does a file whose rows carry, in an attribute the
+// element readers take, a character XML 1.0 forbids (ForbiddenInXml), as a
+// reference (&#0;, &#1;, &#xD800;, &#xFFFE;, &#x11FFFF;) or written out (a
+// control byte, U+FFFF in UTF-8), or bytes that are not UTF-8 (in a file
+// read as UTF-8): such text cannot be shown, or written back into a file
+// that other readers take. References are decoded in the attributes the
+// element readers take and left as written everywhere else.
 MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc);
-// The same for text in memory, read as UTF-8. With rows_anywhere (the
+// The same for text in memory, read as UTF-8 (its caller holds it to the
+// size limit). With rows_anywhere (the
 // clipboard's rows), rows that stand directly under the root element, and
 // the sections of a MIDIMAP under it, count as read too.
 MappingParse ParseMappingText(const std::string& text, pugi::xml_document& doc, bool rows_anywhere = false);
+
+// Calls visit with every node of the clipboard's text (parsed with
+// rows_anywhere) that stands in a row container, in document order: the
+// row containers (MIDIMAP, BUTTONS, FADERS, ENCODERS) are walked into, at
+// any depth, and not visited themselves. Walks without recursion, so a text
+// nested as deep as it is long costs no stack. Stops, returning false, at
+// the first visit that returns false.
+bool ForEachClipboardNode(const pugi::xml_node& root,
+                          const std::function<bool(const pugi::xml_node&)>& visit);
 
 struct MappingReadStats {
   int buttons = 0;   // rows read per section kind

@@ -19,8 +19,9 @@ struct TextFailure {
 };
 
 // The wide text as UTF-8 in out, or false with the first code point that
-// is not a character a file may hold (a surrogate, a value past U+10FFFF,
-// or U+0000, which would end the value) in bad. UTF-16 surrogate pairs,
+// is not a character a file may hold (ForbiddenInXml: U+0000, which would
+// end the value, another control but tab, line feed and carriage return, a
+// surrogate, U+FFFE, U+FFFF, a value past U+10FFFF) in bad. UTF-16 surrogate pairs,
 // where wchar_t is 16 bits wide, are joined.
 bool ToUtf8(const wxString& text, std::string& out, uint32_t& bad) {
   out.clear();
@@ -36,7 +37,7 @@ bool ToUtf8(const wxString& text, std::string& out, uint32_t& bad) {
         ++i;
       }
     }
-    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+    if (ForbiddenInXml(code)) {
       bad = code;
       return false;
     }
@@ -56,7 +57,7 @@ void SetTextAttribute(pugi::xml_node& element, const char* name, const MappingSl
   const size_t length = text.length();
   bool ascii = length < sizeof narrow;
   for (size_t i = 0; ascii && i < length; ++i) {
-    if (static_cast<unsigned long>(wide[i]) >= 0x80 || wide[i] == L'\0') {
+    if (static_cast<unsigned long>(wide[i]) >= 0x80 || ForbiddenInXml(static_cast<uint32_t>(wide[i]))) {
       ascii = false;
     } else {
       narrow[i] = static_cast<char>(wide[i]);
@@ -75,8 +76,7 @@ void SetTextAttribute(pugi::xml_node& element, const char* name, const MappingSl
   }
   element.append_attribute(name).set_value("");
   if (!failure.failed && failure.reason) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
+    const std::string code = CodePointText(bad);
     const wxString row = FormatChannelNote(slot.channel, slot.note);
     const wxScopedCharBuffer key = row.utf8_str();
     *failure.reason = std::string("cannot write the ") + name + " of row " +

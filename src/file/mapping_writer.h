@@ -15,9 +15,11 @@
 
 // The whole file as a document: declaration, MIDIMAP, INFO, HARDWARE and the
 // three sections with one element per row of their kind, in table order.
-// Texts are written as UTF-8. A text that is not valid Unicode (a lone
-// surrogate, a value past U+10FFFF, an embedded U+0000) is never written
-// as other bytes: its value is left empty, and failure (when given) says
+// Texts are written as UTF-8. A text that holds a character XML 1.0
+// forbids (a lone surrogate, a value past U+10FFFF, an embedded U+0000 or
+// another control but tab, line feed and carriage return, U+FFFE, U+FFFF)
+// is never written, neither as other bytes nor as a reference that other
+// readers refuse: its value is left empty, and failure (when given) says
 // which row's text it was; it is empty when every text could be written.
 pugi::xml_document BuildMappingDocument(const MappingTable& table, std::string* failure = nullptr);
 

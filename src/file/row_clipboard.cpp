@@ -1,5 +1,6 @@
 #include "file/row_clipboard.h"
 
+#include "file/input_limit.h"
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 
@@ -53,6 +54,11 @@ std::string RowsToClipboardText(const MappingTable& table, const std::vector<int
 
 ClipboardRows ReadClipboardText(const std::string& text) {
   ClipboardRows out;
+  // Refused before it is parsed, or even copied.
+  if (text.size() > kMaxInputBytes) {
+    out.error = "the clipboard's text is " + LargerThanLimitText(text.size());
+    return out;
+  }
   static const char kOpen[] = "<CLIPBOARD>";
   const std::string wrapped = kOpen + text + "</CLIPBOARD>";
   const size_t prefix = sizeof kOpen - 1;
@@ -64,57 +70,51 @@ ClipboardRows ReadClipboardText(const std::string& text) {
   }
   MappingTable one;
   const auto line_of = [&](const pugi::xml_node& node) { return LineAt(wrapped, node.offset_debug(), prefix); };
-  // Walks the row elements, alone, in their sections or in a whole file;
-  // false at the first thing that is none of these.
-  const auto walk = [&](const pugi::xml_node& parent, auto& self) -> bool {
-    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
-      if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-        const std::string value = node.value();
-        const size_t words = value.find_first_not_of(" \t\r\n");
-        if (words != std::string::npos) {
-          const auto blank_lines = std::count(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(words), '\n');
-          out.error = AtLine(line_of(node) + static_cast<int>(blank_lines), "text that is not a row");
-          return false;
-        }
-        continue;
-      }
-      if (node.type() != pugi::node_element) continue;  // comments, declarations
-      if (Named(node, "MIDIMAP") || Named(node, "BUTTONS") || Named(node, "FADERS") || Named(node, "ENCODERS")) {
-        if (!self(node, self)) return false;
-        continue;
-      }
-      if (Named(node, "INFO") || Named(node, "HARDWARE")) continue;
-      const bool button = Named(node, "BUTTON");
-      const bool fader = Named(node, "FADER");
-      if (!button && !fader && !Named(node, "ENCODER")) {
-        out.error = AtLine(line_of(node), std::string("<") + node.name() + "> is not a row");
+  // The row elements, alone, in their sections or in a whole file; false
+  // at the first thing that is none of these.
+  const auto take = [&](const pugi::xml_node& node) -> bool {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+      const std::string value = node.value();
+      const size_t words = value.find_first_not_of(" \t\r\n");
+      if (words != std::string::npos) {
+        const auto blank_lines = std::count(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(words), '\n');
+        out.error = AtLine(line_of(node) + static_cast<int>(blank_lines), "text that is not a row");
         return false;
       }
-      // Each row is read into the first slot, which alone is emptied for
-      // it: emptying all 500 for each row cost more than the rest of a
-      // paste of 500 rows.
-      ResetSlot(one[0]);
-      if (button) {
-        ReadButtonElement(node, one);
-      } else if (fader) {
-        ReadFaderElement(node, one);
-      } else {
-        ReadEncoderElement(node, one);
-      }
-      const MappingSlot& row = one[0];
-      if (row.channel < 0 || row.channel > 15) {
-        out.error = AtLine(line_of(node), "channel " + std::to_string(row.channel) + " is not 0 to 15");
-        return false;
-      }
-      if (row.note < 0 || row.note > 127) {
-        out.error = AtLine(line_of(node), "note " + std::to_string(row.note) + " is not 0 to 127");
-        return false;
-      }
-      out.rows.push_back(row);
+      return true;
     }
+    if (node.type() != pugi::node_element) return true;  // comments, declarations
+    if (Named(node, "INFO") || Named(node, "HARDWARE")) return true;
+    const bool button = Named(node, "BUTTON");
+    const bool fader = Named(node, "FADER");
+    if (!button && !fader && !Named(node, "ENCODER")) {
+      out.error = AtLine(line_of(node), std::string("<") + node.name() + "> is not a row");
+      return false;
+    }
+    // Each row is read into the first slot, which alone is emptied for
+    // it: emptying all 500 for each row cost more than the rest of a
+    // paste of 500 rows.
+    ResetSlot(one[0]);
+    if (button) {
+      ReadButtonElement(node, one);
+    } else if (fader) {
+      ReadFaderElement(node, one);
+    } else {
+      ReadEncoderElement(node, one);
+    }
+    const MappingSlot& row = one[0];
+    if (row.channel < 0 || row.channel > 15) {
+      out.error = AtLine(line_of(node), "channel " + std::to_string(row.channel) + " is not 0 to 15");
+      return false;
+    }
+    if (row.note < 0 || row.note > 127) {
+      out.error = AtLine(line_of(node), "note " + std::to_string(row.note) + " is not 0 to 127");
+      return false;
+    }
+    out.rows.push_back(row);
     return true;
   };
-  if (!walk(doc.document_element(), walk)) {
+  if (!ForEachClipboardNode(doc.document_element(), take)) {
     out.rows.clear();
     return out;
   }

@@ -24,7 +24,8 @@ struct ClipboardRows {
 
 // Reads clipboard text with the file's own reader and rules (references,
 // UTF-8, the attributes a load takes). Row elements may stand alone or
-// inside their sections or a whole file. Refused as a whole: text that is
+// inside their sections or a whole file, nested at any depth. Refused as a
+// whole: a text larger than kMaxInputBytes (unparsed), text that is
 // not well-formed, that holds anything but rows, that holds no row, or a
 // row whose channel is not 0 to 15 or whose note is not 0 to 127 (a load
 // keeps such rows, but no row the editor makes holds one).

@@ -1,10 +1,44 @@
 // UTF-8 as the mapping files hold it: well-formed sequences only, no
-// surrogates, nothing past U+10FFFF.
+// surrogates, nothing past U+10FFFF; and the characters XML 1.0 lets a
+// document hold.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+
+// Whether XML 1.0 forbids code as a character of a document, written out or
+// as a reference: U+0000, the other C0 controls but tab, line feed and
+// carriage return, the surrogates, U+FFFE and U+FFFF, and whatever lies
+// past U+10FFFF. Other readers (libxml2, expat) refuse a file that holds
+// one.
+inline bool ForbiddenInXml(uint32_t code) {
+  if (code < 0x20) return code != 0x09 && code != 0x0A && code != 0x0D;
+  return (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
+}
+
+// What a character ForbiddenInXml names is, below U+10FFFF: "control
+// character", "surrogate" or "noncharacter".
+inline const char* ForbiddenKind(uint32_t code) {
+  if (code < 0x20) return "control character";
+  return code >= 0xD800 && code <= 0xDFFF ? "surrogate" : "noncharacter";
+}
+
+// "U+0001", "U+FFFE", "U+10FFFF".
+inline std::string CodePointText(uint32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+// The code point of the well-formed sequence of length bytes at text.
+inline uint32_t DecodeUtf8(const unsigned char* text, size_t length) {
+  if (length == 1) return text[0];
+  uint32_t code = text[0] & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) code = (code << 6) | (text[i] & 0x3F);
+  return code;
+}
 
 // Appends the UTF-8 form of code, a Unicode scalar value (not a surrogate,
 // at most U+10FFFF).

@@ -1,6 +1,7 @@
 #include "midi/learn_report.h"
 
 #include "model/mapping_table.h"
+#include "platform/event_log.h"
 
 #include <string>
 
@@ -103,9 +104,39 @@ wxString TickReport::Text() const {
       text += "; before it: " + before;
     }
   }
+  wxString counts;
   if (dropped > 0) {
-    const wxString lost = std::to_string(dropped) + (dropped == 1 ? " message lost" : " messages lost");
-    text = text.empty() ? lost : text + " (" + lost + ")";
+    counts = std::to_string(dropped) + (dropped == 1 ? " message lost" : " messages lost");
   }
+  if (malformed > 0) {
+    if (!counts.empty()) counts += ", ";
+    counts += std::to_string(malformed) +
+              (malformed == 1 ? " malformed message ignored" : " malformed messages ignored");
+  }
+  if (!counts.empty()) text = text.empty() ? counts : text + " (" + counts + ")";
   return text;
+}
+
+bool MalformedMessages::Take(const MidiMessage& m) {
+  if (m.type < kNoteOff || m.type > kPitchBend) return false;  // system messages: learned as ever
+  const bool two_bytes = m.type == kProgramChange || m.type == kChannelPressure;
+  int part;  // 0: the channel, 1: the first data byte, 2: the second
+  if (m.channel < 0 || m.channel > 15) {
+    part = 0;
+  } else if (m.note < 0 || m.note > 127) {
+    part = 1;
+  } else if (!two_bytes && (m.value < 0 || m.value > 127)) {
+    part = 2;
+  } else {
+    return false;
+  }
+  const uint32_t kind = 1u << ((m.type - kNoteOff) * 3 + part);
+  if ((logged_ & kind) == 0) {
+    logged_ |= kind;
+    static const char* const kParts[] = {"its channel", "its first data byte", "its second data byte"};
+    EventLog::Warn(wxString::Format("Malformed MIDI message ignored: %s (%s is out of range); "
+                                    "more of this kind are ignored without a word",
+                                    DescribeMidiMessage(m), kParts[part]));
+  }
+  return true;
 }

@@ -49,13 +49,16 @@ wxString LearnResultText(const MidiMessage& message, const LearnResult& result);
 
 // Collects one timer tick: the line tells the tick's last message, what it
 // made and, when it taught nothing, the last thing the tick learned before
-// it, and how many messages the queue had no room for.
+// it, how many messages the queue had no room for and how many were
+// malformed ("Note on 9/36, velocity 87: button 9/36 (3 malformed messages
+// ignored)").
 class TickReport {
  public:
   void Heard(const MidiMessage& message, const LearnResult& result);
   void Dropped(uint64_t count) { dropped += count; }
+  void Malformed() { ++malformed; }
   // Whether there is anything to tell.
-  bool Empty() const { return !heard && dropped == 0; }
+  bool Empty() const { return !heard && dropped == 0 && malformed == 0; }
   wxString Text() const;
 
  private:
@@ -65,4 +68,22 @@ class TickReport {
   bool learned = false;  // something was learned in the tick
   LearnResult last_learned;
   uint64_t dropped = 0;
+  uint64_t malformed = 0;
+};
+
+// Messages from the wire that no controller sends: a channel message (note
+// off to pitch bend) or a program change or channel pressure whose channel
+// is not 0 to 15 or whose data byte is 0x80 or more (a stray status byte
+// where data belongs, or a fault on the cable). They are passed over,
+// never learned: a person can be told of a channel or note out of range in
+// what they typed, a wire cannot. Each kind (the type of message and the
+// part out of range) is logged the first time only, so a faulty cable
+// cannot fill the log.
+class MalformedMessages {
+ public:
+  // Whether message is malformed; logs it when it is the first of its kind.
+  bool Take(const MidiMessage& message);
+
+ private:
+  uint32_t logged_ = 0;  // one bit per kind
 };

@@ -35,16 +35,24 @@ void AppendToLogFile(const wxString& path, const std::string& bytes);
 // happens to the name meanwhile. A folder or anything else that is not a
 // regular file (a FIFO, a device) is refused unread. A file that cannot be
 // opened or read gives the system's words (strerror, or FormatMessage on
-// Windows) in error.
-enum class ReadStatus { Ok, Folder, NotRegular, Failed };
+// Windows) in error. A regular file longer than max_size is refused
+// (TooLarge, its length in size) before a byte is read or any memory is
+// asked for.
+enum class ReadStatus { Ok, Folder, NotRegular, TooLarge, Failed };
 struct FileBytes {
   ReadStatus status = ReadStatus::Failed;
   char* data = nullptr;  // when Ok: the content, now the caller's to free
-  size_t size = 0;
+  size_t size = 0;       // when Ok: its length; when TooLarge: the file's
   std::string error;  // why, when Failed
 };
 FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
-                          void (*deallocate)(void*));
+                          void (*deallocate)(void*), size_t max_size = static_cast<size_t>(-1));
+
+// Called first thing at the program's start. A write past the user's file
+// size limit (ulimit -f) then fails with EFBIG, which the save reports,
+// instead of ending the program, unsaved table and all, with SIGXFSZ. No
+// such limit or signal exists on Windows: nothing to do there.
+void KeepRunningPastFileSizeLimit();
 
 // The broken-down local time of a moment.
 std::tm LocalTime(std::time_t moment);

@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
 }
 
 FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
-                          void (*deallocate)(void*)) {
+                          void (*deallocate)(void*), size_t max_size) {
   FileBytes file;
   const wxScopedCharBuffer name = path.utf8_str();
   if (!name.data() || name.length() == 0) {
@@ -79,6 +80,9 @@ FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
     file.status = ReadStatus::Folder;
   } else if (!S_ISREG(st.st_mode)) {
     file.status = ReadStatus::NotRegular;
+  } else if (static_cast<unsigned long long>(st.st_size) > max_size) {
+    file.status = ReadStatus::TooLarge;
+    file.size = static_cast<size_t>(st.st_size);
   } else {
     const size_t size = static_cast<size_t>(st.st_size);
     char* data = static_cast<char*>(allocate(size > 0 ? size : 1));
@@ -108,6 +112,13 @@ FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
   }
   ::close(fd);
   return file;
+}
+
+void KeepRunningPastFileSizeLimit() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 std::tm LocalTime(std::time_t moment) {

@@ -86,7 +86,7 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
 }
 
 FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
-                          void (*deallocate)(void*)) {
+                          void (*deallocate)(void*), size_t max_size) {
   FileBytes file;
   if (path.empty()) {
     file.error = SystemMessage(ERROR_FILE_NOT_FOUND);
@@ -120,6 +120,12 @@ FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
   } else {
     const unsigned long long length =
         (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (length > max_size) {
+      file.status = ReadStatus::TooLarge;
+      file.size = static_cast<size_t>(length);
+      ::CloseHandle(handle);
+      return file;
+    }
     const size_t size = static_cast<size_t>(length);
     char* data = static_cast<char*>(allocate(size > 0 ? size : 1));
     if (!data) {
@@ -150,6 +156,8 @@ FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
   ::CloseHandle(handle);
   return file;
 }
+
+void KeepRunningPastFileSizeLimit() {}
 
 std::tm LocalTime(std::time_t moment) {
   std::tm local{};

@@ -73,6 +73,10 @@ void EditorSession::LearnPendingMessages() {
   bool learned_any = false;
   while (count > 0 && fifo_.Pop(message, time)) {
     --count;
+    if (malformed_.Take(message)) {
+      report.Malformed();
+      continue;
+    }
     learned_any = true;
     report.Heard(message, LearnMessage(message, time));
   }
@@ -82,7 +86,11 @@ void EditorSession::LearnPendingMessages() {
   uint32_t position = 0;
   if (fifo_.TakeTwoByteMessage(two_byte, position) &&
       (!learned_any || position >= fifo_.Position())) {
-    report.Heard(two_byte, LearnResult{LearnResult::CannotBeMapped});
+    if (malformed_.Take(two_byte)) {
+      report.Malformed();
+    } else {
+      report.Heard(two_byte, LearnResult{LearnResult::CannotBeMapped});
+    }
   }
   if (touched_.pending) {
     touched_.pending = false;
@@ -739,6 +747,10 @@ bool EditorSession::Open() {
 
 bool EditorSession::OpenFile(const wxString& path) {
   return MaySetDocumentAside() && LoadMappingFile(path);
+}
+
+void EditorSession::RefuseFileName(const std::string& name) {
+  view_.ShowNotice(Notice{Notice::Error, kLoadErrorCaption, kLoadErrorText, UnreadableNameReason(name)});
 }
 
 bool EditorSession::LoadMappingFile(const wxString& path) {

@@ -179,6 +179,9 @@ class EditorSession {
   // under "Open Recent": asks about unsaved changes, then loads path as
   // "Load" does. False when it was not loaded.
   bool OpenFile(const wxString& path);
+  // A file named on the command line by bytes that are not UTF-8, which no
+  // name of the program can hold: "Error loading the file" says so.
+  void RefuseFileName(const std::string& name);
   // Loads the file; its first row is selected, so that the keys act on
   // what the grid's cursor shows. A file that loads becomes the newest
   // recent file; one that is gone leaves the list.
@@ -280,6 +283,7 @@ class EditorSession {
   ActionCatalogue catalogue_;
   MappingDocument document_;
   Learner learner_;  // holds the last message of each control
+  MalformedMessages malformed_;  // what a wire sends that no control does
   // Set while a message from the controller is applied: a row it adds is a
   // learned one.
   bool applying_learned_ = false;

@@ -2,20 +2,27 @@
 
 #include "session/recent_files.h"
 
+#include "platform/platform.h"
+#include "platform/safe_replace.h"
+
 #include <wx/config.h>
-#include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
 #include <wx/stdpaths.h>
 #include <wx/tokenzr.h>
-#include <wx/wfstream.h>
+#include <wx/mstream.h>
 #ifdef __WINDOWS__
 #include <wx/msw/regconf.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,15 +68,12 @@ bool ReadableLine(const wxString& line) {
 // meant: UTF-8, or Latin-1 where it is not UTF-8 (as the toolkit's reader
 // would guess).
 wxString ReadableText(const wxString& path) {
-  if (!wxFileName::FileExists(path)) return wxString();
-  wxFFile file(path, "rb");
-  if (!file.IsOpened()) return wxString();
-  std::string bytes;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = file.Read(buffer, sizeof buffer)) > 0 && bytes.size() < (1u << 20)) {
-    bytes.append(buffer, got);
-  }
+  // A regular file only, opened without blocking: a FIFO or a device in its
+  // place must not hold the start. Settings of more than 1 MiB are damaged.
+  const platform::FileBytes file = platform::ReadRegularFile(path, std::malloc, std::free, 1u << 20);
+  if (file.status != platform::ReadStatus::Ok) return wxString();
+  const std::string bytes(file.data, file.size);
+  std::free(file.data);
   wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
   if (text.empty() && !bytes.empty()) text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
   wxString readable;
@@ -199,11 +203,34 @@ void Settings::Flush() {
     config_->Flush();
     return;
   }
-  // The whole file anew, in place of the old one once written.
-  wxTempFileOutputStream out(file_);
-  if (!out.IsOk() || !static_cast<wxFileConfig&>(*config_).Save(out, wxConvUTF8) || !out.Commit()) {
-    return;
-  }
-  // The file names of the user's work are for the user alone.
-  wxFileName(file_).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE);
+  // The whole file anew, in place of the old one once written, as a
+  // mapping file is saved: a link is written through to the file it names.
+  wxMemoryOutputStream text;
+  if (!static_cast<wxFileConfig&>(*config_).Save(text, wxConvUTF8)) return;
+  const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
+  const char* bytes = static_cast<const char*>(buffer.GetBufferStart());
+  const size_t size = buffer.GetIntPosition();
+  const wxScopedCharBuffer name = file_.utf8_str();
+  if (!name.data()) return;
+  const SafeReplace replaced = ReplaceFileSafely(name.data(), [bytes, size](int fd) {
+#ifndef __WINDOWS__
+    // The file names of the user's work are for the user alone, from the
+    // first byte on.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
+#endif
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(fd, bytes + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return n < 0 ? errno : ENOSPC;
+      done += static_cast<size_t>(n);
+    }
+    return 0;
+  });
+#ifndef __WINDOWS__
+  // An old file of looser permissions, whose mode the new one took.
+  if (replaced.ok) ::chmod(name.data(), S_IRUSR | S_IWUSR);
+#else
+  (void)replaced;
+#endif
 }

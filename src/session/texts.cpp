@@ -1,5 +1,9 @@
 #include "session/texts.h"
 
+#include "file/utf8.h"
+
+#include <cstdio>
+
 #include "model/mapping_table.h"
 
 #include <wx/filename.h>
@@ -42,6 +46,24 @@ wxString LoadFailureReason(const MappingParse& parse) {
   const wxString words = wxString::FromUTF8(parse.description.c_str());
   if (parse.offset <= 0) return words + ".";
   return wxString::Format("%s at byte %lld.", words, static_cast<long long>(parse.offset));
+}
+
+wxString UnreadableNameReason(const std::string& name) {
+  std::string shown;
+  for (size_t i = 0; i < name.size();) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const size_t length = c >= 0x80 ? Utf8SequenceLength(reinterpret_cast<const unsigned char*>(name.c_str()) + i) : 1;
+    if (c >= 0x20 && c != 0x7F && length > 0 && i + length <= name.size()) {
+      shown.append(name, i, length);
+      i += length;
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+    shown += escaped;
+    ++i;
+  }
+  return "The file name is not valid UTF-8: \"" + wxString::FromUTF8(shown.data(), shown.size()) + "\".";
 }
 
 wxString SaveFailureReason(const MappingSave& save) {

@@ -66,6 +66,10 @@ wxString FileLossText(const MappingReadStats& stats);
 // or the reader's words, with the byte where reading stopped when it
 // stopped inside the file.
 wxString LoadFailureReason(const MappingParse& parse);
+// The reason a file name given as bytes that are not UTF-8 is not loaded,
+// the name shown with its other bytes as \xNN: "The file name is not valid
+// UTF-8: "bad\xFF\xFE.vtmidi"."
+wxString UnreadableNameReason(const std::string& name);
 
 // Why a save failed, in the system's words.
 wxString SaveFailureReason(const MappingSave& save);

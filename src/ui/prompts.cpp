@@ -161,7 +161,7 @@ Answer AskQuestionBox(wxWindow* parent, const Question& question) {
 
 bool AskFileToOpenDialog(wxWindow* parent, wxString& path) {
   wxFileDialog dialog(parent, "Choose a file", path, wxEmptyString, kFileWildcard,
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW);
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
   return ChosenPath(dialog, path);
 }
 

@@ -19,7 +19,10 @@ class WindowPlaceKeeper {
   // maximised nor minimised.
   WindowPlace Current() const;
   // Puts the window (not shown yet) at place, on a screen that is there;
-  // the window's minimum size still holds.
+  // the window's minimum size still holds. The size is the one shown, frame
+  // and all: a window manager that tells the frame's size only once the
+  // window is up (openbox) made the window that much larger at each start,
+  // so the size is put back once the frame is known.
   void Restore(const WindowPlace& place);
   // Another window of the program is open, most likely where this one would
   // open: this one (not shown yet) moves right and down by the height of a
@@ -36,8 +39,18 @@ class WindowPlaceKeeper {
 
   void Follow(wxEvent& event);
 
+  // The size around the client area: menu bar, status bar and the window
+  // manager's frame, once told.
+  wxSize Frame() const;
+
   wxTopLevelWindow& window_;
   ScreenRect normal_;
+  // The size Restore gave, kept until the user changes it: while the frame
+  // around the client area changes (the window manager tells its frame,
+  // GTK its menu bar), the window is given that size again.
+  bool restoring_ = false;
+  wxSize restored_size_;
+  wxSize restored_frame_;
   // The one before, for a maximise reported after its new size.
   ScreenRect previous_;
 };

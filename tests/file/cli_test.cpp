@@ -6,7 +6,11 @@
 #include "session/profile_import.h"
 #include "session/texts.h"
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #ifndef NOTELOOM_CLI
@@ -226,6 +230,32 @@ TEST(Cli, NormalizeWritesWhatSaveWritesUnderTheCompletedName) {
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"clean.vtmidi"});
 }
 
+// A write past the user's file size limit (ulimit -f) once ended the
+// program with SIGXFSZ: now it fails the save with its reason, and neither
+// the target nor a temporary file is left changed.
+TEST(Cli, ASavePastTheFileSizeLimitFailsWithItsReason) {
+  ScratchFolder folder;
+  std::string body;
+  for (int i = 0; i < 500; ++i) {
+    body += "<BUTTON action=\"BUTTON_GO " + std::to_string(i % 20 + 1) + "\" note=\"" +
+            std::to_string(i % 128) + "\" octave=\"" + std::to_string(i / 128) + "\"/>";
+  }
+  const std::string big = folder / "big.vtmidi";
+  const std::string text = "<MIDIMAP><BUTTONS>" + body + "</BUTTONS></MIDIMAP>";
+  WriteBytes(big, text);
+  constexpr rlim_t kLimit = 8 * 1024;  // ulimit -f 8; the normalized file is 45 KB
+  ASSERT_GT(text.size(), kLimit);
+  for (const std::string& out : {folder / "new", big}) {
+    SCOPED_TRACE(out);
+    const CliResult r = RunCli({"normalize", big, out}, kLimit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string(kSaveErrorText) + " ("), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::strerror(EFBIG)), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(big), text);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"big.vtmidi"});
+  }
+}
+
 TEST(Cli, NormalizeRefusesToDropRowsUnlessAskedTo) {
   ScratchFolder folder;
   std::string body;
@@ -443,7 +473,7 @@ TEST(CliImport, OtherRefusalsWriteNothing) {
   WriteBytes(folder / "big.qxi", std::string(kMaxProfileBytes + 1, ' '));
   const struct {
     std::string path, reason;
-  } cases[] = {{folder / "big.qxi", "The file is larger than 1 MiB"},
+  } cases[] = {{folder / "big.qxi", "The file is larger than 16 MiB"},
                {ProfileFixture("osc.qxi"), "The profile is for OSC, not for MIDI"},
                {folder / "missing.qxi", "No such file or directory"},
                {folder.path(), "Is a folder, not a file"}};

@@ -4,6 +4,8 @@
 #include "file_test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -19,8 +21,10 @@ struct CliResult {
   std::string err;
 };
 
-// Runs program with args, its output and errors captured.
-inline CliResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+// Runs program with args, its output and errors captured; with a file size
+// limit (ulimit -f) of file_limit bytes when given.
+inline CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                            rlim_t file_limit = RLIM_INFINITY) {
   ScratchFolder capture;
   const std::string out_path = capture / "out", err_path = capture / "err";
   std::vector<std::string> argv_text = {program};
@@ -36,6 +40,13 @@ inline CliResult RunProgram(const std::string& program, const std::vector<std::s
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (file_limit != RLIM_INFINITY) {
+      // As a shell leaves it: the signal at its default, which ends the
+      // process, unless the program itself sees to it.
+      ::signal(SIGXFSZ, SIG_DFL);
+      const struct rlimit limit = {file_limit, file_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -48,6 +59,8 @@ inline CliResult RunProgram(const std::string& program, const std::vector<std::s
   return result;
 }
 
-inline CliResult RunCli(const std::vector<std::string>& args) { return RunProgram(NOTELOOM_CLI, args); }
+inline CliResult RunCli(const std::vector<std::string>& args, rlim_t file_limit = RLIM_INFINITY) {
+  return RunProgram(NOTELOOM_CLI, args, file_limit);
+}
 
 inline const std::string kUsageLine = "Usage: noteloom-cli check FILE...";

@@ -207,6 +207,11 @@ const RefusedCase kRefused[] = {
     {"reference to a surrogate", "reference-surrogate.qxi",
      "A character reference to the surrogate U+D800", true},
     {"reference past Unicode", "reference-past-10ffff.qxi", "A character reference past U+10FFFF", true},
+    {"reference to a control", "reference-control.qxi",
+     "A character reference to the control character U+0001", true},
+    {"reference to U+FFFE", "reference-fffe.qxi", "A character reference to the noncharacter U+FFFE", true},
+    {"control byte", "bytes-control.qxi", "A control character U+001B", true},
+    {"U+FFFF written out", "bytes-ffff.qxi", "A noncharacter U+FFFF", true},
     {"Latin-1 bytes", "bytes-latin1.qxi", "Text that is not UTF-8", true},
     {"UTF-16", "utf16.qxi", "Text that is not UTF-8", true},
     {"NUL byte", "nul-byte.qxi", "A NUL byte", true},
@@ -249,8 +254,9 @@ std::string ProfileText(const std::string& body) {
          body + "</InputProfile>\n";
 }
 
-// The file is refused before it is read past 1 MiB; 1 MiB itself reads.
-TEST(ProfileReader, SizeLimitIsOneMebibyte) {
+// The file is refused before it is read past 16 MiB, the limit of all the
+// editor reads as a mapping; 16 MiB itself reads.
+TEST(ProfileReader, SizeLimitIsSixteenMebibytes) {
   ScratchFolder folder;
   const std::string channel = " <Channel Number=\"1\"><Name>K</Name><Type>Knob</Type></Channel>\n";
   std::string text = ProfileText(channel);
@@ -265,15 +271,15 @@ TEST(ProfileReader, SizeLimitIsOneMebibyte) {
   WriteBytes(folder / "over.qxi", text + " ");
   const ProfileRead over = Read(folder / "over.qxi");
   EXPECT_FALSE(over.ok);
-  EXPECT_EQ(over.reason, "The file is larger than 1 MiB");
+  EXPECT_EQ(over.reason, "The file is larger than 16 MiB");
   EXPECT_EQ(ParseInputProfile((text + " ").data(), text.size() + 1).reason,
-            "The file is larger than 1 MiB (1048577 bytes)");
+            "The file is larger than 16 MiB (16777217 bytes)");
 
   // A sparse file of a gigabyte is refused as quickly.
   const std::string huge = folder / "huge.qxi";
   WriteBytes(huge, "<");
   ASSERT_EQ(::truncate(huge.c_str(), 1L << 30), 0);
-  EXPECT_EQ(Read(huge).reason, "The file is larger than 1 MiB");
+  EXPECT_EQ(Read(huge).reason, "The file is larger than 16 MiB");
 }
 
 // 300 KiB of one element, three ways: a name that long, elements nested
@@ -321,6 +327,10 @@ TEST(ProfileReader, FoldersAndOtherFilesAreRefusedUnread) {
   ScratchFolder folder;
   EXPECT_EQ(Read(folder.path()).reason, "Is a folder, not a file");
   EXPECT_EQ(Read("/dev/null").reason, "Not a regular file");
+  EXPECT_EQ(Read("/dev/zero").reason, "Not a regular file");
+  // Opening a FIFO for reading would wait for a writer.
+  ASSERT_EQ(::mkfifo((folder / "fifo.qxi").c_str(), 0600), 0);
+  EXPECT_EQ(Read(folder / "fifo.qxi").reason, "Not a regular file");
   EXPECT_EQ(Read(folder / "missing.qxi").reason, "No such file or directory");
 }
 

@@ -1,5 +1,6 @@
 // Reading mapping files: how elements and attributes become rows.
 
+#include "file/input_limit.h"
 #include "file_test_support.h"
 
 #include <climits>
@@ -315,6 +316,8 @@ TEST_P(BadFiles, FailWithTheParsersWordsAndLeaveTheTableAlone) {
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
   } else if (name == "fifo") {
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);  // would block a plain open
+  } else if (name == "device") {
+    path = "/dev/zero";  // would read for ever
   } else {
     WriteBytes(path, GetParam().bytes);
   }
@@ -340,7 +343,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"mismatched tags", "<MIDIMAP></MIDIMAPX>"},
                       BadFile{"broken attribute", "<MIDIMAP><BUTTONS><BUTTON note=1/></BUTTONS></MIDIMAP>"},
                       BadFile{"binary", std::string("\x00\x01\x02\xff\xfe\x00", 6)},
-                      BadFile{"missing file", ""}, BadFile{"folder", ""}, BadFile{"fifo", ""}));
+                      BadFile{"missing file", ""}, BadFile{"folder", ""}, BadFile{"fifo", ""},
+                      BadFile{"device", ""}));
+
+// A file is refused before it is read past 16 MiB, the limit of all the
+// editor reads as a mapping; 16 MiB itself reads. A 50 MB action once held
+// the editor for minutes.
+TEST(MappingFileRead, SizeLimitIsSixteenMebibytes) {
+  ScratchFolder folder;
+  std::string text = InButtons("<BUTTON note=\"1\" action=\"A\"/>");
+  text.insert(text.find("A\""), std::string(kMaxInputBytes - text.size(), 'A'));
+  ASSERT_EQ(text.size(), kMaxInputBytes);
+  WriteBytes(folder / "exactly.vtmidi", text);
+  auto table = std::make_unique<MappingTable>();
+  const MappingParse exactly = LoadInto(folder / "exactly.vtmidi", *table);
+  EXPECT_TRUE(exactly.ok) << exactly.description;
+  EXPECT_EQ(table->UsedCount(), 1);
+
+  AddRows(*table, {Button(0, 1, P, "KEEP")});
+  const MM kept = RowsOf(*table);
+  WriteBytes(folder / "over.vtmidi", text + " ");
+  const MappingParse over = LoadInto(folder / "over.vtmidi", *table);
+  EXPECT_FALSE(over.ok);
+  EXPECT_EQ(over.description, "The file is larger than 16 MiB (16777217 bytes)");
+  EXPECT_EQ(RowsOf(*table), kept);
+
+  // A sparse file of a gigabyte is refused as quickly.
+  const std::string huge = folder / "huge.vtmidi";
+  WriteBytes(huge, "<");
+  ASSERT_EQ(::truncate(huge.c_str(), 1L << 30), 0);
+  EXPECT_EQ(LoadInto(huge, *table).description, "The file is larger than 16 MiB (1073741824 bytes)");
+}
 
 TEST(MappingFileRead, ParseFailureGivesTheOffsetOfTheFault) {
   ScratchFolder folder;

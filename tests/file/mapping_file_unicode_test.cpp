@@ -63,7 +63,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"bytes-undeclared.vtmidi", "Text that is not UTF-8 in attribute action", "\xe9"},
         // A surrogate written out as UTF-8 bytes is no more valid than its reference.
         Refused{"bytes-surrogate.vtmidi", "Text that is not UTF-8 in attribute action", "\xed\xa0\x80"},
-        Refused{"bytes-in-note.vtmidi", "Text that is not UTF-8 in attribute note", "\xff"}));
+        Refused{"bytes-in-note.vtmidi", "Text that is not UTF-8 in attribute note", "\xff"},
+        // Characters XML 1.0 forbids, which other readers refuse the file for.
+        Refused{"reference-control.vtmidi",
+                "Character reference to the control character U+0001 in attribute action", "&#1;"},
+        Refused{"reference-escape.vtmidi",
+                "Character reference to the control character U+001B in attribute action", "&#x1b;"},
+        Refused{"reference-fffe.vtmidi", "Character reference to the noncharacter U+FFFE in attribute action",
+                "&#xFFFE;"},
+        Refused{"reference-ffff.vtmidi", "Character reference to the noncharacter U+FFFF in attribute action",
+                "&#65535;"},
+        Refused{"reference-control-in-octave.vtmidi",
+                "Character reference to the control character U+001F in attribute octave", "&#31;"},
+        Refused{"bytes-control.vtmidi", "Control character U+0001 in attribute action", "\x01"},
+        Refused{"bytes-escape-in-encoder.vtmidi", "Control character U+001B in attribute action", "\x1b"},
+        Refused{"bytes-fffe.vtmidi", "Noncharacter U+FFFE in attribute action", "\xef\xbf\xbe"},
+        Refused{"bytes-ffff.vtmidi", "Noncharacter U+FFFF in attribute action", "\xef\xbf\xbf"}));
 
 // Texts that keep reading as they always did, and come back unchanged
 // from a save.
@@ -106,14 +121,14 @@ std::string Action(const std::string& action) {
 INSTANTIATE_TEST_SUITE_P(
     MappingFileUnicode, AcceptedTexts,
     ::testing::Values(
-        // The writer writes control characters as &#NN;: they must read back.
-        Accepted{"control characters", Action("A&#1;B&#31;C&#9;&#10;&#13;"),
-                 {Button(0, 1, P, "A\x01" "B\x1f" "C\t\n\r")}},
-        Accepted{"noncharacters and the ends of the ranges",
-                 Action("&#xFFFE;&#xFFFF;&#xD7FF;&#xE000;&#x10FFFF;&#x1F600;"),
+        // The writer writes these controls as &#NN;: they must read back.
+        Accepted{"tab, line feed and carriage return", Action("A&#9;B&#10;C&#13;"),
+                 {Button(0, 1, P, "A\tB\nC\r")}},
+        Accepted{"the ends of the ranges XML allows",
+                 Action("&#x20;&#x7F;&#xD7FF;&#xE000;&#xFDD0;&#xFFFD;&#x10000;&#x10FFFF;&#x1F600;"),
                  {Button(0, 1, P,
-                         "\xef\xbf\xbe\xef\xbf\xbf\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf"
-                         "\xf0\x9f\x98\x80")}},
+                         " \x7f\xed\x9f\xbf\xee\x80\x80\xef\xb7\x90\xef\xbf\xbd\xf0\x90\x80\x80"
+                         "\xf4\x8f\xbf\xbf\xf0\x9f\x98\x80")}},
         Accepted{"leading zeros and both cases of hexadecimal digits", Action("&#x0041;&#x6a;&#x6B;&#0065;"),
                  {Button(0, 1, P, "AjkA")}},
         Accepted{"entities", Action("&amp;&lt;&gt;&quot;&apos;"), {Button(0, 1, P, "&<>\"'")}},
@@ -195,11 +210,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unwritable{"lone high surrogate", {'G', 'O', 0xD800}, ControlKind::Button, "U+D800"},
                       Unwritable{"lone low surrogate", {0xDFFF, 'X'}, ControlKind::Encoder, "U+DFFF"},
                       Unwritable{"past U+10FFFF", {'A', 0x11FFFF}, ControlKind::Button, "U+11FFFF"},
-                      Unwritable{"embedded U+0000", {'A', 0, 'B'}, ControlKind::Encoder, "U+0000"}));
+                      Unwritable{"embedded U+0000", {'A', 0, 'B'}, ControlKind::Encoder, "U+0000"},
+                      Unwritable{"a control character", {'A', 0x01, 'B'}, ControlKind::Button, "U+0001"},
+                      Unwritable{"escape", {0x1B, '[', 'm'}, ControlKind::Encoder, "U+001B"},
+                      Unwritable{"U+FFFE", {'G', 'O', 0xFFFE}, ControlKind::Button, "U+FFFE"},
+                      Unwritable{"U+FFFF", {0xFFFF}, ControlKind::Encoder, "U+FFFF"}));
 
 TEST(MappingFileUnicode, EveryTextThatCanBeWrittenIsWrittenAsUtf8) {
   // The largest and smallest of each UTF-8 length, beside ASCII.
-  const std::string action = "A\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf";
+  // (U+FFFF, the largest of three bytes, is no character: U+FFFD is the
+  // largest that may be written.)
+  const std::string action = "A\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbd\xf0\x90\x80\x80\xf4\x8f\xbf\xbf";
   auto table = std::make_unique<MappingTable>();
   AddRows(*table, {Button(0, 1, P, action), Encoder(0, 2, action, false)});
   std::string failure = "stale";

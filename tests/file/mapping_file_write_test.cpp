@@ -89,8 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(<BUTTON action="A" note="1" octave="0" on_release="True" on_press="False" />)"},
         ElementCase{"integers in decimal", Button(-5, 2147483647, P, "A"),
                     R"(<BUTTON action="A" note="2147483647" octave="-5" on_release="True" on_press="False" />)"},
-        ElementCase{"escaped action", Button(0, 1, P, "a&b<c>\"d'\x01"),
-                    R"(<BUTTON action="a&amp;b&lt;c>&quot;d'&#01;" note="1" octave="0" on_release="True" on_press="False" />)"},
+        // (A control character is refused before it is written: tab, line
+        // feed and carriage return are the ones XML allows.)
+        ElementCase{"escaped action", Button(0, 1, P, "a&b<c>\"d'\t\n\r"),
+                    R"(<BUTTON action="a&amp;b&lt;c>&quot;d'&#09;&#10;&#13;" note="1" octave="0" on_release="True" on_press="False" />)"},
         ElementCase{"UTF-8 action", Button(0, 1, P, "GO \xc3\xbc \xe6\x97\xa5"),
                     "<BUTTON action=\"GO \xc3\xbc \xe6\x97\xa5\" note=\"1\" octave=\"0\" "
                     "on_release=\"True\" on_press=\"False\" />"}));

@@ -2,6 +2,8 @@
 // the file's own reader, and refused as a whole when any of it is not a row.
 #include "file/row_clipboard.h"
 
+#include "file/input_limit.h"
+
 #include "file_test_support.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,16 @@ std::string Many(int n) {
   return text;
 }
 
+// A row inside sections nested depth deep.
+std::string Nested(int depth, const std::string& row) {
+  std::string text;
+  text.reserve(static_cast<size_t>(depth) * 21 + row.size());
+  for (int i = 0; i < depth; ++i) text += "<BUTTONS>";
+  text += row;
+  for (int i = 0; i < depth; ++i) text += "</BUTTONS>";
+  return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, ClipboardTextTest,
     ::testing::Values(
@@ -113,7 +125,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 1: Character reference to U+0000 in attribute action", 0},
         PasteCase{"bytes that are not UTF-8", "<BUTTON action=\"\xff\xfe\" note=\"1\" />",
                   "line 1: Text that is not UTF-8 in attribute action", 0},
-        PasteCase{"an entity it does not know", "<BUTTON action=\"&bogus;\" note=\"1\" />", nullptr, 1}),
+        PasteCase{"an entity it does not know", "<BUTTON action=\"&bogus;\" note=\"1\" />", nullptr, 1},
+        // Nesting costs no stack: 100,000 sections deep (1.9 MB) is read
+        // as a row at the top is, references and all.
+        PasteCase{"a row 100000 sections deep", Nested(100000, "<BUTTON note=\"1\" />"), nullptr, 1},
+        PasteCase{"a reference to U+0000 deep in sections", Nested(1000, "<BUTTON action=\"&#0;\" note=\"1\" />"),
+                  "line 1: Character reference to U+0000 in attribute action", 0},
+        PasteCase{"100000 sections deep and a stranger", Nested(100000, "<BUTTON note=\"1\" /><X/>"),
+                  "line 1: <X> is not a row", 0},
+        PasteCase{"100000 sections opened, none closed", Nested(100000, "").substr(0, 900000),
+                  "line 1: Start-end tags mismatch", 0},
+        PasteCase{"a reference to a control", "<BUTTON action=\"a&#1;b\" note=\"1\" />",
+                  "line 1: Character reference to the control character U+0001 in attribute action", 0},
+        PasteCase{"a reference to U+FFFE", "<BUTTON note=\"1\" />\n<ENCODER action=\"&#xFFFE;\" note=\"1\" />",
+                  "line 2: Character reference to the noncharacter U+FFFE in attribute action", 0},
+        PasteCase{"a control byte", "<BUTTON action=\"a\x1b[0m\" note=\"1\" />",
+                  "line 1: Control character U+001B in attribute action", 0},
+        PasteCase{"larger than the limit", std::string(kMaxInputBytes + 1, ' '),
+                  "the clipboard's text is larger than 16 MiB (16777217 bytes)", 0},
+        PasteCase{"rows up to the limit", Many(1) + std::string(kMaxInputBytes - Many(1).size(), ' '), nullptr, 1}),
     [](const ::testing::TestParamInfo<PasteCase>& info) {
       std::string name;
       for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

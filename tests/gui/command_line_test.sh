@@ -3,7 +3,9 @@
 # locale: a file named with characters outside ASCII opens (it becomes the
 # newest recent file in the settings, written in UTF-8, and no error box
 # shows), the names after it are ignored with one line on standard error,
-# and a missing file brings up "Error loading the file" over the window.
+# a missing file and a name that is not UTF-8 bring up "Error loading the
+# file" over the window, and a save past the file size limit (ulimit -f)
+# brings up its error box while the editor runs on.
 #   command_line_test.sh PROGRAM
 set -uo pipefail
 program=$(realpath "$1")
@@ -70,4 +72,34 @@ pid=$!
 wait_window "Error loading the file" || fail "no error box for a missing file"
 window "Midi Editor" || fail "no main window behind the error box"
 stop
+# A name that is not UTF-8: its error over the window, not silence.
+"$program" "$work/bad"$'\xff\xfe'".vtmidi" >"$work/out" 2>"$work/err" &
+pid=$!
+wait_window "Error loading the file" || fail "no error box for a name that is not UTF-8"
+window "Midi Editor" || fail "no main window behind the error box"
+stop
+
+# A save past the user's file size limit (ulimit -f): its error box, and the
+# editor runs on with its table; the file stays whole.
+big="$work/big.vtmidi"
+python3 - "$big" <<'PY'
+import sys
+# An unnumbered action: no doubles to ask about before the save.
+rows = ''.join('<BUTTON action="BUTTON_CLEAR" note="%d" octave="%d" />' % (i % 128, i // 128)
+               for i in range(500))
+open(sys.argv[1], 'w').write('<MIDIMAP><BUTTONS>' + rows + '</BUTTONS></MIDIMAP>\n')
+PY
+before=$(md5sum <"$big")
+(ulimit -f 8 && exec "$program" "$big") >"$work/out" 2>"$work/err" &
+pid=$!
+wait_window "Midi Editor" || fail "no main window under ulimit -f"
+sleep 1
+id=$(xdotool search --name "Midi Editor$" | head -n1)
+xdotool windowfocus --sync "$id" key --clearmodifiers ctrl+s
+wait_window "Error writing the file" || fail "no error box for a save past the file size limit"
+kill -0 "$pid" 2>/dev/null || fail "the editor died under ulimit -f"
+window "Midi Editor" || fail "the main window is gone"
+[ "$(md5sum <"$big")" = "$before" ] || fail "the file changed"
+stop
+
 echo "command line: ok"

@@ -158,6 +158,38 @@ TEST_F(DesktopTest, AMissingOrBrokenFileShowsItsErrorOverAnEmptyWindow) {
   }
 }
 
+// A name that is not UTF-8 (noteloom $'bad\xff\xfe.vtmidi') was ignored
+// without a word: now it gets the load error with its reason, over the
+// empty window. A FIFO named is refused unread, as Load refuses it.
+TEST_F(DesktopTest, ANameThatIsNotUtf8OrAFifoShowsItsErrorOverAnEmptyWindow) {
+  const wxString fifo = dir.File("fifo.vtmidi");
+  ASSERT_EQ(::mkfifo(fifo.utf8_str(), 0600), 0);
+  // A name that cannot be shown as it is goes into the reason; a name that
+  // can follows the sentence.
+  const struct {
+    std::string argument;
+    wxString text;
+    const char* reason;
+  } cases[] = {{"bad\xff\xfe.vtmidi", kLoadErrorText, "The file name is not valid UTF-8: \"bad\\xFF\\xFE.vtmidi\"."},
+               {"fifo.vtmidi", LoadErrorText(fifo), "Not a regular file."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    wxString reason;
+    bool shown_first = false;
+    wxTEST_DIALOG(Start({c.argument}); Pump(300),
+                  ExpectMessage(kLoadErrorCaption, c.text, wxID_OK, [&](wxMessageDialog* box) {
+                    shown_first = frame->IsShown();
+                    reason = box->GetExtendedMessage();
+                  }));
+    EXPECT_TRUE(shown_first) << "the window is there behind the box";
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(A::CurrentFile(*frame), "");
+    EXPECT_TRUE(A::Session(*frame).Recent().Empty());
+    Quit();
+  }
+}
+
 TEST_F(DesktopTest, NamesAfterTheFirstAreIgnored) {
   const wxString first = Show("first.vtmidi");
   Show("second.vtmidi");

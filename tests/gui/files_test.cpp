@@ -1,10 +1,13 @@
 // Load, Save and Save as through the menu, with their file dialogs and
 // message boxes.
 #include "gui_test_support.h"
+#include "session/texts.h"
 
 #include <wx/filefn.h>
 #include <wx/stdpaths.h>
 #include <wx/uiaction.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,7 +49,9 @@ TEST_F(FileTest, LoadDialogAsksForAMappingFile) {
                   EXPECT_TRUE(style & wxFD_OPEN);
                   EXPECT_TRUE(style & wxFD_FILE_MUST_EXIST);
                   EXPECT_TRUE(style & wxFD_CHANGE_DIR);
-                  EXPECT_TRUE(style & wxFD_PREVIEW);
+                  // No preview: GTK's preview opened whatever was clicked,
+                  // and a FIFO clicked on held the window for good.
+                  EXPECT_FALSE(style & wxFD_PREVIEW);
                   // No file yet, none loaded before: the user's documents.
                   wxString documents = wxStandardPaths::Get().GetDocumentsDir();
                   if (!wxDirExists(documents)) documents = wxGetHomeDir();
@@ -112,6 +117,25 @@ TEST_F(FileTest, LoadingABadFileKeepsRowsFileAndStatus) {
     EXPECT_EQ(A::CurrentFile(*frame), good);
     EXPECT_EQ(Status(), good);  // the status bar names the file "Save" writes to
     EXPECT_EQ(A::SelectedRow(*frame), 1);
+  }
+}
+
+// A FIFO or a device chosen in the Load dialog is refused unread with its
+// reason: opening a FIFO for reading waits for a writer, a device may read
+// for ever. The rows stay.
+TEST_F(FileTest, AFifoOrADeviceChosenToLoadIsRefusedAndHoldsNothingUp) {
+  const wxString good = dir.File("good.vtmidi");
+  WriteAll(good, kSample);
+  LoadThroughMenu(good);
+  const wxString fifo = dir.File("fifo.vtmidi");
+  ASSERT_EQ(::mkfifo(fifo.utf8_str(), 0600), 0);
+  for (const wxString& chosen : {fifo, wxString("/dev/zero")}) {
+    wxString detail;
+    wxTEST_DIALOG(Menu("Load"), ExpectFile(chosen),
+                  ExpectMessage("Error loading the file", LoadErrorText(chosen), wxID_OK, [&detail](wxMessageDialog* box) { detail = box->GetExtendedMessage(); }));
+    EXPECT_NE(detail.find("Not a regular file"), wxString::npos) << detail;
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(A::CurrentFile(*frame), good);
   }
 }
 

@@ -647,27 +647,24 @@ TEST_F(FrameTest, MessagesBeyondTheQueuesCapacityAreCounted) {
   EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{9, 15, 15, 64}));
 }
 
-// A tick that comes while the error box of a learned message is open must
-// not start learning again: a message that arrives meanwhile waits in the
-// queue for the tick after the box.
-TEST_F(FrameTest, TickDuringTheErrorBoxDoesNotLearn) {
+// A message whose note is out of range (90 C8 40) comes from a faulty wire:
+// no box opens (each box closed let the next such message raise another),
+// the status bar counts it, and the next tick learns on. (Any box here
+// fails the test.)
+TEST_F(FrameTest, AMalformedMessageOpensNoBoxAndLearningGoesOn) {
   Send(*frame, 0x90, 200, 127);
   Tick(*frame);
+  EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(1), "1 malformed message ignored");
   Send(*frame, 0x80, 200, 0);
-  uint32_t waiting_in_box = 0;
-  wxTEST_DIALOG(Tick(*frame),
-                ExpectMessage("ERROR", "Error midi note must be between 0-127 ", wxID_OK,
-                              [&](wxMessageDialog*) {
-                                Send(*frame, 0x90, 36, 127);
-                                Tick(*frame);
-                                Tick(*frame);
-                                waiting_in_box = A::Mailbox(*frame).Count();
-                              }));
-  EXPECT_EQ(waiting_in_box, 1u);
-  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
-  EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{8, 0, 200, 0}));
+  Send(*frame, 0x90, 0xC8, 0x40);
   Tick(*frame);
-  EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{9, 0, 36, 127}));
+  EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(1), "2 malformed messages ignored");
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  Send(*frame, 0x90, 36, 127);
+  Send(*frame, 0x80, 36, 0);
+  Tick(*frame);
+  EXPECT_EQ(A::LastMessage(*frame), (MidiMessage{8, 0, 36, 0}));
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 1);
   EXPECT_FALSE(A::Mailbox(*frame).HasMessage());
 }
 

@@ -1245,6 +1245,24 @@ TEST_F(BankTest, AClipboardOfNoRowsChangesNothingAndSaysWhy) {
   }
 }
 
+// 100,000 nested sections on the clipboard (1.9 MB) once overflowed the
+// stack at Ctrl+V: now the paste says why nothing came, and the rows stay.
+TEST_F(BankTest, AClipboardNestedDeepPastesNothingAndTheRowsStay) {
+  A::TakeRows(*frame, EightButtons());
+  Pump(100);
+  ClickCell(3);
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "<BUTTONS>";
+  for (int i = 0; i < 100000; ++i) text += "</BUTTONS>";
+  ASSERT_TRUE(PutTextOnClipboard(wxString::FromUTF8(text.data(), text.size())));
+  Press('v', wxMOD_CONTROL);
+  Pump(kPauseMs);
+  EXPECT_EQ(HeardStatus(), "Nothing pasted: the clipboard holds no row");
+  EXPECT_EQ(Actions(), Names(8, "BUTTON_DBO"));
+  EXPECT_EQ(UndoLabel(), "Undo");
+  EXPECT_EQ(Selection(), (RowList{3}));
+}
+
 // Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V in the dialogs' fields and lists stay
 // there: the frame's menu keys do not reach the rows.
 TEST_F(BankTest, EditKeysInTheDialogsStayInTheirFields) {

@@ -130,6 +130,40 @@ TEST_F(LayoutTest, MinimumSizeShowsEveryControlWhole) {
   ExpectEveryControlWhole("long action, smallest");
 }
 
+// An action of 2,000 characters from a file (a file's action may be any
+// text) never makes the window wider than the screen: 200 characters made
+// it 2,363 px wide on a 1,600 px screen, with Delete and SetAction off it.
+TEST_F(LayoutTest, ALongActionFromAFileKeepsTheWindowOnTheScreen) {
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  std::string action;
+  for (int i = 0; i < 200; ++i) action += "BUTTON_GO ";
+  ASSERT_EQ(action.size(), 2000u);
+  TempDir dir;
+  const wxString path = dir.File("long.vtmidi");
+  WriteAll(path, "<MIDIMAP><BUTTONS><BUTTON action=\"" + action +
+                     "\" note=\"36\" octave=\"0\" /><BUTTON action=\"BUTTON_GO 1\" note=\"37\" "
+                     "octave=\"0\" /></BUTTONS></MIDIMAP>");
+  ASSERT_TRUE(A::LoadMappingFile(*frame, path));
+  for (const int row : {0, 1, 0}) {
+    A::SelectSlot(*frame, row);
+    Pump(100);
+    SCOPED_TRACE(row);
+    EXPECT_LE(frame->GetSize().x, screen.width);
+    EXPECT_LE(frame->GetMinSize().x, screen.width);
+    for (wxWindow* button : {static_cast<wxWindow*>(A::DeleteButton(*frame)), static_cast<wxWindow*>(A::SetActionButton(*frame))}) {
+      EXPECT_TRUE(screen.Contains(button->GetScreenRect()))
+          << button->GetLabel() << " at " << button->GetScreenRect().x << ", window " << frame->GetSize().x;
+    }
+    // The grid's columns all show within it.
+    wxGrid* grid = A::Grid(*frame);
+    int right = grid->GetRowLabelSize();
+    for (int col = 0; col < grid->GetNumberCols(); ++col) right += grid->GetColSize(col);
+    EXPECT_LE(right, grid->GetGridWindow()->GetClientSize().x + grid->GetRowLabelSize());
+  }
+  // The table keeps the action whole.
+  EXPECT_EQ(A::Table(*frame)[0].action.length(), 2000u);
+}
+
 // Maximised, the grid takes the width and the height the other controls
 // leave, and the action column the grid's width beside the other columns;
 // the detail pane and its buttons stay right beside the grid (they went to

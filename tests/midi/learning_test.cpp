@@ -547,4 +547,47 @@ TEST(StatusLineTest, AQuietTickHasNothingToTell) {
   EXPECT_TRUE(report.Empty());
 }
 
+TEST(StatusLineTest, MalformedMessagesAreCountedBesideTheLost) {
+  TickReport report;
+  report.Malformed();
+  EXPECT_FALSE(report.Empty());
+  EXPECT_EQ(report.Text(), "1 malformed message ignored");
+  report.Malformed();
+  report.Dropped(4);
+  EXPECT_EQ(report.Text(), "4 messages lost, 2 malformed messages ignored");
+  report.Heard(MidiMessage{kNoteOn, 9, 36, 87}, LearnResult{LearnResult::Added, 9, 36, MessageMode::PressNote});
+  EXPECT_EQ(report.Text(), "Note on 9/36, velocity 87: button 9/36 added (4 messages lost, 2 malformed messages ignored)");
+}
+
+// What is malformed, and that each kind (the type and the byte out of
+// range) is logged the first time only: a faulty cable cannot fill the log.
+TEST(MalformedMessagesTest, TellsThemApartAndLogsEachKindOnce) {
+  MalformedMessages malformed;
+  const struct {
+    MidiMessage message;
+    bool malformed;
+    bool logged;
+  } cases[] = {
+      {{kNoteOn, 0, 36, 127}, false, false},
+      {{kNoteOn, 0, 200, 64}, true, true},    // 90 C8 40
+      {{kNoteOn, 3, 130, 1}, true, false},    // the same kind again
+      {{kNoteOn, 0, 36, 200}, true, true},    // the other byte: another kind
+      {{kNoteOff, 0, 200, 0}, true, true},    // another type: another kind
+      {{kControlChange, 0, 7, 128}, true, true},
+      {{kPitchBend, 0, 0, 0x90}, true, true},
+      {{kProgramChange, 0, 0x85, 0}, true, true},
+      {{kProgramChange, 0, 5, 0}, false, false},
+      {{kNoteOn, 16, 36, 64}, true, true},    // a channel past 15
+      {{kSystemMessage, 0, 0x7E, 0xF7}, false, false},  // a short SysEx ends with F7
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(DescribeMidiMessage(c.message).ToStdString());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(malformed.Take(c.message), c.malformed);
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Malformed MIDI message ignored: ") != std::string::npos, c.logged) << out;
+  }
+}
+
 }  // namespace

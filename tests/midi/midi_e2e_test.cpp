@@ -19,6 +19,8 @@
 
 #include <jack/jack.h>
 #include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/uiaction.h>
 
 #include <unistd.h>
 
@@ -798,37 +800,58 @@ TEST_F(MidiFrameTest, FirstMessageAfterStartNewAndLoadTeachesNothing) {
   EXPECT_GE(A::Table(*frame).FindSlot(0, 36, MessageMode::PressNote), 0);
 }
 
-// A pair whose note is out of range shows the "ERROR" box. A tick that
-// comes while the box is open must not start learning again: a message
-// arriving meanwhile waits in the queue until the box is closed. (GTK does
-// not run the timer's handler again while it is still running, other
-// toolkits do: the test delivers those ticks itself.)
-TEST_F(MidiFrameTest, TicksWhileTheErrorBoxIsOpenDoNotLearn) {
+// A message whose data byte is 0x80 or more (90 C8 40) comes from a fault
+// on the wire, not from a hand: it never opens a box (each box closed let
+// the next such message raise another) and is counted in the status bar.
+// All through a stream of them the window answers a key at once: Down in
+// the grid moves the selection within half a second, every time.
+TEST_F(MidiFrameTest, MalformedBytesOpenNoBoxAndTheWindowAnswersKeysAllThrough) {
   ConnectObserver(*controller);
-  ASSERT_TRUE(Play({0x90, 200, 127}));
-  int boxes = 0;
-  uint32_t waiting_in_box = 0;
-  wxTEST_DIALOG(
-      {
-        EXPECT_TRUE(controller->Send({0x80, 200, 0}));
-        EXPECT_TRUE(PumpUntil([&] { return boxes > 0; }, kWaitMs));
-      },
-      ExpectMessage("ERROR", "Error midi note must be between 0-127 ", wxID_OK,
-                    [&](wxMessageDialog*) {
-                      ++boxes;
-                      EXPECT_TRUE(controller->Send({0x90, 36, 127}));
-                      EXPECT_TRUE(observer->Flush(*controller));
-                      for (int i = 0; i < 2; ++i) {
-                        wxTimerEvent tick(A::Timer(*frame));
-                        frame->GetEventHandler()->ProcessEvent(tick);
-                      }
-                      waiting_in_box = A::Mailbox(*frame).Count();
-                    }));
-  EXPECT_EQ(boxes, 1);
-  EXPECT_EQ(waiting_in_box, 1u) << "a tick inside the box took the message";
-  ASSERT_TRUE(PumpUntil([&] { return A::LastMessage(*frame) == MidiMessage{9, 0, 36, 127}; },
-                        kWaitMs));
-  EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
+  MappingTable rows;
+  for (int i = 0; i < 12; ++i) AddRow(rows, 5, 60 + i, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
+  A::TakeRows(*frame, rows);
+  frame->Raise();
+  Pump(50);
+  GuiTestAccess::SelectSlot(*frame, 0);
+  GuiTestAccess::Grid(*frame)->SetFocus();
+  Pump(50);
+  ASSERT_EQ(A::SelectedRow(*frame), 0);
+  // Note on, note off, control change and pressure, each with a data byte
+  // past 127 in turn; now and then a pitch bend with one.
+  auto malformed = [](long i) {
+    const unsigned char status = static_cast<unsigned char>(0x80 + 0x10 * (i % 4) + i % 16);
+    const unsigned char high = static_cast<unsigned char>(0x80 + i % 128);
+    if (i % 7 == 6) return Bytes{0xE3, 0x10, high};
+    return i % 2 ? Bytes{status, high, 64} : Bytes{status, 36, high};
+  };
+  std::atomic<bool> stop{false};
+  long sent = 0;
+  std::thread wire([&] { sent = observer->SendPaced(*controller, 1000000, malformed, [&] { return stop.load(); }); });
+  wxUIActionSimulator keys;
+  int answered = 0;
+  for (int row = 1; row < 12; ++row) {
+    keys.Char(WXK_DOWN);
+    if (PumpUntil([&] { return A::SelectedRow(*frame) == row; }, 500)) ++answered;
+  }
+  stop.store(true);
+  wire.join();
+  ASSERT_TRUE(observer->Flush(*controller));
+  ASSERT_TRUE(WaitTicks(2));
+  EXPECT_EQ(answered, 11) << "keys not answered within 0.5 s while " << sent << " messages came";
+  EXPECT_GT(sent, 100);
+  EXPECT_EQ(A::Table(*frame).UsedCount(), 12);
+  // (The observer's flush marks the stream's end with a program change.)
+  const auto line = [&] { return A::StatusBar(*frame)->GetStatusText(1); };
+  EXPECT_TRUE(line().EndsWith(" malformed messages ignored)") || line().EndsWith(" malformed messages ignored"))
+      << line();
+
+  // One alone: counted as one, and learning goes on.
+  ASSERT_TRUE(controller->Send({0x90, 0xC8, 0x40}));
+  ASSERT_TRUE(observer->Flush(*controller));
+  ASSERT_TRUE(PumpUntil([&] { return line() == "1 malformed message ignored" ||
+                                     line().EndsWith(" (1 malformed message ignored)"); },
+                        kWaitMs))
+      << line();
   ExpectLearnsAButton(*controller, 37);
 }
 

@@ -2,6 +2,7 @@
 // several rows, binding a series to them, deleting, copying and pasting
 // them, learning in series, and the rows never bound; each edit one step
 // of the history.
+#include "file/input_limit.h"
 #include "file/input_profile.h"
 #include "session/editor_session.h"
 #include "session_fakes.h"
@@ -179,6 +180,38 @@ TEST_F(BankSessionTest, ABadClipboardChangesNothingAndSaysWhy) {
     EXPECT_EQ(view.lines.back().rfind("Nothing pasted: ", 0), 0u) << view.lines.back();
   }
   EXPECT_EQ(view.lines.back(), "Nothing pasted: the clipboard holds no row");
+}
+
+// A paste of any depth or size is pasted whole or refused with its reason,
+// and the table stays: 100,000 nested sections overflowed the stack.
+TEST_F(BankSessionTest, APasteOfAnyDepthOrSizeIsPastedOrRefusedWithItsReason) {
+  Tap(40);
+  const auto nested = [](int depth, const std::string& inside) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<BUTTONS>";
+    text += inside;
+    for (int i = 0; i < depth; ++i) text += "</BUTTONS>";
+    return text;
+  };
+  const struct {
+    std::string text;
+    const char* line;
+    int rows;
+  } cases[] = {
+      {nested(100000, ""), "Nothing pasted: the clipboard holds no row", 1},
+      {nested(100000, "<BUTTON note=\"41\" action=\"BUTTON_GO 2\" />"), "1 row pasted", 2},
+      {nested(100000, "<BUTTON note=\"42\" action=\"A&#1;\" />"),
+       "Nothing pasted: line 1: Character reference to the control character U+0001 in attribute action", 2},
+      {std::string(kMaxInputBytes + 1, ' '),
+       "Nothing pasted: the clipboard's text is larger than 16 MiB (16777217 bytes)", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    session.Paste(wxString::FromUTF8(c.text.data(), c.text.size()));
+    EXPECT_EQ(view.lines.back(), c.line);
+    EXPECT_EQ(session.Table().UsedCount(), c.rows);
+  }
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"BUTTON_DBO", "BUTTON_GO 2"}));
 }
 
 TEST_F(BankSessionTest, PastePastFiveHundredRowsLeavesTheRestOut) {

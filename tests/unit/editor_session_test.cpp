@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,26 +100,37 @@ TEST_F(SessionTest, FullTableIgnoresANewControlButSelectsAKnownOne) {
   EXPECT_EQ(view.Take(), Calls{"select 484"});
 }
 
-// A tick that comes while the error box of a learned message is open does
-// not learn: a message arriving meanwhile waits for the tick after it.
-TEST_F(SessionTest, TickInsideTheErrorBoxDoesNotLearn) {
-  Send(0x90, 200, 127);
-  session.Tick();
-  Send(0x80, 200, 0);
-  uint32_t waiting = 0;
-  view.inside = [&] {
-    Send(0x90, 36, 127);
-    session.Tick();
-    session.Tick();
-    waiting = session.Fifo().Count();
+// What a wire sends with a byte out of range is passed over and counted in
+// the status bar, never boxed (each box closed let the next such message
+// raise another): the "ERROR" box is for what a person types in "Simulate
+// Key". Learning goes on around them.
+TEST_F(SessionTest, MalformedMessagesOpenNoBoxAreCountedAndTeachNothing) {
+  const std::vector<std::array<unsigned char, 3>> malformed = {
+      {0x90, 200, 127}, {0x80, 200, 0},  // a note past 127, pressed and released
+      {0xB0, 7, 0xC8},  {0xB0, 7, 0x81},  // a control change's value
+      {0xA3, 0x80, 1},  {0xE0, 0, 0x90},  // pressure, pitch bend
   };
+  Send(0x90, 36, 127);
+  for (const auto& m : malformed) Send(m[0], m[1], m[2]);
+  Send(0x80, 36, 0);
   session.Tick();
-  EXPECT_EQ(view.Take(), Calls{"notice ERROR: Error midi note must be between 0-127 "});
-  EXPECT_EQ(waiting, 1u);
-  EXPECT_EQ(session.Learning().LastMessage(), (MidiMessage{8, 0, 200, 0}));
+  EXPECT_EQ(view.Take(), (Calls{"insert 0", "select 0"}));
+  EXPECT_EQ(view.lines.back(), "Note off 0/36, velocity 0: button 0/36 added (6 malformed messages ignored)");
+  EXPECT_EQ(session.Learning().LastMessage(), (MidiMessage{8, 0, 36, 0}));
+
+  for (const auto& m : malformed) Send(m[0], m[1], m[2]);
   session.Tick();
-  EXPECT_EQ(session.Learning().LastMessage(), (MidiMessage{9, 0, 36, 127}));
-  EXPECT_EQ(session.Table().UsedCount(), 0);
+  EXPECT_EQ(view.Take(), Calls{});
+  EXPECT_EQ(view.lines.back(), "6 malformed messages ignored");
+  Send(0x90, 0xC8, 0x40);  // 90 C8 40: one alone
+  session.Tick();
+  EXPECT_EQ(view.lines.back(), "1 malformed message ignored");
+  EXPECT_EQ(session.Table().UsedCount(), 1);
+
+  // What a person types out of range still has its box.
+  view.controls.push_back({0, 200, MessageMode::PressNote});
+  session.SimulateKey();
+  EXPECT_EQ(view.Take(), (Calls{"ask control", "notice ERROR: Error midi note must be between 0-127 "}));
 }
 
 // Whatever the old port sent is never paired with the new port's messages.

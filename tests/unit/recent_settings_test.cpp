@@ -7,6 +7,7 @@
 #include "../case_name.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -212,6 +213,58 @@ TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsNoSettings) {
   settings->SetRecentFiles({"/new.vtmidi"});  // cannot be written; nothing said
   settings->SetWindowPlace(WindowPlace{ScreenRect{1, 2, 300, 400}, false});
   EXPECT_TRUE(settings->RecentFiles() == Paths{"/new.vtmidi"}) << "kept for this run";
+}
+
+// A settings file that is a link stays a link: the file it names gets the
+// new settings, as a saved mapping file does (the first write used to put a
+// plain file in the link's place, and the file it named was never updated).
+TEST_F(SettingsFileTest, ALinkIsWrittenThroughToTheFileItNames) {
+  ASSERT_TRUE(wxFileName::Mkdir(dir + "/dotfiles"));
+  const wxString target = dir + "/dotfiles/noteloom.conf";
+  {
+    FILE* f = std::fopen(target.utf8_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("[RecentFiles]\nFile1=/old.vtmidi\n", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(::symlink("dotfiles/noteloom.conf", path.utf8_str()), 0);
+  auto settings = Settings::InFile(path);
+  EXPECT_EQ(settings->RecentFiles(), Paths{"/old.vtmidi"});
+  settings->SetRecentFiles({"/new.vtmidi", "/old.vtmidi"});
+  settings->SetWindowPlace(WindowPlace{ScreenRect{1, 2, 900, 500}, false});
+
+  struct stat info {};
+  ASSERT_EQ(::lstat(path.utf8_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a plain file";
+  ASSERT_EQ(::stat(target.utf8_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  auto through_target = Settings::InFile(target);
+  EXPECT_EQ(through_target->RecentFiles(), (Paths{"/new.vtmidi", "/old.vtmidi"}));
+  WindowPlace place;
+  ASSERT_TRUE(through_target->ReadWindowPlace(place));
+  EXPECT_EQ(place.rect, (ScreenRect{1, 2, 900, 500}));
+  // The link and its file, and no temporary file beside either.
+  wxArrayString left;
+  EXPECT_EQ(wxDir::GetAllFiles(dir, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN | wxDIR_DIRS), 2u)
+      << wxJoin(left, ' ');
+}
+
+// A FIFO or a device in the settings' place is not read, and holds nothing
+// up: opening either for reading would wait for a writer or read for ever.
+TEST_F(SettingsFileTest, AFifoOrADeviceInPlaceOfTheFileIsNoSettingsAndBlocksNothing) {
+  ASSERT_EQ(::mkfifo(path.utf8_str(), 0600), 0);
+  for (const wxString& place : {path, wxString("/dev/zero")}) {
+    SCOPED_TRACE(place.ToStdString());
+    auto settings = Settings::InFile(place);
+    EXPECT_TRUE(settings->RecentFiles().empty());
+    WindowPlace none;
+    EXPECT_FALSE(settings->ReadWindowPlace(none));
+  }
+  // Not written either: what is there is no regular file.
+  Settings::InFile(path)->SetRecentFiles({"/new.vtmidi"});
+  struct stat info {};
+  ASSERT_EQ(::lstat(path.utf8_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace
