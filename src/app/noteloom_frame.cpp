@@ -16,6 +16,9 @@
 #include "ui/prompts.h"
 #include "ui/recent_menu.h"
 #include "ui/window_place.h"
+#ifdef NOTELOOM_SOAK_LEAK
+#include "app/soak_leak.h"
+#endif
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -120,6 +123,9 @@ void noteloomFrame::OnTimer(wxTimerEvent& event) {
   TickLog::Tick tick;
   session.Tick();
   tick.End(session.DroppedMessages());
+#ifdef NOTELOOM_SOAK_LEAK
+  KeepSoakLeakOfTick();
+#endif
   event.Skip();
 }
 void noteloomFrame::OnUndo(wxCommandEvent& event) { session.Undo(); event.Skip(); }
