@@ -1,5 +1,6 @@
 #include "app/noteloom_frame.h"
 
+#include "app/soak_leak.h"
 #include "file/input_profile_list.h"
 #include "midi/midi_input.h"
 #include "platform/event_log.h"
@@ -16,9 +17,6 @@
 #include "ui/prompts.h"
 #include "ui/recent_menu.h"
 #include "ui/window_place.h"
-#ifdef NOTELOOM_SOAK_LEAK
-#include "app/soak_leak.h"
-#endif
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -123,9 +121,7 @@ void noteloomFrame::OnTimer(wxTimerEvent& event) {
   TickLog::Tick tick;
   session.Tick();
   tick.End(session.DroppedMessages());
-#ifdef NOTELOOM_SOAK_LEAK
   KeepSoakLeakOfTick();
-#endif
   event.Skip();
 }
 void noteloomFrame::OnUndo(wxCommandEvent& event) { session.Undo(); event.Skip(); }

@@ -2,10 +2,11 @@
 // shows that the long-session run (scripts/soak.sh) fails on a leak. With
 // NOTELOOM_LEAK_PER_TICK=N (N KiB, 1 to 1024) every timer tick keeps N KiB,
 // written to, so that it is resident: at ten ticks a second, 1 KiB a tick
-// is 35 MiB an hour. Without the variable it keeps nothing. A normal build
-// has none of this and never reads the variable.
+// is 35 MiB an hour. Without the variable it keeps nothing. In a normal
+// build it is empty and the variable is never read.
 #pragma once
 
+#ifdef NOTELOOM_SOAK_LEAK
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,3 +23,6 @@ inline void KeepSoakLeakOfTick() {
   kept.emplace_back(new char[kib * 1024]);
   std::memset(kept.back().get(), 0x5a, kib * 1024);
 }
+#else
+inline void KeepSoakLeakOfTick() {}
+#endif
