@@ -80,8 +80,10 @@ def slope(times, values):
 
 def fit(times, values):
     """The least-squares slope of values over times (in seconds), per second,
-    and its 95 % interval: (slope, low, high); None with fewer than four
-    minutes of samples."""
+    and its 95 % interval: (slope, low, high). The slope is None without two
+    times apart, the interval (None, None) with fewer than four minutes of
+    samples."""
+    whole = slope(times, values) if times else None
     # The spread: the growth from each minute's mean to the next one's, as
     # many estimates of the same growth, however it came (one step, or a
     # little at every sample); every step is in one or two of them.
@@ -91,14 +93,22 @@ def fit(times, values):
     means = [(sum(t for t, _ in b) / len(b), sum(v for _, v in b) / len(b))
              for _, b in sorted(minutes.items()) if len(b) >= MIN_SAMPLES_PER_BLOCK]
     rates = [(v1 - v0) / (t1 - t0) for (t0, v0), (t1, v1) in zip(means, means[1:]) if t1 > t0]
-    whole = slope(times, values)
-    if len(rates) < MIN_RATES or whole is None:
-        return None
+    if whole is None or len(rates) < MIN_RATES:
+        return whole, None, None
     k = len(rates)
     mean = sum(rates) / k
     sd = math.sqrt(sum((r - mean) ** 2 for r in rates) / (k - 1))
     half = t_quantile_975(k - 1) * sd / math.sqrt(k)
     return whole, whole - half, whole + half
+
+
+def per_hour(kib_per_second):
+    """The figure of a growth per hour with its interval, for printing."""
+    rate, low, high = (None if x is None else x * 3600.0 for x in kib_per_second)
+    if low is None:
+        return "%+.0f KiB per hour (no interval from fewer than %d minutes)" % (rate,
+                                                                               MIN_RATES + 1)
+    return "%+.0f KiB per hour (95 %%: %+.0f to %+.0f)" % (rate, low, high)
 
 
 def verdict(samples, minutes, warm_up=60.0):
@@ -107,24 +117,21 @@ def verdict(samples, minutes, warm_up=60.0):
     judged = minutes >= JUDGED_FROM_MINUTES
     kept = sorted(s for s in samples if s[0] >= warm_up)
     seconds = [s[0] for s in kept]
-    own = fit(seconds, [s[2] for s in kept]) if kept else None
-    total = fit(seconds, [s[1] for s in kept]) if kept else None
-    if own is None or total is None:
-        lines.append("memory: %d samples after the first %.0f s, too few to tell its growth"
+    own = fit(seconds, [s[2] for s in kept])
+    total = fit(seconds, [s[1] for s in kept])
+    if own[0] is None or total[0] is None:
+        lines.append("memory: %d samples after the first %.0f s, too few to fit a line"
                      % (len(kept), warm_up))
         if judged:
             lines.append("FAIL: the memory's growth cannot be told")
             return lines, 1
         return lines, 0
     first, last = kept[0], kept[-1]
-    own = [x * 3600.0 for x in own]
-    total = [x * 3600.0 for x in total]
     lines.append("memory: %d samples from %.1f to %.1f min" % (len(kept), first[0] / 60.0,
                                                               last[0] / 60.0))
-    lines.append("  own (anonymous): %.0f to %.0f KiB, %+.0f KiB per hour (95 %%: %+.0f to %+.0f)"
-                 % (first[2], last[2], own[0], own[1], own[2]))
-    lines.append("  resident in all: %.0f to %.0f KiB, %+.0f KiB per hour (95 %%: %+.0f to %+.0f);"
-                 % (first[1], last[1], total[0], total[1], total[2]))
+    lines.append("  own (anonymous): %.0f to %.0f KiB, %s" % (first[2], last[2], per_hour(own)))
+    lines.append("  resident in all: %.0f to %.0f KiB, %s;" % (first[1], last[1],
+                                                               per_hour(total)))
     lines.append("    mapped files %+.0f KiB, shared memory %+.0f KiB from first to last"
                  % (last[3] - first[3], last[4] - first[4]))
     if not judged:
@@ -132,9 +139,13 @@ def verdict(samples, minutes, warm_up=60.0):
                      "when it surely grows by %.0f KiB per hour or more)"
                      % (minutes, JUDGED_FROM_MINUTES, LIMIT_KIB_PER_HOUR))
         return lines, 0
-    if own[1] >= LIMIT_KIB_PER_HOUR:
+    if own[1] is None:
+        lines.append("FAIL: too few minutes of samples to tell the own memory's growth")
+        return lines, 1
+    low = own[1] * 3600.0
+    if low >= LIMIT_KIB_PER_HOUR:
         lines.append("FAIL: the own memory grows by %.0f KiB per hour or more (the interval's "
-                     "lower end: %+.0f)" % (LIMIT_KIB_PER_HOUR, own[1]))
+                     "lower end: %+.0f)" % (LIMIT_KIB_PER_HOUR, low))
         return lines, 1
     lines.append("  the own memory: no sure growth of %.0f KiB per hour or more"
                  % LIMIT_KIB_PER_HOUR)
@@ -160,7 +171,7 @@ def main(argv):
         if path is None:
             raise ValueError("no file")
     except (ValueError, IndexError):
-        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        print("usage: " + __doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
     try:
         samples = read_samples(path)

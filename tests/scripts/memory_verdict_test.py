@@ -113,8 +113,8 @@ class MemoryVerdict(unittest.TestCase):
                                                "--minutes", str(minutes))
                 self.assertEqual(status, 0, out)
                 self.assertNotIn("FAIL", out)
-        status, out = self.run_verdict(series(9, leak(35)), "--minutes", "9")
-        self.assertIn("not judged", out)
+                self.assertIn("KiB per hour", out)
+                self.assertIn("not judged", out)
 
     def test_a_judged_run_without_samples_fails(self):
         # The editor's memory could not be read: nothing shows it did not grow.
