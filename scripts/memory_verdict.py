@@ -12,10 +12,13 @@ S seconds, 60 unless told) are left out.
 
 Through the rest it fits a line by least squares, for the own memory and
 for the whole resident memory, and prints each growth per hour with its
-95 % interval. The interval allows for samples that lean on their
-neighbours (memory grows in steps, when a dialog is made, and stays):
-the spread of the slope is that of Newey and West, with the samples of
-the last minute as neighbours.
+95 % interval. Memory grows in steps (a dialog made keeps some of what it
+drew) as well as a little at a time, and neighbouring samples are alike,
+so the interval does not come from the samples' scatter about the line:
+it comes from the growth from each minute's mean to the next one's, taken
+as that many estimates of the same growth (Student's t). A leak that keeps
+a little at every tick gives minutes alike and a narrow interval; a step
+or two give a wide one. An interval needs four minutes of samples.
 
 A run of M minutes (the run's own length; M < 10 is short) is judged only
 when M >= 10: it fails when the lower end of the own memory's interval is
