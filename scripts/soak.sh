@@ -3,24 +3,34 @@
 # what that session does to the program.
 #   scripts/soak.sh [MINUTES]      (default 60, at least 2)
 #
-# Builds the editor and the soak controller (bench/soak), then starts, each
-# of its own: a JACK server (dummy driver) in a /dev/shm of its own, a
-# virtual X server, the controller (64 controls played in bursts, a flood of
-# about 4,150 messages every three minutes from minute 1:30) and the editor,
-# which opens the controller's port. Three times in the first minute, then
-# every four minutes, it saves the table with "Save as" and loads that file
-# again, with the keys a user presses (Ctrl+Shift+S, Ctrl+O, Enter).
-# Once a minute it prints the editor's resident memory and its longest timer
-# tick of that minute (read from NOTELOOM_TICK_LOG). At the end it prints the
-# memory growth per hour after the first minute, the 99th percentile and the
-# longest tick outside the floods, the messages dropped outside the floods,
-# any error line in the editor's output, and whether the editor still runs.
+# Builds the editor and the soak controller (bench/soak) into
+# ${NOTELOOM_BUILD_DIR:-build}/, then starts, each of its own: a JACK server
+# (dummy driver) in a /dev/shm of its own, a virtual X server, the controller
+# (64 controls played in bursts, a flood of about 4,150 messages every three
+# minutes from minute 1:30) and the editor, which opens the controller's
+# port. Three times in the first minute, then every four minutes, it saves
+# the table with "Save as" and loads that file again, with the keys a user
+# presses (Ctrl+Shift+S, Ctrl+O, Enter).
+# Every 5 s it samples the editor's memory: its own (anonymous pages: the
+# heap, the stacks; from /proc/PID/smaps_rollup), its mapped files and the
+# shared memory it maps (the JACK server's). Once a minute it prints that
+# memory and the longest timer tick of that minute (read from
+# NOTELOOM_TICK_LOG). At the end it prints the memory's growth per hour
+# after the first minute (scripts/memory_verdict.py: a least-squares line
+# and its 95 % interval, for the own memory and for the whole), the 99th
+# percentile and the longest tick outside the floods and the messages
+# dropped outside them (scripts/tick_verdict.py), any error line in the
+# editor's output, and whether the editor still runs.
 #
-# Exits 1 when the editor died or its memory grew by 1 MiB or more per hour
-# after the first minute; 2 when the session could not be set up. Every
-# process it starts is ended, however it ends. NOTELOOM_SOAK_KEEP=1 keeps the
-# session's folder (logs, tick log, saved files), which is otherwise kept
-# only when the run failed.
+# Exits 1 when the editor died, made no save or no load, printed an error
+# line of its own, took 5 ms or more at the 99th percentile of its ticks
+# outside the floods, or dropped a message outside the floods. A run of 10
+# minutes or more also fails when the editor's own memory surely grows by
+# 1 MiB or more per hour (the interval's lower end); a shorter one prints
+# the memory's figures without judging them. Exits 2 when the session could
+# not be set up. Every process it starts is ended, however it ends.
+# NOTELOOM_SOAK_KEEP=1 keeps the session's folder (logs, tick log, memory
+# samples, saved files), which is otherwise kept only when the run failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,7 +74,7 @@ work=$(mktemp -d /tmp/noteloom-soak.XXXXXX)
 work=$(cd "$work" && pwd)
 seconds=$((minutes * 60))
 
-jackd_pid="" xvfb_pid="" controller_pid="" editor_pid=""
+jackd_pid="" xvfb_pid="" controller_pid="" editor_pid="" sampler_pid=""
 keep=${NOTELOOM_SOAK_KEEP:-}
 
 stop_process() {  # PID: SIGTERM, then SIGKILL after 5 s
@@ -81,6 +91,7 @@ stop_process() {  # PID: SIGTERM, then SIGKILL after 5 s
 
 cleanup() {
   trap - EXIT INT TERM HUP
+  stop_process "$sampler_pid"
   stop_process "$editor_pid"
   stop_process "$controller_pid"
   stop_process "$xvfb_pid"
@@ -252,19 +263,47 @@ save_and_load() {  # N
 }
 
 # ---- The session's course ----------------------------------------------------
+# The editor's memory, in KiB: resident, its own (anonymous), mapped files
+# (libraries, fonts, icons), shared memory (the JACK server's). The own
+# memory is counted page by page in smaps_rollup; status's RssAnon is a
+# counter the kernel keeps only roughly.
+memory_of() {  # PID
+  local files=("/proc/$1/status")
+  [ -r "/proc/$1/smaps_rollup" ] && files+=("/proc/$1/smaps_rollup")
+  awk '
+    FNR == 1 { rollup = FILENAME ~ /smaps_rollup$/ }
+    !rollup && $1 == "VmRSS:" { r = $2 }
+    !rollup && $1 == "RssAnon:" { a = $2 }
+    !rollup && $1 == "RssFile:" { f = $2 }
+    !rollup && $1 == "RssShmem:" { s = $2 }
+    rollup && $1 == "Rss:" { r = $2 }
+    rollup && $1 == "Anonymous:" { a = $2 }
+    END { if (r == "") exit 1; print r + 0, a + 0, f + 0, s + 0 }' "${files[@]}" 2>/dev/null
+}
+
+# Every 5 s, in the background, whatever the session is doing:
+#   SECONDS RESIDENT OWN FILES SHARED
+sample_memory() {
+  local now line
+  while editor_runs; do
+    now=$EPOCHREALTIME
+    line=$(memory_of "$editor_pid") &&
+      echo "$(awk -v n="${now/[.,]/}" -v s="${start/[.,]/}" 'BEGIN { printf "%.3f", (n - s) / 1e6 }') $line" >>"$work/samples"
+    sleep 5
+  done
+}
+
 echo "soak: $minutes minutes; editor pid $editor_pid on display $DISPLAY, JACK server $JACK_DEFAULT_SERVER"
 next_save=10 save_count=0
 minute=0 tick_lines=0
 : >"$work/samples"
+sample_memory &
+sampler_pid=$!
 while editor_runs; do
   now=$(elapsed)
   if [ "$now" -ge $(((minute + 1) * 60)) ]; then
     minute=$((minute + 1))
-    # Resident memory, and its parts: the program's own (anonymous), mapped
-    # files (libraries, fonts, icons), shared memory (the JACK server's).
-    read -r rss anon file shmem < <(awk '
-      /^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 } /^RssShmem:/ { s = $2 }
-      END { print r + 0, a + 0, f + 0, s + 0 }' "/proc/$editor_pid/status" 2>/dev/null)
+    read -r rss anon file shmem < <(memory_of "$editor_pid")
     # The ticks logged since the last sample, and whether a flood began
     # among them.
     read -r count longest dropped flood < <(
@@ -278,7 +317,6 @@ while editor_runs; do
           }')
     tick_lines=$((tick_lines + count))
     [ "$flood" != - ] || flood=""
-    echo "$now $rss $anon $file $shmem" >>"$work/samples"
     printf "  minute %3d: resident %6d KiB (own %6d, files %6d, shared %6d), longest tick %6.2f ms, %4d ticks, %4d messages dropped %s\n" \
       "$minute" "${rss:-0}" "${anon:-0}" "${file:-0}" "${shmem:-0}" "$(awk -v u="$longest" 'BEGIN { print u / 1000 }')" "$count" "$dropped" "$flood"
     [ "$minute" -lt "$minutes" ] || break
@@ -295,6 +333,8 @@ while editor_runs; do
   fi
   sleep 1
 done
+stop_process "$sampler_pid"
+sampler_pid=""
 
 # ---- The figures -------------------------------------------------------------
 alive=no
@@ -308,66 +348,10 @@ echo "== Soak: $minutes minutes"
 grep '^soak controller:' "$work/controller.log" || echo "controller: no summary (see $work/controller.log)"
 echo "saves through the window: $saves, loads: $loads"
 for p in "${problems[@]+"${problems[@]}"}"; do echo "  problem: $p"; done
-python3 - "$work/samples" "$work/ticks.log" "$work/floods" <<'PY'
-import sys
-
-samples_path, ticks_path, floods_path = sys.argv[1:4]
-status = 0
-samples = [tuple(map(int, l.split())) for l in open(samples_path) if len(l.split()) == 5]
-if len(samples) >= 2:
-    first, last = samples[0], samples[-1]
-    t0, t1 = first[0], last[0]
-    rss0, rss1 = first[1], last[1]
-    per_hour = (rss1 - rss0) * 3600.0 / (t1 - t0)
-    print("memory: %d KiB after the first minute, %d KiB after %.1f min: %+.0f KiB per hour "
-          "(limit: under 1024)" % (rss0, rss1, t1 / 60.0, per_hour))
-    print("  of which own (anonymous) %+d KiB, mapped files %+d KiB, shared memory %+d KiB"
-          % tuple(last[i] - first[i] for i in (2, 3, 4)))
-    if per_hour >= 1024:
-        print("FAIL: memory grows by 1 MiB or more per hour")
-        status = 1
-else:
-    print("memory: too few samples to tell its growth")
-
-# A flood's window: from its first message to a second after its last, when
-# the queue has long been emptied of it.
-floods = []
-try:
-    floods = [tuple(map(float, l.split()[:2])) for l in open(floods_path) if l.strip()]
-except OSError:
-    pass
-outside, inside = [], []
-dropped_out = dropped_in = 0
-try:
-    tick_lines = open(ticks_path).readlines()
-except OSError:
-    tick_lines = []
-for line in tick_lines:
-    f = line.split()
-    if len(f) != 3:
-        continue
-    start, length, dropped = float(f[0]), int(f[1]), int(f[2])
-    end = start + length / 1000.0
-    if any(start <= b + 1000.0 and end >= a for a, b in floods):
-        inside.append(length)
-        dropped_in += dropped
-    else:
-        outside.append(length)
-        dropped_out += dropped
-if outside:
-    ordered = sorted(outside)
-    p99 = ordered[max(0, -(-99 * len(ordered) // 100) - 1)]
-    print("ticks outside the floods: %d; 99th percentile %.2f ms (target: under 5 ms), "
-          "longest %.2f ms" % (len(ordered), p99 / 1000.0, ordered[-1] / 1000.0))
-else:
-    print("ticks outside the floods: none logged")
-print("messages dropped outside the floods: %d (target: 0)" % dropped_out)
-if inside:
-    print("during the %d floods: %d ticks, longest %.2f ms, %d messages dropped"
-          % (len(floods), len(inside), max(inside) / 1000.0, dropped_in))
-sys.exit(status)
-PY
-figures_status=$?
+python3 scripts/memory_verdict.py --minutes "$minutes" "$work/samples"
+memory_status=$?
+python3 scripts/tick_verdict.py "$work/ticks.log" "$work/floods"
+ticks_status=$?
 
 # The editor's own error lines; the MIDI back ends' start-up lines (no ALSA
 # sequencer here, a JACK server looked for) are not the program's.
@@ -382,7 +366,16 @@ else
   echo "error lines in the editor's output: none"
 fi
 
-status=$figures_status
+status=0
+[ "$memory_status" -eq 0 ] && [ "$ticks_status" -eq 0 ] || status=1
+if [ "$saves" -eq 0 ] || [ "$loads" -eq 0 ]; then
+  echo "FAIL: no save or no load was made through the window"
+  status=1
+fi
+if [ -n "$errors" ]; then
+  echo "FAIL: the editor printed error lines"
+  status=1
+fi
 if [ "$alive" = yes ]; then
   echo "the editor is still running"
 else

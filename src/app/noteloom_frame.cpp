@@ -1,5 +1,6 @@
 #include "app/noteloom_frame.h"
 
+#include "app/soak_leak.h"
 #include "file/input_profile_list.h"
 #include "midi/midi_input.h"
 #include "platform/event_log.h"
@@ -134,6 +135,7 @@ void noteloomFrame::OnTimer(wxTimerEvent& event) {
   TickLog::Tick tick;
   session.Tick();
   tick.End(session.DroppedMessages());
+  KeepSoakLeakOfTick();
   event.Skip();
 }
 void noteloomFrame::OnUndo(wxCommandEvent& event) { session.Undo(); event.Skip(); }
