@@ -140,7 +140,7 @@ mkdir -p "$work/data"
 editor_pid=$!
 
 main_window() {
-  xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Midi Editor$' 2>/dev/null | head -n1
+  xdotool search --all --onlyvisible --pid "$editor_pid" --name 'Midi Editor$' 2>/dev/null | head -n1
 }
 has_main_window() { [ -n "$(main_window)" ]; }
 wait_for 30 has_main_window || fail_setup "the editor showed no window"

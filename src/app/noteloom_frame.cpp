@@ -144,6 +144,10 @@ void noteloomFrame::OnLearnInSeries(wxCommandEvent& event) {
   session.SetLearnInSeries(event.IsChecked());
   event.Skip();
 }
+void noteloomFrame::OnLearnNewControls(wxCommandEvent& event) {
+  session.SetLearnNewControls(event.IsChecked());
+  event.Skip();
+}
 void noteloomFrame::OnImportProfile(wxCommandEvent& event) {
   session.ImportProfile();
   FocusGrid();
@@ -424,6 +428,7 @@ void noteloomFrame::ShowSelection() {
   cut_item->Enable(any);
   copy_item->Enable(any);
   learn_in_series_item->Check(session.LearnInSeries());
+  learn_new_controls_item->Check(session.LearnNewControls());
   // The third field as wide as its text; the other two share the rest.
   const wxString text = session.SelectionStatus();
   if (text != status_bar->GetStatusText(kSelectionField)) {
@@ -455,6 +460,8 @@ void noteloomFrame::HistoryChanged() {
   ShowHistoryInMenu(*undo_item, *redo_item, session.History());
   const MappingDocument& document = session.Document();
   status_bar->SetStatusText(FileStatusText(document.Path(), document.IsModified()), kFileField);
+  const wxString title = WindowTitle(document.Path(), document.IsModified());
+  if (title != GetTitle()) SetTitle(title);
 }
 
 void noteloomFrame::LearnLineChanged(const wxString& line) {
@@ -473,7 +480,9 @@ Answer noteloomFrame::Ask(const Question& question) { return AskQuestionBox(this
 
 bool noteloomFrame::AskFileToOpen(wxString& path) { return AskFileToOpenDialog(this, path); }
 
-bool noteloomFrame::AskFileToSave(wxString& path) { return AskFileToSaveDialog(this, path); }
+bool noteloomFrame::AskFileToSave(wxString& path, const wxString& name) {
+  return AskFileToSaveDialog(this, path, name);
+}
 
 bool noteloomFrame::AskAction(const MappingSlot& row, ActionChoice& choice) {
   return AskActionDialog(this, session.Catalogue(), row, choice);
@@ -491,6 +500,10 @@ bool noteloomFrame::AskProfile(wxString& path) {
 }
 
 bool noteloomFrame::AskMidiChannel(int32_t& channel) { return AskMidiChannelDialog(this, channel); }
+
+bool noteloomFrame::AskProfileChannel(const std::vector<wxString>& entries, int& chosen) {
+  return AskProfileChannelDialog(this, entries, chosen);
+}
 
 bool noteloomFrame::AskSaveUnbound(const wxString& counts) { return AskSaveUnboundDialog(this, counts); }
 

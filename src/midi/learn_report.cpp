@@ -18,6 +18,14 @@ wxString TableFullText(const LearnResult& r) {
                           FormatChannelNote(r.channel, r.note));
 }
 
+// A control that is not in the table while learning new controls is off:
+// what it answers to, a note or a control change.
+wxString NotLearnedText(const LearnResult& r) {
+  const bool note = r.mode == MessageMode::PressNote || r.mode == MessageMode::ValueNote;
+  return wxString(note ? "Note " : "CC ") + FormatChannelNote(r.channel, r.note) +
+         ": not in the table; learning is off";
+}
+
 // What the message made, after the message itself; empty when nothing.
 wxString MadeText(const LearnResult& r) {
   switch (r.kind) {
@@ -29,6 +37,8 @@ wxString MadeText(const LearnResult& r) {
       return RowName(r.channel, r.note, r.mode) + " added";
     case LearnResult::TableFull:
       return TableFullText(r);
+    case LearnResult::NotLearned:
+      return NotLearnedText(r);
     case LearnResult::OutOfRange:
       return "out of range";
     case LearnResult::CannotBeMapped:
@@ -69,6 +79,7 @@ wxString DescribeMidiMessage(const MidiMessage& m) {
 
 wxString LearnResultText(const MidiMessage& message, const LearnResult& result) {
   if (result.kind == LearnResult::TableFull) return TableFullText(result);
+  if (result.kind == LearnResult::NotLearned) return NotLearnedText(result);
   const wxString made = MadeText(result);
   const wxString heard = DescribeMidiMessage(message);
   return made.empty() ? heard : heard + ": " + made;

@@ -6,6 +6,7 @@
 //   "Note on 9/36, velocity 87: button 9/36 added"
 //   "Program change 5, channel 0: cannot be mapped"
 //   "Table full (500 rows): 1/07 not added"
+//   "Note 8/40: not in the table; learning is off"
 #pragma once
 
 #include "midi/midi_message.h"
@@ -22,6 +23,7 @@ struct LearnResult {
     Selected,        // the control's row, selected
     Added,           // the control's new row
     TableFull,       // a new control, and all 500 rows are in use
+    NotLearned,      // a new control, and learning new controls is off
     OutOfRange,      // refused by the range check
     CannotBeMapped,  // a message no row can hold
     FineValue,       // the fine half of a 14-bit control; note is the coarse one
@@ -33,7 +35,7 @@ struct LearnResult {
   MessageMode mode = MessageMode::PressNote;
 
   // Whether the message taught something about the table.
-  bool Learned() const { return kind == Selected || kind == Added || kind == TableFull; }
+  bool Learned() const { return kind == Selected || kind == Added || kind == TableFull || kind == NotLearned; }
 };
 
 // The message alone: "Control change 1/07 = 64", "Note on 9/36, velocity

@@ -3,6 +3,7 @@
 #include "file/row_clipboard.h"
 #include "session/bank.h"
 #include "session/profile_import.h"
+#include "session/save_name.h"
 
 #include <algorithm>
 
@@ -61,7 +62,10 @@ void EditorSession::LearnPendingMessages() {
   report.Dropped(dropped);
   // Another port since the last tick: its first message is compared with
   // nothing.
-  if (fifo_.TakeNewGeneration()) learner_.Reset();
+  if (fifo_.TakeNewGeneration()) {
+    learner_.Reset();
+    last_heard_channel_ = -1;
+  }
   // Only what had come in when the tick began: messages arriving meanwhile
   // wait for the next tick, so a flood cannot hold the window.
   uint32_t count = fifo_.Count();
@@ -71,6 +75,8 @@ void EditorSession::LearnPendingMessages() {
   while (count > 0 && fifo_.Pop(message, time)) {
     --count;
     learned_any = true;
+    // Channel messages only: a system message's low bits are no channel.
+    if (message.type >= kNoteOff && message.type < kSystemMessage) last_heard_channel_ = message.channel;
     report.Heard(message, LearnMessage(message, time));
   }
   // A program change or channel pressure is told when it came after the
@@ -130,6 +136,7 @@ LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, MessageMod
     if (selection_.Count() <= 1) SelectControl(index, channel, note, mode);
     return LearnResult::Selected;
   }
+  if (applying_learned_ && !learn_new_controls_) return LearnResult::NotLearned;
   if (Table().FirstFreeSlot() < 0) return LearnResult::TableFull;
   AddSlot(channel, note, mode);
   return LearnResult::Added;
@@ -230,15 +237,20 @@ void EditorSession::SetActionOfSelectedRow() {
   const int row = FindEditedRow(Table(), edited);
   if (row < 0) return;
   MappingSlot changed = Table()[row];
+  // The untouched chooser changes nothing, but on a fader never bound:
+  // there it binds what it shows, FADER_MASTER, as the user's own choice
+  // that is no step of a series. A stray Enter on a button must never bind
+  // BUTTON_DBO, which acts live.
+  if (choice.untouched && !(changed.kind == ControlKind::Fader && !changed.bound)) return;
   const bool new_action = ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index);
   if (changed.kind == choice.listed_kind && (new_action || !changed.bound)) {
     changed.bound = true;
     EditStep step = SetActionStep(row, Table()[row], changed);
     step.selected_before = selected_row_;
     step.selected_after = selected_row_;
-    step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
+    if (!choice.untouched) step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
     if (document_.Edit(step)) {
-      SetLastBound(changed.kind, changed.action);
+      if (step.series.set) SetLastBound(changed.kind, changed.action);
       HistoryMoved();
     }
   }
@@ -350,7 +362,8 @@ void EditorSession::SetActionOfSelectedRows() {
     FlagGuard choosing(choosing_action_);
     const wxString title = wxString::Format("Actions for %d rows from %s", static_cast<int>(rows.size()),
                                             FormatChannelNote(first.channel, first.note));
-    if (!view_.AskBankAction(cursor, title, choice)) return;
+    // A bank keeps the rule: the untouched chooser changes nothing.
+    if (!view_.AskBankAction(cursor, title, choice) || choice.untouched) return;
   }
   const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
   if (!list || choice.index < 0 || static_cast<size_t>(choice.index) >= list->size()) return;
@@ -497,6 +510,24 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
         Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
     return false;
   }
+  // Too big for the table, over several channels: which one to take.
+  const ProfileChannels channels = ChannelsOfProfile(read.profile);
+  if (AsksForChannel(channels, plan)) {
+    int chosen = PreselectedChannelEntry(channels, midi_->IsOpen() ? last_heard_channel_ : -1);
+    if (!view_.AskProfileChannel(ChannelEntries(channels), chosen)) return false;
+    if (chosen < 0 || chosen > static_cast<int>(channels.channels.size())) return false;
+    if (chosen < static_cast<int>(channels.channels.size())) {
+      last[0] = last_bound_[0];
+      last[1] = last_bound_[1];
+      plan = PlanProfileImport(read.profile, -1, Table(), next_action, channels.channels[chosen].channel);
+    } else {
+      // "All channels": what fits, planned again beside what learning may
+      // have added meanwhile.
+      last[0] = last_bound_[0];
+      last[1] = last_bound_[1];
+      plan = PlanProfileImport(read.profile, -1, Table(), next_action);
+    }
+  }
   // Worked out on a copy: each change's index is the row's place at the
   // moment it is applied.
   MappingTable after = Table();
@@ -522,6 +553,7 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
     step.selected_before = selected_row_;
     if (!document_.Edit(step)) return false;
     if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+    imported_profile_ = read.profile.DisplayName();
     ShowStep(step, false);
     HistoryMoved();
     std::vector<int> rows;
@@ -533,6 +565,13 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
   }
   view_.LearnLineChanged(ImportCountsText(plan.counts));
   return !step.rows.empty();
+}
+
+// ---- Learning new controls ---------------------------------------------------------
+
+void EditorSession::SetLearnNewControls(bool on) {
+  learn_new_controls_ = on;
+  view_.SelectionChanged(selected_row_);
 }
 
 // ---- Learning in series ------------------------------------------------------------
@@ -707,6 +746,7 @@ void EditorSession::RowsReplaced(int32_t selected) {
 
 void EditorSession::ResetTable() {
   document_.New();
+  imported_profile_.clear();
   view_.FileChanged(document_.Path());
   RowsReplaced();
 }
@@ -737,6 +777,7 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
     return false;
   }
   if (recent_.Add(document_.Path())) RecentChanged();
+  imported_profile_.clear();
   view_.FileChanged(document_.Path());
   RowsReplaced(0);
   if (load.stats.dropped > 0) {
@@ -754,9 +795,13 @@ bool EditorSession::Save() {
 bool EditorSession::SaveFileAs() {
   if (!MaySaveUnbound()) return false;
   wxString path = PromptFolder();
-  if (!view_.AskFileToSave(path)) return false;
+  if (!view_.AskFileToSave(path, ProposedFileName())) return false;
   // The file prompt itself asked before accepting an existing file.
   return SaveTo(path, true);
+}
+
+wxString EditorSession::ProposedFileName() const {
+  return ProposedSaveName(imported_profile_, midi_->IsOpen() ? midi_->OpenName() : wxString());
 }
 
 bool EditorSession::SaveToCurrentFile() {

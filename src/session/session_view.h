@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 // A box with one OK button.
 struct Notice {
@@ -35,9 +36,12 @@ enum class Answer { Yes, No, Cancel };
 
 // The action chosen in the action chooser: entry index of the list offered
 // for listed_kind.
+// untouched: "Ok" or Enter on a chooser where the user chose nothing,
+// index then being the entry it shows preselected.
 struct ActionChoice {
   ControlKind listed_kind = ControlKind::Button;
   int index = -1;
+  bool untouched = false;
 };
 
 class SessionView {
@@ -74,10 +78,13 @@ class SessionView {
   virtual void ShowNotice(const Notice& notice) = 0;
   virtual Answer Ask(const Question& question) = 0;
   // File prompts: false when the user called them off. path comes in as
-  // the folder to start in and goes out as the file chosen.
+  // the folder to start in and goes out as the file chosen; the save
+  // prompt offers name as the file's name.
   virtual bool AskFileToOpen(wxString& path) = 0;
-  virtual bool AskFileToSave(wxString& path) = 0;
-  // The action chooser for row; false when nothing was chosen.
+  virtual bool AskFileToSave(wxString& path, const wxString& name) = 0;
+  // The action chooser for row; false when it was called off, or confirmed
+  // with nothing chosen and nothing shown preselected. Confirmed untouched,
+  // choice says so.
   virtual bool AskAction(const MappingSlot& row, ActionChoice& choice) = 0;
   // The action chooser for a bank of rows, offering the list of row's kind
   // under title ("Actions for 6 rows from 2/12"); false when nothing was
@@ -89,6 +96,11 @@ class SessionView {
   // "MIDI channel of the controller": true, with the channel as the table
   // counts it (0 to 15), when confirmed.
   virtual bool AskMidiChannel(int32_t& channel) = 0;
+  // The question of a profile too big for the table: which of entries
+  // (its channels, then "All channels") to import. chosen comes in as the
+  // entry preselected and goes out as the one confirmed; false when called
+  // off.
+  virtual bool AskProfileChannel(const std::vector<wxString>& entries, int& chosen) = 0;
   // "Rows not bound", before a save, naming the counts ("3 faders on
   // FADER_MASTER, 5 buttons on BUTTON_DBO"): true for "Save anyway", false
   // for "Select them" (the default, and Escape).

@@ -60,6 +60,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   learn_in_series_item =
       controller_menu->AppendCheckItem(kMenuLearnInSeries, "Learn in Series\tCtrl+L");
   controller_menu->Append(kMenuImportProfile, wxString::FromUTF8("Import Profile…\tCtrl+I"));
+  // On at every start: a control played that is not in the table becomes
+  // a row. Off, the controls only find their rows.
+  learn_new_controls_item = controller_menu->AppendCheckItem(kMenuLearnNewControls, "Learn New Controls");
+  learn_new_controls_item->Check(true);
   menu_bar->Append(controller_menu, "Controller");
   SetMenuBar(menu_bar);
   wxAcceleratorEntry redo_keys[] = {{wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', kMenuRedo}};
@@ -284,6 +288,7 @@ void MainFrame::ConnectEvents() {
   Bind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Bind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
   Bind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
+  Bind(wxEVT_MENU, &MainFrame::OnLearnNewControls, this, kMenuLearnNewControls);
   Bind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   port_choice->Bind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);
@@ -315,6 +320,7 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_MENU, &MainFrame::OnSelectAll, this, kMenuSelectAll);
   Unbind(wxEVT_MENU, &MainFrame::OnSelectUnbound, this, kMenuSelectUnbound);
   Unbind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
+  Unbind(wxEVT_MENU, &MainFrame::OnLearnNewControls, this, kMenuLearnNewControls);
   Unbind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   port_choice->Unbind(wxEVT_CHOICE, &MainFrame::OnPortChoice, this);
   grid->Unbind(wxEVT_GRID_CELL_LEFT_CLICK, &MainFrame::OnGridCellLeftClick, this);

@@ -63,6 +63,7 @@ class MainFrame : public wxFrame {
     kMenuSelectUnbound,
     kMenuLearnInSeries,
     kMenuImportProfile,
+    kMenuLearnNewControls,
   };
 
   // The status bar's fields.
@@ -87,6 +88,7 @@ class MainFrame : public wxFrame {
   wxMenuItem* copy_item;
   wxMenu* controller_menu;
   wxMenuItem* learn_in_series_item;
+  wxMenuItem* learn_new_controls_item;
   wxChoice* port_choice;
   wxPanel* top_spacer;
   wxGrid* grid;
@@ -148,6 +150,7 @@ class MainFrame : public wxFrame {
   virtual void OnSelectAll(wxCommandEvent& event) { event.Skip(); }
   virtual void OnSelectUnbound(wxCommandEvent& event) { event.Skip(); }
   virtual void OnLearnInSeries(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnLearnNewControls(wxCommandEvent& event) { event.Skip(); }
   virtual void OnImportProfile(wxCommandEvent& event) { event.Skip(); }
 
  private:

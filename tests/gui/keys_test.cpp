@@ -1389,7 +1389,7 @@ TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
   wxMenuBar* bar = frame->GetMenuBar();
   EXPECT_EQ(bar->GetMenuLabelText(2), "Controller");
   wxMenu* controller = A::ControllerMenu(*frame);
-  ASSERT_EQ(controller->GetMenuItemCount(), 2u);
+  ASSERT_EQ(controller->GetMenuItemCount(), 3u);
   wxMenuItem* series = controller->FindItemByPosition(0);
   EXPECT_EQ(series->GetItemLabelText(), "Learn in Series");
   EXPECT_TRUE(series->IsCheckable());
@@ -1405,6 +1405,12 @@ TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
   ASSERT_NE(import_keys, nullptr);
   EXPECT_EQ(import_keys->GetFlags(), wxACCEL_CTRL);
   EXPECT_EQ(import_keys->GetKeyCode(), 'I');
+  // Learning new controls: on at the start, with no key of its own.
+  wxMenuItem* learn_new = controller->FindItemByPosition(2);
+  EXPECT_EQ(learn_new->GetItemLabelText(), "Learn New Controls");
+  EXPECT_TRUE(learn_new->IsCheckable());
+  EXPECT_TRUE(learn_new->IsChecked());
+  EXPECT_EQ(std::unique_ptr<wxAcceleratorEntry>(learn_new->GetAccel()), nullptr);
   // Nothing selected: nothing to cut or copy.
   EXPECT_FALSE(menu->FindItemByPosition(3)->IsEnabled());
   EXPECT_FALSE(menu->FindItemByPosition(4)->IsEnabled());

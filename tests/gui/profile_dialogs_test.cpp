@@ -304,7 +304,7 @@ TEST_P(ChannelQuestionTest, GivesTheChannelFromZero) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ChannelQuestionTest,
     ::testing::Values(
-        ChannelCase{"EnterAtOnceIsChannelOne", [](DialogMidiChannel*) { Press(WXK_RETURN); }, wxID_OK, 0},
+        ChannelCase{"EnterAtOnceIsChannelZero", [](DialogMidiChannel*) { Press(WXK_RETURN); }, wxID_OK, 0},
         ChannelCase{"KeypadEnterAtOnce", [](DialogMidiChannel*) { Press(WXK_NUMPAD_ENTER); }, wxID_OK, 0},
         // The text starts selected: typing replaces it.
         ChannelCase{"TypedThenEnter",
@@ -313,10 +313,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PumpUntil([d] { return P::Field(*d)->GetValue() == "12"; });
                       Press(WXK_RETURN);
                     },
-                    wxID_OK, 11},
-        ChannelCase{"SixteenIsTheLast",
+                    wxID_OK, 12},
+        ChannelCase{"FifteenIsTheLast",
                     [](DialogMidiChannel*) {
-                      Type("16");
+                      Type("15");
                       Press(WXK_RETURN);
                     },
                     wxID_OK, 15},
@@ -329,10 +329,12 @@ INSTANTIATE_TEST_SUITE_P(
                     wxID_CANCEL, -1}),
     [](const ::testing::TestParamInfo<ChannelCase>& info) { return std::string(info.param.what); });
 
-TEST(ChannelQuestion, AsksForTheChannelOfTheControllerWithOneSelected) {
+// The question counts as the grid does, and says so.
+TEST(ChannelQuestion, AsksForTheChannelAsTheGridCountsWithZeroSelected) {
   DialogMidiChannel dialog(nullptr);
-  EXPECT_EQ(P::Question(dialog)->GetLabel(), "MIDI channel of the controller");
-  EXPECT_EQ(P::Field(dialog)->GetValue(), "1");
+  EXPECT_EQ(P::Question(dialog)->GetLabel(),
+            wxString::FromUTF8("MIDI channel (0\u201315, as the grid shows it; the controller's manual counts 1\u201316)"));
+  EXPECT_EQ(P::Field(dialog)->GetValue(), "0");
   long from = 0, to = 0;
   P::Field(dialog)->GetSelection(&from, &to);
   EXPECT_EQ(from, 0);
@@ -347,7 +349,7 @@ TEST(ChannelQuestion, AsksForTheChannelOfTheControllerWithOneSelected) {
 class ChannelQuestionOverWindow : public FrameTest {};
 
 TEST_F(ChannelQuestionOverWindow, OutOfRangeSaysSoAndKeepsTheDialogOpen) {
-  for (const char* wrong : {"17", "0", "x"}) {
+  for (const char* wrong : {"16", "-1", "x"}) {
     SCOPED_TRACE(wrong);
     int32_t channel = 99;
     bool confirmed = false;
@@ -375,7 +377,7 @@ TEST_F(ChannelQuestionOverWindow, OutOfRangeSaysSoAndKeepsTheDialogOpen) {
                   ExpectMessage("ERROR", kMidiChannelRangeText));
     EXPECT_EQ(ended, wxID_OK);
     EXPECT_TRUE(confirmed);
-    EXPECT_EQ(channel, 2);
+    EXPECT_EQ(channel, 3);
   }
 }
 
@@ -426,7 +428,7 @@ TEST_F(ImportFromTheMenu, CtrlIImportsTheChosenProfileOnTheChannelGiven) {
           &chooser_ended),
       Question(
           [](DialogMidiChannel*) {
-            Type("3");
+            Type("2");
             Press(WXK_RETURN);
           },
           &question_ended));
