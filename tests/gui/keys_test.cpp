@@ -621,6 +621,53 @@ TEST_F(KeysTest, MenuShowsTheAccelerators) {
   }
 }
 
+// Enter on the grid and Enter at once in the chooser, as a person binds
+// fader 8 to the master: a fader never bound takes FADER_MASTER, the entry
+// shown, in one step. The same two Enters again on the bound fader, and on
+// a button never bound, bind nothing: no stray BUTTON_DBO.
+TEST_F(KeysTest, EnterEnterBindsAFaderNeverBoundToTheMasterAndNothingElse) {
+  A::ApplyControl(*frame, 8, 41, MessageMode::PressNote);
+  A::ApplyControl(*frame, 8, 13, MessageMode::Fader);
+  Pump(kPauseMs);
+  const MappingTable& table = A::Table(*frame);
+  const int fader = table.FindSlot(8, 13, MessageMode::Fader);
+  const int button = table.FindSlot(8, 41, MessageMode::PressNote);
+  ASSERT_FALSE(table[fader].bound);
+  const int steps = A::Session(*frame).History().Size();
+  const auto enter_enter = [this](int row, ChooserSeen& chooser) {
+    ClickCell(row);
+    ASSERT_EQ(A::SelectedRow(*frame), row);
+    wxTEST_DIALOG(
+        {
+          Key(WXK_RETURN);
+          Pump(kPauseMs);
+        },
+        ChooserOnScreen(chooser, [this](DialogActions*) { Key(WXK_RETURN); }));
+    Pump(kPauseMs);
+  };
+
+  ChooserSeen first;
+  enter_enter(fader, first);
+  EXPECT_EQ(first.preselected, "FADER_MASTER");
+  EXPECT_EQ(first.ended, wxID_OK);
+  EXPECT_TRUE(table[fader].bound);
+  EXPECT_EQ(table[fader].action, "FADER_MASTER");
+  EXPECT_EQ(A::Session(*frame).History().Size(), steps + 1);
+
+  ChooserSeen again;
+  enter_enter(fader, again);
+  EXPECT_EQ(again.ended, wxID_OK);
+  EXPECT_EQ(A::Session(*frame).History().Size(), steps + 1) << "a bound row keeps its action";
+
+  ChooserSeen stray;
+  enter_enter(button, stray);
+  EXPECT_EQ(stray.preselected, "BUTTON_DBO");
+  EXPECT_EQ(stray.ended, wxID_OK);
+  EXPECT_FALSE(table[button].bound);
+  EXPECT_EQ(A::Session(*frame).History().Size(), steps + 1);
+  EXPECT_TRUE(GridHasFocus());
+}
+
 // "Simulate Key" confirmed with Enter, and Enter pressed once more by
 // mistake: the second Enter lands in the grid, on the new row, and opens
 // its chooser; no row goes.
