@@ -174,6 +174,9 @@ answer_file_dialog() {  # TITLE-REGEX TEXT
   local dialog
   dialog=$(window_named "$1")
   focus "$dialog" || return 1
+  # "Save as" offers a name, its part before ".vtmidi" selected: the whole
+  # name goes, so that the text typed is the whole path.
+  [[ "$1" == *Save* ]] && xdotool key ctrl+a
   xdotool type --delay 30 "$2"
   sleep 0.5
   xdotool key Return

@@ -637,12 +637,18 @@ TEST_F(KeysTest, EnterEnterBindsAFaderNeverBoundToTheMasterAndNothingElse) {
   const auto enter_enter = [this](int row, ChooserSeen& chooser) {
     ClickCell(row);
     ASSERT_EQ(A::SelectedRow(*frame), row);
+    // The second Enter as fast as a person repeats a key.
+    wxLongLong first_enter;
     wxTEST_DIALOG(
         {
+          first_enter = wxGetLocalTimeMillis();
           Key(WXK_RETURN);
           Pump(kPauseMs);
         },
-        ChooserOnScreen(chooser, [this](DialogActions*) { Key(WXK_RETURN); }));
+        ChooserOnScreen(chooser, [&](DialogActions*) {
+          PumpUntilTime(first_enter + kPauseMs);
+          Key(WXK_RETURN);
+        }));
     Pump(kPauseMs);
   };
 
