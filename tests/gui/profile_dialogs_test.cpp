@@ -7,6 +7,8 @@
 #include "ui/dialog_profiles.h"
 #include "ui/prompts.h"
 
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -473,6 +475,47 @@ TEST_F(ImportFromTheMenu, NothingChosenOrTheQuestionCalledOffImportsNothing) {
   EXPECT_EQ(question_ended, wxID_CANCEL);
   EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
   EXPECT_FALSE(A::UndoItem(*frame)->IsEnabled());
+}
+
+// The Launch Control XL's sixteen templates do not fit the table: the
+// question lists them and "All channels", the lowest preselected as no
+// controller has sent yet; Down to channel 8, as a user whose controller
+// is set to its ninth template picks it, imports that channel alone.
+TEST_F(ImportFromTheMenu, ATooBigProfileAsksWhichChannelAndImportsThatOne) {
+  const wxString path = "/usr/share/qlcplus/inputprofiles/Novation-LaunchControlXL.qxi";
+  if (!wxFileExists(path)) GTEST_SKIP() << path;
+  std::vector<wxString> entries;
+  int preselected = -1;
+  wxTEST_DIALOG(A::Session(*frame).ImportProfileFile(path),
+                ExpectDialog<wxSingleChoiceDialog>([&](wxSingleChoiceDialog* d) {
+                  EXPECT_EQ(d->GetTitle(), "Import Profile");
+                  wxListBox* list = nullptr;
+                  for (wxWindow* child : d->GetChildren()) {
+                    if (auto* box = dynamic_cast<wxListBox*>(child)) list = box;
+                  }
+                  EXPECT_NE(list, nullptr);
+                  if (!list) return wxID_CANCEL;
+                  for (const wxString& entry : list->GetStrings()) entries.push_back(entry);
+                  preselected = list->GetSelection();
+                  d->Show();
+                  list->SetFocus();
+                  EXPECT_TRUE(PumpUntil([list] { return wxWindow::FindFocus() == list; }));
+                  for (int i = 0; i < 8; ++i) Press(WXK_DOWN);
+                  EXPECT_TRUE(PumpUntil([list] { return list->GetSelection() == 8; }));
+                  // "OK" takes the entry the list shows, as the dialog's own
+                  // handler does (it ends a modal loop this stand-in has not).
+                  d->SetSelection(list->GetSelection());
+                  d->Hide();
+                  return wxID_OK;
+                }));
+  ASSERT_EQ(entries.size(), 17u);
+  EXPECT_EQ(entries[0], "Channel 0: 56 controls");
+  EXPECT_EQ(entries[8], "Channel 8: 56 controls");
+  EXPECT_EQ(entries[16], "All channels");
+  EXPECT_EQ(preselected, 0);
+  const MappingTable& table = A::Table(*frame);
+  ASSERT_GT(table.UsedCount(), 0);
+  for (int i = 0; i < table.UsedCount(); ++i) EXPECT_EQ(table[i].channel, 8) << i;
 }
 
 }  // namespace
