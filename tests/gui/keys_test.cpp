@@ -1316,9 +1316,9 @@ TEST_F(BankTest, SelectUnboundRowsAndBindThemAsABank) {
 }
 
 // The walk-through the README counts: 34 rows of an 8-fader controller
-// bound with banks, and the 17 controls left deleted, in 67 key presses and
+// bound with banks, and the 17 controls left deleted, in 66 key presses and
 // clicks.
-TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
+TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySixInputs) {
   MappingTable rows;
   const auto learned = [&rows](int32_t first, int32_t last, bool fader) {
     for (int32_t cc = first; cc <= last; ++cc) {
@@ -1370,12 +1370,12 @@ TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
     inputs += static_cast<int>(std::strlen(text));
   };
 
-  click(7);  // fader 8 to FADER_MASTER: Up chooses it
-  choose([&] { key(WXK_UP); key(WXK_RETURN); });
+  click(7);  // fader 8, never bound, to FADER_MASTER: Enter takes what the chooser shows
+  choose([&] { key(WXK_RETURN); });
   click(0, true);  // faders 1 to 7 from FADER_MASTER: Down chooses the first playback
   choose([&] { key(WXK_DOWN); key(WXK_RETURN); });
   EXPECT_EQ(HeardStatus(), "FADER_PLAYBACK ends at 7: 1 row kept its action");
-  EXPECT_EQ(inputs, 8);
+  EXPECT_EQ(inputs, 7);
   const struct {
     int first, last;
     const char* name;
@@ -1386,7 +1386,7 @@ TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
     if (bank.last != bank.first) click(bank.last, true);
     choose([&] { type(bank.name); key(WXK_RETURN); });
   }
-  EXPECT_EQ(inputs, 64);
+  EXPECT_EQ(inputs, 63);
   // "Edit", "Select Unbound Rows", Delete.
   frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Select Unbound Rows"));
   inputs += 2;
@@ -1394,7 +1394,7 @@ TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
   Open(WXK_DELETE);
   ++inputs;
 
-  EXPECT_EQ(inputs, 67);
+  EXPECT_EQ(inputs, 66);
   Names expected;
   for (int n = 1; n <= 7; ++n) expected.push_back(wxString::Format("FADER_PLAYBACK_%d", n));
   expected.push_back("FADER_MASTER");
