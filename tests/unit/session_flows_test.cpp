@@ -168,6 +168,22 @@ TEST(ProfileChannelTexts, EntriesAndPreselection) {
   EXPECT_EQ(ChannelFromManual("16"), 15);
 }
 
+// Two shipped surfaces told apart: the Launch Control XL's channels are
+// sixteen templates of the same controls; the APC40's hold a track each,
+// its master and scene controls on one channel of their own.
+TEST(ProfileChannelTexts, TemplatesAreChannelsOfTheSameControls) {
+  const wxString xl = wxString(kShippedProfiles) + "/Novation-LaunchControlXL.qxi";
+  const wxString apc = wxString(kShippedProfiles) + "/Akai-APC40.qxi";
+  if (!wxFileName::FileExists(xl) || !wxFileName::FileExists(apc)) GTEST_SKIP();
+  const ProfileChannels templates = ChannelsOfProfile(ReadInputProfile(xl).profile);
+  EXPECT_TRUE(templates.templates);
+  ASSERT_EQ(templates.channels.size(), 16u);
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(templates.channels[c].channel, c);
+  const ProfileChannels tracks = ChannelsOfProfile(ReadInputProfile(apc).profile);
+  EXPECT_GE(tracks.channels.size(), 2u);
+  EXPECT_FALSE(tracks.templates);
+}
+
 // Rows the table holds already, on no key a control gives (encoders of
 // channel 15), so that only free_rows rows are left.
 MappingTable Filled(int free_rows) {
