@@ -93,8 +93,8 @@ class SessionView {
   // The profile chooser of "Import Profile…": true, with the file in path,
   // when the user chose one.
   virtual bool AskProfile(wxString& path) = 0;
-  // "MIDI channel of the controller": true, with the channel as the table
-  // counts it (0 to 15), when confirmed.
+  // The controller's MIDI channel, for a profile that names none, asked
+  // as the grid counts: true, with the channel (0 to 15), when confirmed.
   virtual bool AskMidiChannel(int32_t& channel) = 0;
   // The question of a profile too big for the table: which of entries
   // (its channels, then "All channels") to import. chosen comes in as the
