@@ -33,8 +33,10 @@ until_true() {
 }
 
 # save_to TARGET: types TARGET into the file dialog that is open, as a
-# Windows path, presses Enter and waits for TARGET.vtmidi to be written.
+# Windows path, in place of the name it offers, presses Enter and waits for
+# TARGET.vtmidi to be written.
 save_to() {
+  "$XDOTOOL" key Home shift+End
   "$XDOTOOL" type --delay 50 "$(winpath "$1")"
   "$XDOTOOL" key Return
   for _ in $(seq 100); do [ -e "$1.vtmidi" ] && break; sleep 0.2; done
