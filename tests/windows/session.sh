@@ -66,7 +66,9 @@ start_display() {
 # that the keyboard goes to the window.
 focus() {
   local window
-  window=$("$XDOTOOL" search --sync --limit 1 --name "^$1\$") || die "no X window \"$1\""
+  # The main window's title names its file first ("show.vtmidi – Midi
+  # Editor"): a title that ends in the one asked for, after a blank, counts.
+  window=$("$XDOTOOL" search --sync --limit 1 --name "^(.* )?$1\$") || die "no X window \"$1\""
   eval "$("$XDOTOOL" getwindowgeometry --shell "$window")"
   "$XDOTOOL" mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 6)) click 1
   sleep 1
