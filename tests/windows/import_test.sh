@@ -55,7 +55,9 @@ sleep 1
 dressed "Import Profile"
 "$XDOTOOL" type --delay 150 "wine pads"
 "$XDOTOOL" key Return
-until_true 20 probe has-text "Import Profile" "MIDI channel (0–15, as the grid shows it; the controller's manual counts 1–16)" ||
+# (The label's dashes are left out of the text looked for: the probe's
+# arguments come through Wine's ANSI code page.)
+until_true 20 probe contains "Import Profile" "15, as the grid shows it; the controller's manual counts 1" ||
   die "the profile chosen did not ask for its channel"
 dressed "Import Profile"
 "$XDOTOOL" type --delay 150 "2"
