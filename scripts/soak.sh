@@ -151,7 +151,7 @@ mkdir -p "$work/data"
 editor_pid=$!
 
 main_window() {
-  xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Midi Editor$' 2>/dev/null | head -n1
+  xdotool search --all --onlyvisible --pid "$editor_pid" --name 'Midi Editor$' 2>/dev/null | head -n1
 }
 has_main_window() { [ -n "$(main_window)" ]; }
 wait_for 30 has_main_window || fail_setup "the editor showed no window"
@@ -185,6 +185,9 @@ answer_file_dialog() {  # TITLE-REGEX TEXT
   local dialog
   dialog=$(window_named "$1")
   focus "$dialog" || return 1
+  # "Save as" offers a name, its part before ".vtmidi" selected: the whole
+  # name goes, so that the text typed is the whole path.
+  [[ "$1" == *Save* ]] && xdotool key ctrl+a
   xdotool type --delay 30 "$2"
   sleep 0.5
   xdotool key Return

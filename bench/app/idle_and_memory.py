@@ -55,8 +55,10 @@ def rss_by_mapping(pid):
 
 
 def window_shown(title):
+    """Whether a window whose title ends in title is there (the editor names
+    its file first: "show.vtmidi – Midi Editor")."""
     out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
-    return f'"{title}"' in out
+    return f'{title}"' in out
 
 
 def measure(program, title, seconds, settle):

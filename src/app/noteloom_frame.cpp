@@ -163,6 +163,10 @@ void noteloomFrame::OnLearnInSeries(wxCommandEvent& event) {
   session.SetLearnInSeries(event.IsChecked());
   event.Skip();
 }
+void noteloomFrame::OnLearnNewControls(wxCommandEvent& event) {
+  session.SetLearnNewControls(event.IsChecked());
+  event.Skip();
+}
 void noteloomFrame::OnImportProfile(wxCommandEvent& event) {
   session.ImportProfile();
   FocusGrid();
@@ -491,6 +495,7 @@ void noteloomFrame::ShowSelection() {
   cut_item->Enable(any);
   copy_item->Enable(any);
   learn_in_series_item->Check(session.LearnInSeries());
+  learn_new_controls_item->Check(session.LearnNewControls());
   ShowSelectionStatus();
 }
 
@@ -526,6 +531,8 @@ void noteloomFrame::HistoryChanged() {
   ShowHistoryInMenu(*undo_item, *redo_item, session.History());
   const MappingDocument& document = session.Document();
   status_bar->SetStatusText(FileStatusText(document.Path(), document.IsModified()), kFileField);
+  const wxString title = WindowTitle(document.Path(), document.IsModified());
+  if (title != GetTitle()) SetTitle(title);
 }
 
 void noteloomFrame::LearnLineChanged(const wxString& line) {
@@ -544,7 +551,9 @@ Answer noteloomFrame::Ask(const Question& question) { return AskQuestionBox(this
 
 bool noteloomFrame::AskFileToOpen(wxString& path) { return AskFileToOpenDialog(this, path); }
 
-bool noteloomFrame::AskFileToSave(wxString& path) { return AskFileToSaveDialog(this, path); }
+bool noteloomFrame::AskFileToSave(wxString& path, const wxString& name) {
+  return AskFileToSaveDialog(this, path, name);
+}
 
 bool noteloomFrame::AskAction(const MappingSlot& row, ActionChoice& choice) {
   return AskActionDialog(this, session.Catalogue(), row, choice);
@@ -565,6 +574,10 @@ bool noteloomFrame::AskMidiChannel(int32_t& channel) { return AskMidiChannelDial
 
 bool noteloomFrame::AskSaveUnbound(const wxString& counts, const wxString& doubles) {
   return AskSaveUnboundDialog(this, counts, doubles);
+}
+
+bool noteloomFrame::AskProfileChannel(const std::vector<wxString>& entries, int& chosen) {
+  return AskProfileChannelDialog(this, entries, chosen);
 }
 
 bool noteloomFrame::AskControl(int32_t& channel, int32_t& note, MessageMode& mode) {

@@ -82,6 +82,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   void OnMakeFader(wxCommandEvent& event) override;
   void OnSelectDoubled(wxCommandEvent& event) override;
   void OnLearnInSeries(wxCommandEvent& event) override;
+  void OnLearnNewControls(wxCommandEvent& event) override;
   void OnImportProfile(wxCommandEvent& event) override;
   void OnPrint(wxCommandEvent& event) override;
   void OnPrintPreview(wxCommandEvent& event) override;
@@ -106,12 +107,13 @@ class noteloomFrame : public MainFrame, private SessionView {
   void ShowNotice(const Notice& notice) override;
   Answer Ask(const Question& question) override;
   bool AskFileToOpen(wxString& path) override;
-  bool AskFileToSave(wxString& path) override;
+  bool AskFileToSave(wxString& path, const wxString& name) override;
   bool AskAction(const MappingSlot& row, ActionChoice& choice) override;
   bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) override;
   bool AskSaveUnbound(const wxString& counts, const wxString& doubles) override;
   bool AskProfile(wxString& path) override;
   bool AskMidiChannel(int32_t& channel) override;
+  bool AskProfileChannel(const std::vector<wxString>& entries, int& chosen) override;
   bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) override;
 
   // The program's steps under their own names; the session does them.

@@ -8,6 +8,7 @@
 #include "file/input_profile.h"
 #include "file/mapping_document.h"
 #include "file/mapping_sheet.h"
+#include "model/doubles.h"
 #include "model/mapping_table.h"
 #include "platform/platform.h"
 #include "session/profile_import.h"
@@ -38,7 +39,7 @@ const char kUsage[] =
     "       noteloom-cli list FILE\n"
     "       noteloom-cli sheet FILE [--text | --html | --csv]\n"
     "       noteloom-cli normalize [--drop-extra] IN OUT\n"
-    "       noteloom-cli import [--channel N] PROFILE OUT\n"
+    "       noteloom-cli import [--channel N] [--only-channel N] PROFILE OUT\n"
     "       noteloom-cli --help | --version\n";
 
 const char kHelp[] =
@@ -50,7 +51,7 @@ const char kHelp[] =
     "                     rows and the rows dropped past the table's 500; say\n"
     "                     so on standard error when its root is not MIDIMAP\n"
     "  list FILE          print the rows in table order: type, channel/note,\n"
-    "                     action\n"
+    "                     action, and the control the row answers to\n"
     "  sheet FILE         print the sheet of the file: every row in table order,\n"
     "                     then the playbacks 1 to 30 with their fader and\n"
     "                     buttons, then the global actions; as aligned text\n"
@@ -72,7 +73,13 @@ const char kHelp[] =
     "  --channel N        import: the MIDI channel of the controller, 1 to 16 as\n"
     "                     its manual counts, for a profile that names none;\n"
     "                     needed for such a profile, not used for one that\n"
-    "                     names its channels\n"
+    "                     names its channels. The rows then show one less,\n"
+    "                     0 to 15, as the file and the editor's grid count\n"
+    "  --only-channel N   import: of a profile that names its channels, the\n"
+    "                     controls of channel N alone, 1 to 16 as --channel\n"
+    "                     counts. Without it, a profile whose controls do not\n"
+    "                     all fit imports what fits and names its channels on\n"
+    "                     standard error\n"
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -172,30 +179,35 @@ int List(const std::string& name) {
   if (!LoadFile(name, *document, nullptr)) return kExitFailure;
   const MappingTable& table = document->Table();
 
+  // The grid's columns: the kind, the key, the action and what the row
+  // answers to ("Note 41", "Knob A1 · CC 13").
   struct Line {
-    std::string kind, key, action;
-    size_t kind_width, key_width;
+    std::string kind, key, action, control;
+    size_t kind_width, key_width, action_width;
   };
   std::vector<Line> lines;
-  lines.push_back({"Type", "Note", "Action to execute", 4, 4});
+  lines.push_back({"Type", "Note", "Action to execute", "Control", 4, 4, 17});
   for (int i = 0; i < table.UsedCount(); ++i) {
     const MappingSlot& slot = table[i];
-    wxString key = FormatChannelNote(slot.channel, slot.note);
-    // An encoder's row, with the direction it turns.
-    if (slot.kind == ControlKind::Encoder) key += wxString::FromUTF8(slot.up_only ? " \xE2\x86\x91" : " \xE2\x86\x93");
+    // An encoder's direction is in its Control text ("CC 10 ↑"), as the grid
+    // shows it.
+    const wxString key = FormatChannelNote(slot.channel, slot.note);
     // The kind as the editor's grid shows it in its first column.
     const char* kind = ControlKindName(slot.kind);
-    lines.push_back({kind, Utf8(key), Utf8(slot.action), std::strlen(kind), key.length()});
+    lines.push_back({kind, Utf8(key), Utf8(slot.action), Utf8(ControlText(slot)), std::strlen(kind),
+                     key.length(), slot.action.length()});
   }
-  size_t kind_column = 0, key_column = 0;
+  size_t kind_column = 0, key_column = 0, action_column = 0;
   for (const Line& line : lines) {
     kind_column = std::max(kind_column, line.kind_width);
     key_column = std::max(key_column, line.key_width);
+    action_column = std::max(action_column, line.action_width);
   }
   for (const Line& line : lines) {
     std::string text = line.kind + std::string(kind_column - line.kind_width + 2, ' ') +
                        line.key + std::string(key_column - line.key_width + 2, ' ') +
-                       line.action;
+                       line.action + std::string(action_column - line.action_width + 2, ' ') +
+                       line.control;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     Print(stdout, "%s\n", text.c_str());
   }
@@ -264,8 +276,20 @@ int Normalize(const std::string& in, const std::string& out, bool drop_extra) {
   return SaveDocument(*document, out, "") ? kExitOk : kExitFailure;
 }
 
-// channel: 0 to 15, -1 when --channel was not given.
-int Import(const std::string& in, const std::string& out, int32_t channel) {
+// The channels of a profile too big for the table, counted as --channel
+// counts: "1 (56 controls), 2 (56 controls)".
+std::string ChannelList(const ProfileChannels& channels) {
+  std::string text;
+  for (const ProfileChannel& c : channels.channels) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(c.channel + 1) + " (" + Count(c.controls, "control") + ")";
+  }
+  return text;
+}
+
+// channel, only_channel: 0 to 15, -1 when --channel or --only-channel was
+// not given.
+int Import(const std::string& in, const std::string& out, int32_t channel, int32_t only_channel) {
   const wxString in_path = wxString::FromUTF8(in.c_str());
   if (in_path.empty() && !in.empty()) {
     Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", in.c_str(), kImportErrorText);
@@ -278,7 +302,7 @@ int Import(const std::string& in, const std::string& out, int32_t channel) {
     return kExitFailure;
   }
   auto table = std::make_unique<MappingTable>();
-  const ProfileImport plan = PlanProfileImport(read.profile, channel, *table);
+  ProfileImport plan = PlanProfileImport(read.profile, channel, *table);
   if (!plan.refusal.empty()) {
     Print(stderr, "%s: %s (%s)\n", in.c_str(), kImportErrorText, plan.refusal.c_str());
     return kExitFailure;
@@ -289,6 +313,19 @@ int Import(const std::string& in, const std::string& out, int32_t channel) {
   if (channel >= 0 && read.profile.HasChannels()) {
     Print(stderr, "%s: the profile names the channel of each control; --channel is not used\n",
           in.c_str());
+  }
+  if (only_channel >= 0 && !read.profile.HasChannels()) {
+    Print(stderr, "%s: the profile names no channels; --only-channel is not used\n", in.c_str());
+  } else if (only_channel >= 0) {
+    plan = PlanProfileImport(read.profile, channel, *table, NextSeriesAction(), only_channel);
+  } else {
+    const ProfileChannels channels = ChannelsOfProfile(read.profile);
+    if (AsksForChannel(channels, plan)) {
+      Print(stderr,
+            "%s: the controls do not all fit in the table; the first that fit are imported. "
+            "The profile's channels: %s; --only-channel N imports one\n",
+            in.c_str(), ChannelList(channels).c_str());
+    }
   }
   AddImportedRows(plan.rows, *table);
   auto document = std::make_unique<MappingDocument>();
@@ -320,6 +357,7 @@ int Run(std::vector<std::string> args) {
   bool drop_extra = false;
   int32_t channel = -1;
   std::string sheet_form = "--text";
+  int32_t only_channel = -1;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!options_done && arg == "--") {
@@ -341,6 +379,18 @@ int Run(std::vector<std::string> args) {
       if (channel >= 0) return UsageError("--channel given twice");
       channel = ChannelFromManual(wxString::FromUTF8(value.c_str()));
       if (channel < 0) return UsageError("--channel takes a number from 1 to 16, not " + value);
+    } else if (!options_done && command == "import" &&
+               (arg == "--only-channel" || arg.rfind("--only-channel=", 0) == 0)) {
+      std::string value;
+      if (arg == "--only-channel") {
+        if (i + 1 >= args.size()) return UsageError("--only-channel needs a number from 1 to 16");
+        value = args[++i];
+      } else {
+        value = arg.substr(std::strlen("--only-channel="));
+      }
+      if (only_channel >= 0) return UsageError("--only-channel given twice");
+      only_channel = ChannelFromManual(wxString::FromUTF8(value.c_str()));
+      if (only_channel < 0) return UsageError("--only-channel takes a number from 1 to 16, not " + value);
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);
     } else {
@@ -366,7 +416,7 @@ int Run(std::vector<std::string> args) {
   }
   if (command == "import") {
     if (files.size() != 2) return UsageError("import needs PROFILE and OUT");
-    return Import(files[0], files[1], channel);
+    return Import(files[0], files[1], channel, only_channel);
   }
   if (command.size() > 1 && command[0] == '-') return UsageError("unknown option " + command);
   return UsageError("unknown command " + command);

@@ -25,6 +25,14 @@ wxString EncoderAddedText(const LearnResult& r) {
   return "CC " + FormatChannelNote(r.channel, r.note) + (r.was_fader ? ": encoder, was a fader" : ": encoder added");
 }
 
+// A control that is not in the table while learning new controls is off:
+// what it answers to, a note or a control change.
+wxString NotLearnedText(const LearnResult& r) {
+  const bool note = r.mode == MessageMode::PressNote || r.mode == MessageMode::ValueNote;
+  return wxString(note ? "Note " : "CC ") + FormatChannelNote(r.channel, r.note) +
+         ": not in the table; learning is off";
+}
+
 // What the message made, after the message itself; empty when nothing.
 wxString MadeText(const LearnResult& r) {
   if (r.kind == LearnResult::Added && r.mode == MessageMode::Encoder) return EncoderAddedText(r);
@@ -37,6 +45,8 @@ wxString MadeText(const LearnResult& r) {
       return RowName(r.channel, r.note, r.mode) + " added";
     case LearnResult::TableFull:
       return TableFullText(r);
+    case LearnResult::NotLearned:
+      return NotLearnedText(r);
     case LearnResult::OutOfRange:
       return "out of range";
     case LearnResult::CannotBeMapped:
@@ -78,6 +88,7 @@ wxString DescribeMidiMessage(const MidiMessage& m) {
 wxString LearnResultText(const MidiMessage& message, const LearnResult& result) {
   if (result.kind == LearnResult::TableFull) return TableFullText(result);
   if (result.kind == LearnResult::Added && result.mode == MessageMode::Encoder) return EncoderAddedText(result);
+  if (result.kind == LearnResult::NotLearned) return NotLearnedText(result);
   const wxString made = MadeText(result);
   const wxString heard = DescribeMidiMessage(message);
   return made.empty() ? heard : heard + ": " + made;

@@ -7,6 +7,7 @@
 //   "Program change 5, channel 0: cannot be mapped"
 //   "Table full (500 rows): 1/07 not added"
 //   "CC 8/10: encoder, was a fader"
+//   "Note 8/40: not in the table; learning is off"
 #pragma once
 
 #include "midi/midi_message.h"
@@ -23,6 +24,7 @@ struct LearnResult {
     Selected,        // the control's row, selected
     Added,           // the control's new row
     TableFull,       // a new control, and all 500 rows are in use
+    NotLearned,      // a new control, and learning new controls is off
     OutOfRange,      // refused by the range check
     CannotBeMapped,  // a message no row can hold
     FineValue,       // the fine half of a 14-bit control; note is the coarse one
@@ -36,7 +38,7 @@ struct LearnResult {
   bool was_fader = false;
 
   // Whether the message taught something about the table.
-  bool Learned() const { return kind == Selected || kind == Added || kind == TableFull; }
+  bool Learned() const { return kind == Selected || kind == Added || kind == TableFull || kind == NotLearned; }
 };
 
 // The message alone: "Control change 1/07 = 64", "Note on 9/36, velocity

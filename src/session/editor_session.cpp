@@ -4,6 +4,7 @@
 #include "session/bank.h"
 #include "session/encoder_edit.h"
 #include "session/profile_import.h"
+#include "session/save_name.h"
 
 #include <algorithm>
 
@@ -64,7 +65,10 @@ void EditorSession::LearnPendingMessages() {
   report.Dropped(dropped);
   // Another port since the last tick: its first message is compared with
   // nothing.
-  if (fifo_.TakeNewGeneration()) learner_.Reset();
+  if (fifo_.TakeNewGeneration()) {
+    learner_.Reset();
+    last_heard_channel_ = -1;
+  }
   // Only what had come in when the tick began: messages arriving meanwhile
   // wait for the next tick, so a flood cannot hold the window.
   uint32_t count = fifo_.Count();
@@ -78,6 +82,8 @@ void EditorSession::LearnPendingMessages() {
       continue;
     }
     learned_any = true;
+    // Channel messages only: a system message's low bits are no channel.
+    if (message.type >= kNoteOff && message.type < kSystemMessage) last_heard_channel_ = message.channel;
     report.Heard(message, LearnMessage(message, time));
   }
   // A program change or channel pressure is told when it came after the
@@ -143,6 +149,7 @@ LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, MessageMod
     if (selection_.Count() <= 1) SelectControl(index, channel, note, mode);
     return LearnResult::Selected;
   }
+  if (applying_learned_ && !learn_new_controls_) return LearnResult::NotLearned;
   if (Table().FirstFreeSlot() < 0) return LearnResult::TableFull;
   if (mode == MessageMode::Encoder) return AddEncoderPair(channel, note) ? LearnResult::Added : LearnResult::TableFull;
   AddSlot(channel, note, mode);
@@ -246,6 +253,11 @@ void EditorSession::SetActionOfSelectedRow() {
   const int row = FindEditedRow(Table(), edited);
   if (row < 0) return;
   MappingSlot changed = Table()[row];
+  // The untouched chooser changes nothing, but on a fader never bound:
+  // there it binds what it shows, FADER_MASTER, as the user's own choice
+  // that is no step of a series. A stray Enter on a button must never bind
+  // BUTTON_DBO, which acts live.
+  if (choice.untouched && !(changed.kind == ControlKind::Fader && !changed.bound)) return;
   const bool new_action = ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index);
   // An encoder's other row takes the opposite, bound or not.
   std::vector<RowChange> opposite;
@@ -261,9 +273,9 @@ void EditorSession::SetActionOfSelectedRow() {
     if (partner) step.rows.push_back(opposite.front());
     step.selected_before = selected_row_;
     step.selected_after = selected_row_;
-    step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
+    if (!choice.untouched) step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
     if (document_.Edit(step)) {
-      SetLastBound(changed.kind, changed.action);
+      if (step.series.set) SetLastBound(changed.kind, changed.action);
       HistoryMoved();
       if (partner) {
         view_.RowChanged(opposite.front().index);
@@ -389,7 +401,8 @@ void EditorSession::SetActionOfSelectedRows() {
         wxString::Format("%d %s from %s", of_kind,
                          faders ? (of_kind == 1 ? "fader" : "faders") : (of_kind == 1 ? "button" : "buttons"),
                          FormatChannelNote(Table()[first].channel, Table()[first].note));
-    if (!view_.AskBankAction(cursor, title, choice)) return;
+    // A bank keeps the rule: the untouched chooser changes nothing.
+    if (!view_.AskBankAction(cursor, title, choice) || choice.untouched) return;
   }
   const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
   if (!list || choice.index < 0 || static_cast<size_t>(choice.index) >= list->size()) return;
@@ -537,6 +550,24 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
         Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
     return false;
   }
+  // Too big for the table, over several channels: which one to take.
+  const ProfileChannels channels = ChannelsOfProfile(read.profile);
+  if (AsksForChannel(channels, plan)) {
+    int chosen = PreselectedChannelEntry(channels, midi_->IsOpen() ? last_heard_channel_ : -1);
+    if (!view_.AskProfileChannel(ChannelEntries(channels), chosen)) return false;
+    if (chosen < 0 || chosen > static_cast<int>(channels.channels.size())) return false;
+    if (chosen < static_cast<int>(channels.channels.size())) {
+      last[0] = last_bound_[0];
+      last[1] = last_bound_[1];
+      plan = PlanProfileImport(read.profile, -1, Table(), next_action, channels.channels[chosen].channel);
+    } else {
+      // "All channels": what fits, planned again beside what learning may
+      // have added meanwhile.
+      last[0] = last_bound_[0];
+      last[1] = last_bound_[1];
+      plan = PlanProfileImport(read.profile, -1, Table(), next_action);
+    }
+  }
   // Worked out on a copy: each change's index is the row's place at the
   // moment it is applied.
   MappingTable after = Table();
@@ -562,6 +593,7 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
     step.selected_before = selected_row_;
     if (!document_.Edit(step)) return false;
     if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+    imported_profile_ = read.profile.DisplayName();
     ShowStep(step, false);
     HistoryMoved();
     std::vector<int> rows;
@@ -573,6 +605,13 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
   }
   view_.LearnLineChanged(ImportLine(plan.counts));
   return !step.rows.empty();
+}
+
+// ---- Learning new controls ---------------------------------------------------------
+
+void EditorSession::SetLearnNewControls(bool on) {
+  learn_new_controls_ = on;
+  view_.SelectionChanged(selected_row_);
 }
 
 // ---- Learning in series ------------------------------------------------------------
@@ -731,6 +770,7 @@ void EditorSession::RowsReplaced(int32_t selected) {
 
 void EditorSession::ResetTable() {
   document_.New();
+  imported_profile_.clear();
   view_.FileChanged(document_.Path());
   RowsReplaced();
 }
@@ -765,6 +805,7 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
     return false;
   }
   if (recent_.Add(document_.Path())) RecentChanged();
+  imported_profile_.clear();
   view_.FileChanged(document_.Path());
   RowsReplaced(0);
   view_.LearnLineChanged(LoadedLine(document_.Path(), Table().UsedCount()));
@@ -783,9 +824,13 @@ bool EditorSession::Save() {
 bool EditorSession::SaveFileAs() {
   if (!MaySaveUnbound()) return false;
   wxString path = PromptFolder();
-  if (!view_.AskFileToSave(path)) return false;
+  if (!view_.AskFileToSave(path, ProposedFileName())) return false;
   // The file prompt itself asked before accepting an existing file.
   return SaveTo(path, true);
+}
+
+wxString EditorSession::ProposedFileName() const {
+  return ProposedSaveName(imported_profile_, midi_->IsOpen() ? midi_->OpenName() : wxString());
 }
 
 bool EditorSession::SaveToCurrentFile() {

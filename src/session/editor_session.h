@@ -146,9 +146,18 @@ class EditorSession {
   void ImportProfile();
   // Imports the profile at path: refused with its reason and nothing
   // changed when it does not read or is not for MIDI; asks for the channel
-  // when it names none. The new rows come in as one step, selected, and the
+  // when it names none, and which channel to take when its controls lie on
+  // several and do not all fit. The new rows come in as one step, selected, and the
   // status line counts them. False when nothing was imported.
   bool ImportProfileFile(const wxString& path);
+
+  // ---- Learning new controls ----
+  // On at every start. While off, a control played that is in the table
+  // selects its row as ever, and one that is not adds nothing: the status
+  // line names it. Controls entered by hand ("Simulate Key") are added
+  // either way.
+  void SetLearnNewControls(bool on);
+  bool LearnNewControls() const { return learn_new_controls_; }
 
   // ---- Learning in series ----
   // While on, a new control learned is bound to the action after the last
@@ -189,6 +198,9 @@ class EditorSession {
   // "Save": to the document's file, or as "Save as" when it has none.
   bool Save();
   bool SaveFileAs();
+  // The name "Save as" offers: the profile imported last into the
+  // document, else the open port's controller, else "mapping.vtmidi".
+  wxString ProposedFileName() const;
   bool SaveToCurrentFile();
   // Saves to path, asking first where the document says so. confirmed: the
   // user already agreed to replace path.
@@ -295,6 +307,7 @@ class EditorSession {
   RowSelection selection_;
   int32_t selection_end_ = -1;
   bool learn_in_series_ = false;
+  bool learn_new_controls_ = true;
   // The last action bound to a button and to a fader, and which kind was
   // bound last.
   wxString last_bound_[2];
@@ -331,4 +344,10 @@ class EditorSession {
   RecentFiles recent_;
   Settings* settings_ = nullptr;
   wxString documents_folder_;
+  // The channel the open port's controller last sent a channel message
+  // on; -1 for none since the port opened.
+  int32_t last_heard_channel_ = -1;
+  // The display name of the profile imported last into the document; empty
+  // after New and a load.
+  wxString imported_profile_;
 };

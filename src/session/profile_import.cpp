@@ -77,7 +77,8 @@ bool ProfileControlKey(const ProfileControl& control, bool has_channels, int32_t
 }
 
 ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
-                                const MappingTable& table, const NextSeriesAction& next_action) {
+                                const MappingTable& table, const NextSeriesAction& next_action,
+                                int32_t only_channel) {
   ProfileImport plan;
   if (!profile.IsMidi()) {
     plan.refusal = NotMidiReason(profile);
@@ -104,6 +105,10 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
     MessageMode mode = MessageMode::PressNote;
     if (!ProfileControlKey(control, has_channels, channel, row_channel, note, mode)) {
       ++counts.left_out;
+      continue;
+    }
+    if (has_channels && only_channel >= 0 && row_channel != only_channel) {
+      ++counts.other_channels;
       continue;
     }
     // What playing the control would give beside the rows there are.
@@ -136,7 +141,7 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
       }
       keys.Set(row_channel, note, mode);
       free -= 2;
-      ++counts.added;
+      counts.added += 2;  // its two rows
       continue;
     }
     if (free == 0) {
@@ -162,6 +167,57 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
     ++counts.added;
   }
   return plan;
+}
+
+ProfileChannels ChannelsOfProfile(const InputProfile& profile) {
+  ProfileChannels result;
+  if (!profile.IsMidi() || !profile.HasChannels()) return result;
+  // Each channel's controls, as (number, mode) keys.
+  std::vector<std::vector<std::pair<int32_t, int>>> keys(16);
+  for (const ProfileControl& control : profile.controls) {
+    int32_t row_channel = 0, note = 0;
+    MessageMode mode = MessageMode::PressNote;
+    if (!ProfileControlKey(control, true, 0, row_channel, note, mode)) continue;
+    if (row_channel < 0 || row_channel > 15) continue;
+    keys[row_channel].emplace_back(note, static_cast<int>(mode));
+  }
+  const std::vector<std::pair<int32_t, int>>* first = nullptr;
+  result.templates = true;
+  for (int32_t c = 0; c < 16; ++c) {
+    if (keys[c].empty()) continue;
+    result.channels.push_back(ProfileChannel{c, static_cast<int>(keys[c].size())});
+    std::sort(keys[c].begin(), keys[c].end());
+    keys[c].erase(std::unique(keys[c].begin(), keys[c].end()), keys[c].end());
+    if (!first) {
+      first = &keys[c];
+    } else if (keys[c] != *first) {
+      result.templates = false;
+    }
+  }
+  if (result.channels.size() < 2) result.templates = false;
+  return result;
+}
+
+bool AsksForChannel(const ProfileChannels& channels, const ProfileImport& all_channels) {
+  return channels.channels.size() >= 2 && all_channels.counts.did_not_fit > 0;
+}
+
+int PreselectedChannelEntry(const ProfileChannels& channels, int32_t heard) {
+  const int all = static_cast<int>(channels.channels.size());
+  if (!channels.templates) return all;
+  for (int i = 0; i < all; ++i) {
+    if (channels.channels[i].channel == heard) return i;
+  }
+  return 0;
+}
+
+std::vector<wxString> ChannelEntries(const ProfileChannels& channels) {
+  std::vector<wxString> entries;
+  for (const ProfileChannel& c : channels.channels) {
+    entries.push_back(wxString::Format("Channel %d: ", c.channel) + Plural(c.controls, "control", "controls"));
+  }
+  entries.push_back("All channels");
+  return entries;
 }
 
 int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table) {
@@ -208,7 +264,10 @@ int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table) {
   return static_cast<int>(fresh.size());
 }
 
-int32_t ChannelFromManual(const wxString& text) {
+namespace {
+
+// One or two digits, blanks around them allowed; -1 for any other text.
+int32_t SmallNumber(const wxString& text) {
   wxString digits = text;
   digits.Trim(true).Trim(false);
   if (digits.empty() || digits.length() > 2) return -1;
@@ -217,14 +276,28 @@ int32_t ChannelFromManual(const wxString& text) {
     if (c < '0' || c > '9') return -1;
     value = value * 10 + static_cast<int32_t>(c.GetValue() - '0');
   }
+  return value;
+}
+
+}  // namespace
+
+int32_t ChannelFromManual(const wxString& text) {
+  const int32_t value = SmallNumber(text);
   return value >= 1 && value <= 16 ? value - 1 : -1;
 }
 
+int32_t ChannelFromGrid(const wxString& text) {
+  const int32_t value = SmallNumber(text);
+  return value >= 0 && value <= 15 ? value : -1;
+}
+
 wxString ImportCountsText(const ImportCounts& counts) {
-  return Plural(counts.added, "row", "rows") + " added, " +
-         wxString::Format("%d already there, %d left out (not a note or control change), %d did "
-                          "not fit",
-                          counts.already_there, counts.left_out, counts.did_not_fit);
+  wxString text = Plural(counts.added, "row", "rows") + " added, " +
+                 wxString::Format("%d already there, %d left out (not a note or control change), %d did "
+                                  "not fit",
+                                  counts.already_there, counts.left_out, counts.did_not_fit);
+  if (counts.other_channels > 0) text += wxString::Format(", %d on other channels", counts.other_channels);
+  return text;
 }
 
 wxString ImportStepText(const InputProfile& profile) {

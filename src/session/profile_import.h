@@ -38,9 +38,14 @@
 inline constexpr const char* kImportErrorCaption = "Error importing the profile";
 inline constexpr const char* kImportErrorText =
     "The file is not a QLC+ input profile for MIDI, or there are some problems accessing it.";
-inline constexpr const char* kMidiChannelQuestion = "MIDI channel of the controller";
-inline constexpr const char* kMidiChannelRangeText = "The MIDI channel is a number from 1 to 16.";
+// The window's question counts channels as the grid shows them, 0 to 15;
+// noteloom-cli's --channel as the controller's manual, 1 to 16.
+inline constexpr const char* kMidiChannelQuestion =
+    "MIDI channel (0\u201315, as the grid shows it; the controller's manual counts 1\u201316)";
+inline constexpr const char* kMidiChannelRangeText = "The MIDI channel is a number from 0 to 15.";
 inline constexpr const char* kImportTitle = "Import Profile";
+inline constexpr const char* kImportChannelQuestion =
+    "The profile's controls do not all fit in the table. Which channel do you import?";
 
 struct ImportedRow {
   MappingSlot row;  // in use: key, kind, action and playback number
@@ -56,6 +61,7 @@ struct ImportCounts {
   int already_there = 0;  // its row was in the table, or came from a control before it
   int left_out = 0;       // not a note or control change, or of no known type
   int did_not_fit = 0;    // a new row, but the table was full
+  int other_channels = 0;  // on a channel other than the one chosen
 };
 
 struct ProfileImport {
@@ -83,9 +89,38 @@ bool ProfileControlKey(const ProfileControl& control, bool has_channels, int32_t
 // The rows that importing profile into table gives. channel (0 to 15, the
 // grid's and the file's count: the controller's channel 1 is 0) is used
 // only for a profile without channels; -1 when none was asked for yet.
+// only_channel (0 to 15) takes the controls of that channel alone, of a
+// profile with channels; -1 takes every channel.
 ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
                                 const MappingTable& table,
-                                const NextSeriesAction& next_action = NextSeriesAction());
+                                const NextSeriesAction& next_action = NextSeriesAction(),
+                                int32_t only_channel = -1);
+
+// The channels of a profile whose controls name theirs, for the question
+// asked when they do not all fit in the table's free rows: which channel
+// to take.
+struct ProfileChannel {
+  int32_t channel = 0;  // 0 to 15, as the grid counts
+  int controls = 0;     // the controls on it that give a row
+};
+struct ProfileChannels {
+  std::vector<ProfileChannel> channels;  // ascending; empty for a profile without channels
+  // Every channel holds the same control numbers and kinds: templates of
+  // one surface, of which the controller plays one at a time.
+  bool templates = false;
+};
+ProfileChannels ChannelsOfProfile(const InputProfile& profile);
+// Whether importing profile into table asks which channel: its controls
+// lie on several channels and their new rows would not all fit.
+bool AsksForChannel(const ProfileChannels& channels, const ProfileImport& all_channels);
+// The entry the question starts on: for templates, the channel the
+// controller last sent on (heard, -1 for none) when the profile has it,
+// else the lowest; otherwise "All channels", the entry after the
+// channels'.
+int PreselectedChannelEntry(const ProfileChannels& channels, int32_t heard);
+// The question's entries: "Channel 8: 56 controls" (channels counted as
+// the grid counts them), then "All channels", which takes what fits.
+std::vector<wxString> ChannelEntries(const ProfileChannels& channels);
 
 // Adds rows, planned for table, each where AddControl puts it, with its
 // action. Returns how many went in: all of them, unless the table changed
@@ -97,6 +132,9 @@ int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table);
 // around it allowed), as the table counts it: 0 to 15; -1 for any other
 // text.
 int32_t ChannelFromManual(const wxString& text);
+// The channel as the grid counts it, "0" to "15" (blanks around it
+// allowed); -1 for any other text.
+int32_t ChannelFromGrid(const wxString& text);
 
 // "108 rows added, 0 already there, 0 left out (not a note or control
 // change), 0 did not fit".

@@ -43,9 +43,12 @@ struct RowMove {
 
 // The action chosen in the action chooser: entry index of the list offered
 // for listed_kind.
+// untouched: "Ok" or Enter on a chooser where the user chose nothing,
+// index then being the entry it shows preselected.
 struct ActionChoice {
   ControlKind listed_kind = ControlKind::Button;
   int index = -1;
+  bool untouched = false;
 };
 
 class SessionView {
@@ -90,10 +93,13 @@ class SessionView {
   virtual void ShowNotice(const Notice& notice) = 0;
   virtual Answer Ask(const Question& question) = 0;
   // File prompts: false when the user called them off. path comes in as
-  // the folder to start in and goes out as the file chosen.
+  // the folder to start in and goes out as the file chosen; the save
+  // prompt offers name as the file's name.
   virtual bool AskFileToOpen(wxString& path) = 0;
-  virtual bool AskFileToSave(wxString& path) = 0;
-  // The action chooser for row; false when nothing was chosen.
+  virtual bool AskFileToSave(wxString& path, const wxString& name) = 0;
+  // The action chooser for row; false when it was called off, or confirmed
+  // with nothing chosen and nothing shown preselected. Confirmed untouched,
+  // choice says so.
   virtual bool AskAction(const MappingSlot& row, ActionChoice& choice) = 0;
   // The action chooser for a bank of rows, offering the list of row's kind
   // under title ("6 faders from 2/12": the rows of that kind); false when
@@ -102,9 +108,14 @@ class SessionView {
   // The profile chooser of "Import Profile…": true, with the file in path,
   // when the user chose one.
   virtual bool AskProfile(wxString& path) = 0;
-  // "MIDI channel of the controller": true, with the channel as the table
-  // counts it (0 to 15), when confirmed.
+  // The controller's MIDI channel, for a profile that names none, asked
+  // as the grid counts: true, with the channel (0 to 15), when confirmed.
   virtual bool AskMidiChannel(int32_t& channel) = 0;
+  // The question of a profile too big for the table: which of entries
+  // (its channels, then "All channels") to import. chosen comes in as the
+  // entry preselected and goes out as the one confirmed; false when called
+  // off.
+  virtual bool AskProfileChannel(const std::vector<wxString>& entries, int& chosen) = 0;
   // "Rows not bound", before a save, naming the counts ("3 faders on
   // FADER_MASTER, 5 buttons on BUTTON_DBO") and the doubles next to them
   // ("BUTTON_GO 1 on 2 controls"); titled "Doubled actions" when only

@@ -27,11 +27,15 @@ wxString DialogActions::RowTitle(const MappingSlot& slot) {
   return ChooserTitle(slot, wxEmptyString, false);
 }
 
+int32_t DialogActions::ShownPreselection() const {
+  return preselected >= 0 && action_list->GetSelection() == preselected ? preselected : -1;
+}
+
 void DialogActions::OnInitDialog(wxInitDialogEvent& event) {
   if (const wxArrayString* list = ActionListForKind(catalogue, slot.kind)) {
     action_list->Clear();
     if (!list->empty()) action_list->InsertItems(*list, 0);
-    const int preselected = PreselectedActionIndex(*list, slot.action);
+    preselected = PreselectedActionIndex(*list, slot.action);
     if (preselected >= 0) action_list->SetSelection(preselected);
     chooser.SetSearchStart(std::max(preselected, 0));
   }

@@ -33,6 +33,9 @@ class DialogActions : public DialogActionsBase {
   // Index in the shown list of the entry the user selected; -1 when the
   // user selected nothing (the preselection does not count).
   int32_t ChosenIndex() const { return chooser.Chosen(); }
+  // With nothing chosen: the entry preselected when it still shows
+  // selected, else -1.
+  int32_t ShownPreselection() const;
   // The kind whose list is shown.
   ControlKind ListedKind() const { return slot.kind; }
   // The title when no search text is in use: "Action for 9/36".
@@ -53,4 +56,5 @@ class DialogActions : public DialogActionsBase {
   const MappingSlot slot;            // the edited row as the dialog opened
   const wxString bank_title;         // empty for one row
   ListChooser chooser;               // the list's rules
+  int preselected = -1;              // the entry the list opened with
 };

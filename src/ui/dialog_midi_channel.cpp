@@ -11,9 +11,9 @@ DialogMidiChannel::DialogMidiChannel(wxWindow* parent)
                wxDEFAULT_DIALOG_STYLE) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  question_ = new wxStaticText(this, wxID_ANY, kMidiChannelQuestion);
+  question_ = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(kMidiChannelQuestion));
   row->Add(question_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-  field_ = new wxTextCtrl(this, wxID_ANY, "1");
+  field_ = new wxTextCtrl(this, wxID_ANY, "0");
   field_->SetMaxLength(2);
   row->Add(field_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   sizer->Add(row, 0, wxALL, 5);
@@ -37,7 +37,7 @@ DialogMidiChannel::~DialogMidiChannel() {
 }
 
 void DialogMidiChannel::OnOk(wxCommandEvent& event) {
-  const int32_t channel = ChannelFromManual(field_->GetValue());
+  const int32_t channel = ChannelFromGrid(field_->GetValue());
   if (channel >= 0) {
     channel_ = channel;
     event.Skip();  // the dialog ends

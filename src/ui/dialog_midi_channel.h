@@ -1,6 +1,6 @@
-// The question of the import of a profile that names no MIDI channel:
-// "MIDI channel of the controller", 1 to 16 as the controller's manual
-// counts. The field starts at 1 with its text selected, so typing replaces
+// The question of the import of a profile that names no MIDI channel, 0 to
+// 15 as the grid counts, which the question says (the controller's manual
+// counts 1 to 16). The field starts at 0 with its text selected, so typing replaces
 // it; Enter confirms, as "Ok" does, and Escape cancels. A text that is not a
 // channel keeps the dialog open after saying so, the text selected. A
 // dialog of our own: the Windows build of the toolkit has no
@@ -21,7 +21,7 @@ class DialogMidiChannel : public wxDialog {
   explicit DialogMidiChannel(wxWindow* parent);
   ~DialogMidiChannel() override;
 
-  // The channel confirmed, from 0 (the manual's 1) to 15; -1 before.
+  // The channel confirmed, from 0 to 15 as the grid shows it; -1 before.
   int32_t Channel() const { return channel_; }
 
  private:

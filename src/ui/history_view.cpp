@@ -1,6 +1,7 @@
 #include "ui/history_view.h"
 
 #include <wx/accel.h>
+#include <wx/filename.h>
 
 namespace {
 
@@ -29,4 +30,11 @@ void ShowHistoryInMenu(wxMenuItem& undo, wxMenuItem& redo, const EditHistory& hi
 wxString FileStatusText(const wxString& path, bool changed) {
   if (!changed) return path;
   return path.empty() ? wxString("(changed)") : path + " (changed)";
+}
+
+wxString WindowTitle(const wxString& path, bool changed) {
+  const wxString program = "Midi Editor";
+  if (path.empty()) return program;
+  const wxString name = wxFileName(path).GetFullName();
+  return (changed ? name + " (changed)" : name) + wxString::FromUTF8(" \u2013 ") + program;
 }

@@ -1,6 +1,6 @@
 // How the main window shows the history of edits: what "Undo" and "Redo"
 // would do, in their menu items, and the changed mark beside the file in
-// the status bar.
+// the status bar and the title.
 #pragma once
 
 #include "model/edit_history.h"
@@ -15,3 +15,8 @@ void ShowHistoryInMenu(wxMenuItem& undo, wxMenuItem& redo, const EditHistory& hi
 // The status bar's file field: the file, marked when the rows are changed
 // ("show.vtmidi (changed)").
 wxString FileStatusText(const wxString& path, bool changed);
+
+// The window's title: the file's name, marked when the rows are changed,
+// before the program's ("show.vtmidi (changed) – Midi Editor"); with no
+// file, the program's alone ("Midi Editor").
+wxString WindowTitle(const wxString& path, bool changed);

@@ -72,6 +72,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
   learn_in_series_item =
       controller_menu->AppendCheckItem(kMenuLearnInSeries, "&Learn in Series\tCtrl+L");
   controller_menu->Append(kMenuImportProfile, wxString::FromUTF8("&Import Profile…\tCtrl+I"));
+  // On at every start: a control played that is not in the table becomes
+  // a row. Off, the controls only find their rows.
+  learn_new_controls_item = controller_menu->AppendCheckItem(kMenuLearnNewControls, "Learn &New Controls");
+  learn_new_controls_item->Check(true);
   menu_bar->Append(controller_menu, "&Controller");
   SetMenuBar(menu_bar);
   wxAcceleratorEntry redo_keys[] = {{wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', kMenuRedo}};
@@ -310,6 +314,7 @@ void MainFrame::ConnectEvents() {
   Bind(wxEVT_MENU, &MainFrame::OnMakeFader, this, kMenuMakeFader);
   Bind(wxEVT_MENU, &MainFrame::OnSelectDoubled, this, kMenuSelectDoubled);
   Bind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
+  Bind(wxEVT_MENU, &MainFrame::OnLearnNewControls, this, kMenuLearnNewControls);
   Bind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   Bind(wxEVT_MENU, &MainFrame::OnPrint, this, kMenuPrint);
   Bind(wxEVT_MENU, &MainFrame::OnPrintPreview, this, kMenuPrintPreview);
@@ -347,6 +352,7 @@ void MainFrame::DisconnectEvents() {
   Unbind(wxEVT_MENU, &MainFrame::OnMakeFader, this, kMenuMakeFader);
   Unbind(wxEVT_MENU, &MainFrame::OnSelectDoubled, this, kMenuSelectDoubled);
   Unbind(wxEVT_MENU, &MainFrame::OnLearnInSeries, this, kMenuLearnInSeries);
+  Unbind(wxEVT_MENU, &MainFrame::OnLearnNewControls, this, kMenuLearnNewControls);
   Unbind(wxEVT_MENU, &MainFrame::OnImportProfile, this, kMenuImportProfile);
   Unbind(wxEVT_MENU, &MainFrame::OnPrint, this, kMenuPrint);
   Unbind(wxEVT_MENU, &MainFrame::OnPrintPreview, this, kMenuPrintPreview);

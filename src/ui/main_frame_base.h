@@ -69,6 +69,7 @@ class MainFrame : public wxFrame {
     kMenuMakeEncoder,
     kMenuMakeFader,
     kMenuSelectDoubled,
+    kMenuLearnNewControls,
   };
 
   // The status bar's fields.
@@ -96,6 +97,7 @@ class MainFrame : public wxFrame {
   wxMenuItem* copy_item;
   wxMenu* controller_menu;
   wxMenuItem* learn_in_series_item;
+  wxMenuItem* learn_new_controls_item;
   wxChoice* port_choice;
   wxPanel* top_spacer;
   wxGrid* grid = nullptr;
@@ -160,6 +162,7 @@ class MainFrame : public wxFrame {
   virtual void OnSelectUnbound(wxCommandEvent& event) { event.Skip(); }
   virtual void OnSelectDoubled(wxCommandEvent& event) { event.Skip(); }
   virtual void OnLearnInSeries(wxCommandEvent& event) { event.Skip(); }
+  virtual void OnLearnNewControls(wxCommandEvent& event) { event.Skip(); }
   virtual void OnImportProfile(wxCommandEvent& event) { event.Skip(); }
   virtual void OnPrint(wxCommandEvent& event) { event.Skip(); }
   virtual void OnPrintPreview(wxCommandEvent& event) { event.Skip(); }

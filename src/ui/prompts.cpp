@@ -9,6 +9,7 @@
 #include "ui/dialog_simulate_key.h"
 #include "ui/unbound_rows_dialog.h"
 
+#include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -165,8 +166,8 @@ bool AskFileToOpenDialog(wxWindow* parent, wxString& path) {
   return ChosenPath(dialog, path);
 }
 
-bool AskFileToSaveDialog(wxWindow* parent, wxString& path) {
-  wxFileDialog dialog(parent, "Save file as ...", path, wxEmptyString, kFileWildcard,
+bool AskFileToSaveDialog(wxWindow* parent, wxString& path, const wxString& name) {
+  wxFileDialog dialog(parent, "Save file as ...", path, name, kFileWildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
   return ChosenPath(dialog, path);
 }
@@ -193,6 +194,17 @@ bool AskProfileFileDialog(wxWindow* parent, wxString& path) {
   return ChosenPath(dialog, path);
 }
 
+bool AskProfileChannelDialog(wxWindow* parent, const std::vector<wxString>& entries, int& chosen) {
+  wxArrayString choices;
+  for (const wxString& entry : entries) choices.Add(entry);
+  wxSingleChoiceDialog dialog(parent, wxString::FromUTF8(kImportChannelQuestion), kImportTitle, choices);
+  if (chosen >= 0 && chosen < static_cast<int>(entries.size())) dialog.SetSelection(chosen);
+  Dress(dialog);
+  if (dialog.ShowModal() != wxID_OK || dialog.GetSelection() < 0) return false;
+  chosen = dialog.GetSelection();
+  return true;
+}
+
 bool AskMidiChannelDialog(wxWindow* parent, int32_t& channel) {
   DialogMidiChannel dialog(parent);
   Dress(dialog);
@@ -205,8 +217,14 @@ bool AskActionDialog(wxWindow* parent, const ActionCatalogue& catalogue, const M
                      ActionChoice& choice, const wxString& title) {
   DialogActions dialog(parent, catalogue, row, title);
   Dress(dialog);
-  if (dialog.ShowModal() != wxID_OK || dialog.ChosenIndex() == -1) return false;
-  choice = ActionChoice{dialog.ListedKind(), dialog.ChosenIndex()};
+  if (dialog.ShowModal() != wxID_OK) return false;
+  if (dialog.ChosenIndex() >= 0) {
+    choice = ActionChoice{dialog.ListedKind(), dialog.ChosenIndex(), false};
+    return true;
+  }
+  // Confirmed untouched: what it showed, for the session to judge.
+  if (dialog.ShownPreselection() < 0) return false;
+  choice = ActionChoice{dialog.ListedKind(), dialog.ShownPreselection(), true};
   return true;
 }
 

@@ -25,7 +25,7 @@ Answer AskQuestionBox(wxWindow* parent, const Question& question);
 // then holds the file chosen, whose folder becomes the current folder.
 // False when called off.
 bool AskFileToOpenDialog(wxWindow* parent, wxString& path);
-bool AskFileToSaveDialog(wxWindow* parent, wxString& path);
+bool AskFileToSaveDialog(wxWindow* parent, wxString& path, const wxString& name = wxString());
 // "Export Sheet…": where the sheet's HTML page goes, starting at path (a
 // folder and a suggested name); path then holds the file chosen. The
 // current folder stays.
@@ -47,5 +47,9 @@ bool AskProfileFileDialog(wxWindow* parent, wxString& path);
 // The MIDI channel of a controller whose profile names none; true, with the
 // channel (0 to 15) in channel, when confirmed.
 bool AskMidiChannelDialog(wxWindow* parent, int32_t& channel);
+// "Import Profile": which channel of a profile too big for the table, the
+// entries listed with chosen preselected; Enter or "OK" confirms the entry
+// shown selected.
+bool AskProfileChannelDialog(wxWindow* parent, const std::vector<wxString>& entries, int& chosen);
 // "Simulate Key"; false when called off.
 bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, MessageMode& mode);

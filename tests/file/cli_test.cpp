@@ -183,12 +183,12 @@ TEST(Cli, ListShowsTheRowsAsTheGridDoes) {
   const CliResult r = RunCli({"list", FixturePath("messy.vtmidi")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "Type     Note    Action to execute\n"
-            "BUTTON   0/36    BUTTON_GO 1\n"
-            "BUTTON   0/40    BUTTON_FLASH 2\n"
-            "FADER    1/07    FADER_MASTER\n"
-            "FADER    1/08    FADER_PLAYBACK_3\n"
-            "ENCODER  2/10 \xE2\x86\x91  BUTTON_PAGEUP\n");
+            "Type     Note  Action to execute  Control\n"
+            "BUTTON   0/36  BUTTON_GO 1        Note 36\n"
+            "BUTTON   0/40  BUTTON_FLASH 2     CC 40\n"
+            "FADER    1/07  FADER_MASTER       CC 7\n"
+            "FADER    1/08  FADER_PLAYBACK_3   CC 8\n"
+            "ENCODER  2/10  BUTTON_PAGEUP      CC 10 \xE2\x86\x91\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -200,9 +200,9 @@ TEST(Cli, ListAlignsWideKeysAndKeepsUtf8) {
   const CliResult r = RunCli({"list", folder / "w.vtmidi"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "Type    Note    Action to execute\n"
-            "BUTTON  0/01\n"
-            "BUTTON  12/127  GO \xc3\xbc\n");
+            "Type    Note    Action to execute  Control\n"
+            "BUTTON  0/01                       Note 1\n"
+            "BUTTON  12/127  GO \xc3\xbc               Note 127\n");
 }
 
 TEST(Cli, ListOfABadFileFails) {
@@ -394,13 +394,27 @@ TEST(CliImport, EveryShippedProfile) {
     const ExpectedImport expected = ExpectImport(plain, 15, MappingTable::kCapacity);
     EXPECT_EQ(with.status, 0) << with.err;
     EXPECT_EQ(with.out, out + ".vtmidi: " + CountsLine(expected) + "\n");
-    EXPECT_EQ(with.err, has_channels ? path + ": the profile names the channel of each control; "
-                                              "--channel is not used\n"
-                                       : "");
+    // A profile over several channels that does not fit names them.
+    const std::string too_big =
+        has_channels && expected.did_not_fit > 0
+            ? path + ": the controls do not all fit in the table; the first that fit are imported. "
+                     "The profile's channels: "
+            : "";
+    if (too_big.empty()) {
+      EXPECT_EQ(with.err, has_channels ? path + ": the profile names the channel of each control; "
+                                                "--channel is not used\n"
+                                         : "");
+    } else {
+      EXPECT_NE(with.err.find(too_big), std::string::npos) << with.err;
+      EXPECT_NE(with.err.find("; --only-channel N imports one\n"), std::string::npos) << with.err;
+    }
     EXPECT_EQ(KeysOfFile(out + ".vtmidi"), SortedKeys(expected.rows));
     if (has_channels) {
       EXPECT_EQ(without.status, 0) << without.err;
-      EXPECT_EQ(without.err, "");
+      EXPECT_EQ(without.err.rfind(too_big, 0), 0u) << without.err;
+      if (too_big.empty()) {
+        EXPECT_EQ(without.err, "");
+      }
       EXPECT_EQ(ReadAll(out + "2.vtmidi"), ReadAll(out + ".vtmidi"));
     } else {
       EXPECT_EQ(without.status, 2);
@@ -415,6 +429,36 @@ TEST(CliImport, EveryShippedProfile) {
     }
     ::unlink((out + ".vtmidi").c_str());
     ::unlink((out + "2.vtmidi").c_str());
+  }
+}
+
+// The Launch Control XL's sixteen templates: --only-channel, counted as
+// --channel counts, takes one of them, and all of its controls fit; the
+// others are counted. Without it the first channels fill the table, and
+// standard error names every channel.
+TEST(CliImport, OnlyChannelTakesOneTemplateOfAProfileTooBigForTheTable) {
+  const std::string profile = std::string(kShippedProfiles) + "/Novation-LaunchControlXL.qxi";
+  if (!Exists(profile)) GTEST_SKIP() << profile;
+  ScratchFolder folder;
+  const CliResult one = RunCli({"import", "--only-channel", "9", profile, folder / "nine"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.err, "");
+  EXPECT_NE(one.out.find(" 0 did not fit, "), std::string::npos) << one.out;
+  EXPECT_NE(one.out.find(" on other channels\n"), std::string::npos) << one.out;
+  const std::vector<ExpectedRow> rows = KeysOfFile(folder / "nine.vtmidi");
+  EXPECT_FALSE(rows.empty());
+  for (const ExpectedRow& row : rows) EXPECT_EQ(row.channel, 8);
+
+  const CliResult all = RunCli({"import", profile, folder / "all"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(all.err.find("The profile's channels: 1 ("), std::string::npos) << all.err;
+  EXPECT_NE(all.err.find(", 16 ("), std::string::npos) << all.err;
+  EXPECT_EQ(KeysOfFile(folder / "all.vtmidi").size(), static_cast<size_t>(MappingTable::kCapacity));
+
+  for (const char* wrong : {"0", "17", "x"}) {
+    const CliResult r = RunCli({"import", "--only-channel", wrong, profile, folder / "bad"});
+    EXPECT_EQ(r.status, 2) << wrong;
+    EXPECT_FALSE(Exists(folder / "bad.vtmidi"));
   }
 }
 
@@ -488,8 +532,11 @@ TEST(CliImport, OtherRefusalsWriteNothing) {
 
 TEST(CliImport, HelpNamesIt) {
   const CliResult help = RunCli({"--help"});
-  EXPECT_NE(help.out.find("noteloom-cli import [--channel N] PROFILE OUT"), std::string::npos);
+  EXPECT_NE(help.out.find("noteloom-cli import [--channel N] [--only-channel N] PROFILE OUT"),
+            std::string::npos);
   EXPECT_NE(help.out.find("--channel N"), std::string::npos);
+  EXPECT_NE(help.out.find("The rows then show one less"), std::string::npos);
+  EXPECT_NE(help.out.find("--only-channel N"), std::string::npos);
 }
 
 }  // namespace

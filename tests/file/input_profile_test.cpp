@@ -117,7 +117,7 @@ TEST(ShippedProfiles, KnownFigures) {
   const Figure figures[] = {{"Behringer-BCR2000.qxi", 108, 0, 0},
                             {"Novation-LaunchControlXL.qxi", 500, 0, 396},
                             {"Behringer-BCF2000inMackieControlMode.qxi", 99, 8, 0},
-                            {"Zoom-R16.qxi", 41, 9, 0}};
+                            {"Zoom-R16.qxi", 42, 9, 0}};
   for (const Figure& f : figures) {
     SCOPED_TRACE(f.file);
     const ProfileRead read = Read(kShippedProfiles + "/" + f.file);

@@ -138,7 +138,7 @@ inline ExpectedImport ExpectImport(const PlainProfile& profile, int32_t channel,
       ++expected.did_not_fit;
     } else {
       free -= needed;
-      ++expected.added;
+      expected.added += needed;  // rows: an encoder gives two
       rows_there.insert({ch, number, mode});
       for (int row = 0; row < needed; ++row) expected.rows.push_back(ExpectedRow{ch, number, mode, c.name});
     }

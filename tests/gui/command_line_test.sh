@@ -34,6 +34,15 @@ show="$work/Größe ö/Bühne ♪.vtmidi"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<MIDIMAP><BUTTONS><BUTTON action="BUTTON_GO 1" note="36" octave="0" on_release="True" on_press="False" /></BUTTONS></MIDIMAP>\n' >"$show"
 
 window() { xwininfo -name "$1" >/dev/null 2>&1; }
+# The main window: its title ends in "Midi Editor", after the file's name.
+main_window() { xdotool search --onlyvisible --name 'Midi Editor$' 2>/dev/null | grep -q .; }
+wait_main_window() {
+  for _ in $(seq 100); do
+    main_window && return 0
+    sleep 0.1
+  done
+  return 1
+}
 wait_window() {  # NAME: shown within ten seconds
   for _ in $(seq 100); do
     window "$1" && return 0
@@ -51,7 +60,7 @@ stop() {
 (cd "$work/Größe ö" && exec "$program" "Bühne ♪.vtmidi" "second.vtmidi" "third one.vtmidi") \
   >"$work/out" 2>"$work/err" &
 pid=$!
-wait_window "Midi Editor" || fail "no main window: $(cat "$work/err")"
+wait_main_window || fail "no main window: $(cat "$work/err")"
 settings=$HOME/config/noteloom/noteloom.conf
 for _ in $(seq 50); do
   grep -qF "File1=$show" "$settings" 2>/dev/null && break
@@ -70,7 +79,7 @@ grep -qF "noteloom: opens one file at a time; ignored: \"$work/Größe ö/second
 "$program" "$work/missing.vtmidi" >"$work/out" 2>"$work/err" &
 pid=$!
 wait_window "Error loading the file" || fail "no error box for a missing file"
-window "Midi Editor" || fail "no main window behind the error box"
+main_window || fail "no main window behind the error box"
 stop
 # A name that is not UTF-8: its error over the window, not silence.
 "$program" "$work/bad"$'\xff\xfe'".vtmidi" >"$work/out" 2>"$work/err" &

@@ -139,6 +139,23 @@ TEST_F(FrameTest, NewEmptiesTheDocumentAndTheGrid) {
   }
 }
 
+// The title names the file, and says when its rows are changed; New
+// leaves the program's name alone.
+TEST_F(FrameTest, TheTitleNamesTheFileAndItsChanges) {
+  Fill({Button(0, 1), Fader(1, 2)});
+  const wxString path = dir.File("show.vtmidi");
+  ASSERT_TRUE(::SaveMappingFile(A::Table(*frame), path).ok);
+  ASSERT_TRUE(A::LoadMappingFile(*frame, path));
+  EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("show.vtmidi \u2013 Midi Editor"));
+  A::SelectSlot(*frame, 0);
+  A::Session(*frame).DeleteSelectedRows();
+  EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("show.vtmidi (changed) \u2013 Midi Editor"));
+  A::Session(*frame).Undo();
+  EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("show.vtmidi \u2013 Midi Editor"));
+  Menu("New");  // unchanged: asks nothing
+  EXPECT_EQ(frame->GetTitle(), "Midi Editor");
+}
+
 TEST_F(FrameTest, ExitAndTheCloseBoxEndAnUnchangedDocumentAtOnce) {
   Fill({Button(0, 1)});
   Menu("Exit");

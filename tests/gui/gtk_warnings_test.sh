@@ -58,9 +58,13 @@ stop_window_manager() {
   wm_pid=
 }
 
+# The main window, whose title ends in "Midi Editor" (the file's name
+# comes first when there is one).
+main_window_id() { xdotool search --onlyvisible --name 'Midi Editor$' 2>/dev/null | head -n1; }
+
 # The main window's client area: "WIDTH HEIGHT X Y".
 geometry() {
-  xwininfo -name "Midi Editor" 2>/dev/null |
+  xwininfo -id "$(main_window_id)" 2>/dev/null |
     awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
          /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w, h, x, y }'
 }
@@ -69,7 +73,7 @@ geometry() {
 # a double-click on its title bar.
 small_and_maximised() {  # screen-width screen-height
   local window w h x y min_w min_h
-  window=$(xdotool search --name '^Midi Editor$' | head -n1)
+  window=$(main_window_id)
   [ -n "$window" ] || fail "no X window \"Midi Editor\""
   read -r min_w min_h _ < <(geometry)
   xdotool windowsize "$window" 100 100
@@ -100,7 +104,7 @@ for screen in 1280x1024x24 800x600x24; do
     pid=$!
     shown=0
     for _ in $(seq 100); do
-      if xwininfo -name "Midi Editor" >/dev/null 2>&1; then shown=1; break; fi
+      if [ -n "$(main_window_id)" ]; then shown=1; break; fi
       sleep 0.1
     done
     # The first activation lists the ports; let it and the first repaints

@@ -758,6 +758,59 @@ TEST_F(KeysTest, AltAndTheLetterOpenEachMenuFromTheGrid) {
   EXPECT_EQ(A::SelectedRow(*frame), 0);
 }
 
+// Enter on the grid and Enter at once in the chooser, as a person binds
+// fader 8 to the master: a fader never bound takes FADER_MASTER, the entry
+// shown, in one step. The same two Enters again on the bound fader, and on
+// a button never bound, bind nothing: no stray BUTTON_DBO.
+TEST_F(KeysTest, EnterEnterBindsAFaderNeverBoundToTheMasterAndNothingElse) {
+  A::ApplyControl(*frame, 8, 41, MessageMode::PressNote);
+  A::ApplyControl(*frame, 8, 13, MessageMode::Fader);
+  Pump(kPauseMs);
+  const MappingTable& table = A::Table(*frame);
+  const int fader = table.FindSlot(8, 13, MessageMode::Fader);
+  const int button = table.FindSlot(8, 41, MessageMode::PressNote);
+  ASSERT_FALSE(table[fader].bound);
+  const int steps = A::Session(*frame).History().Size();
+  const auto enter_enter = [this](int row, ChooserSeen& chooser) {
+    ClickCell(row);
+    ASSERT_EQ(A::SelectedRow(*frame), row);
+    // The second Enter as fast as a person repeats a key.
+    wxLongLong first_enter;
+    wxTEST_DIALOG(
+        {
+          first_enter = wxGetLocalTimeMillis();
+          Key(WXK_RETURN);
+          Pump(kPauseMs);
+        },
+        ChooserOnScreen(chooser, [&](DialogActions*) {
+          PumpUntilTime(first_enter + kPauseMs);
+          Key(WXK_RETURN);
+        }));
+    Pump(kPauseMs);
+  };
+
+  ChooserSeen first;
+  enter_enter(fader, first);
+  EXPECT_EQ(first.preselected, "FADER_MASTER");
+  EXPECT_EQ(first.ended, wxID_OK);
+  EXPECT_TRUE(table[fader].bound);
+  EXPECT_EQ(table[fader].action, "FADER_MASTER");
+  EXPECT_EQ(A::Session(*frame).History().Size(), steps + 1);
+
+  ChooserSeen again;
+  enter_enter(fader, again);
+  EXPECT_EQ(again.ended, wxID_OK);
+  EXPECT_EQ(A::Session(*frame).History().Size(), steps + 1) << "a bound row keeps its action";
+
+  ChooserSeen stray;
+  enter_enter(button, stray);
+  EXPECT_EQ(stray.preselected, "BUTTON_DBO");
+  EXPECT_EQ(stray.ended, wxID_OK);
+  EXPECT_FALSE(table[button].bound);
+  EXPECT_EQ(A::Session(*frame).History().Size(), steps + 1);
+  EXPECT_TRUE(GridHasFocus());
+}
+
 // "Simulate Key" confirmed with Enter, and Enter pressed once more by
 // mistake: the second Enter lands in the grid, on the new row, and opens
 // its chooser; no row goes.
@@ -1474,9 +1527,9 @@ TEST_F(BankTest, SelectUnboundRowsAndBindThemAsABank) {
 }
 
 // The walk-through the README counts: 34 rows of an 8-fader controller
-// bound with banks, and the 17 controls left deleted, in 67 key presses and
+// bound with banks, and the 17 controls left deleted, in 66 key presses and
 // clicks.
-TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
+TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySixInputs) {
   MappingTable rows;
   const auto learned = [&rows](int32_t first, int32_t last, bool fader) {
     for (int32_t cc = first; cc <= last; ++cc) {
@@ -1528,13 +1581,12 @@ TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
     inputs += static_cast<int>(std::strlen(text));
   };
 
-  click(7);  // fader 8 to FADER_MASTER: Up chooses it
-  choose([&] { key(WXK_UP); key(WXK_RETURN); });
+  click(7);  // fader 8, never bound, to FADER_MASTER: Enter takes what the chooser shows
+  choose([&] { key(WXK_RETURN); });
   click(0, true);  // faders 1 to 7 from FADER_MASTER: Down chooses the first playback
   choose([&] { key(WXK_DOWN); key(WXK_RETURN); });
-  EXPECT_EQ(HeardStatus(),
-            "7 of 8 bound: FADER_PLAYBACK_1 to 7");
-  EXPECT_EQ(inputs, 8);
+  EXPECT_EQ(HeardStatus(), "7 of 8 bound: FADER_PLAYBACK_1 to 7");
+  EXPECT_EQ(inputs, 7);
   const struct {
     int first, last;
     const char* name;
@@ -1545,7 +1597,7 @@ TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
     if (bank.last != bank.first) click(bank.last, true);
     choose([&] { type(bank.name); key(WXK_RETURN); });
   }
-  EXPECT_EQ(inputs, 64);
+  EXPECT_EQ(inputs, 63);
   // "Edit", "Select Unbound Rows", Delete.
   frame->ProcessCommand(A::EditMenu(*frame)->FindItem("Select Unbound Rows"));
   inputs += 2;
@@ -1553,7 +1605,7 @@ TEST_F(BankTest, ThirtyFourRowsOfAnEightFaderControllerTakeSixtySevenInputs) {
   Open(WXK_DELETE);
   ++inputs;
 
-  EXPECT_EQ(inputs, 67);
+  EXPECT_EQ(inputs, 66);
   Names expected;
   for (int n = 1; n <= 7; ++n) expected.push_back(wxString::Format("FADER_PLAYBACK_%d", n));
   expected.push_back("FADER_MASTER");
@@ -1603,7 +1655,7 @@ TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
   wxMenuBar* bar = frame->GetMenuBar();
   EXPECT_EQ(bar->GetMenuLabelText(2), "Controller");
   wxMenu* controller = A::ControllerMenu(*frame);
-  ASSERT_EQ(controller->GetMenuItemCount(), 2u);
+  ASSERT_EQ(controller->GetMenuItemCount(), 3u);
   wxMenuItem* series = controller->FindItemByPosition(0);
   EXPECT_EQ(series->GetItemLabelText(), "Learn in Series");
   EXPECT_TRUE(series->IsCheckable());
@@ -1619,6 +1671,12 @@ TEST_F(BankTest, EditAndControllerMenusHoldTheNewEntriesWithTheirKeys) {
   ASSERT_NE(import_keys, nullptr);
   EXPECT_EQ(import_keys->GetFlags(), wxACCEL_CTRL);
   EXPECT_EQ(import_keys->GetKeyCode(), 'I');
+  // Learning new controls: on at the start, with no key of its own.
+  wxMenuItem* learn_new = controller->FindItemByPosition(2);
+  EXPECT_EQ(learn_new->GetItemLabelText(), "Learn New Controls");
+  EXPECT_TRUE(learn_new->IsCheckable());
+  EXPECT_TRUE(learn_new->IsChecked());
+  EXPECT_EQ(std::unique_ptr<wxAcceleratorEntry>(learn_new->GetAccel()), nullptr);
   // Nothing selected: nothing to cut or copy.
   EXPECT_FALSE(menu->FindItemByPosition(3)->IsEnabled());
   EXPECT_FALSE(menu->FindItemByPosition(4)->IsEnabled());

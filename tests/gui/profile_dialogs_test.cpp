@@ -7,6 +7,8 @@
 #include "ui/dialog_profiles.h"
 #include "ui/prompts.h"
 
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -306,7 +308,7 @@ TEST_P(ChannelQuestionTest, GivesTheChannelFromZero) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ChannelQuestionTest,
     ::testing::Values(
-        ChannelCase{"EnterAtOnceIsChannelOne", [](DialogMidiChannel*) { Press(WXK_RETURN); }, wxID_OK, 0},
+        ChannelCase{"EnterAtOnceIsChannelZero", [](DialogMidiChannel*) { Press(WXK_RETURN); }, wxID_OK, 0},
         ChannelCase{"KeypadEnterAtOnce", [](DialogMidiChannel*) { Press(WXK_NUMPAD_ENTER); }, wxID_OK, 0},
         // The text starts selected: typing replaces it.
         ChannelCase{"TypedThenEnter",
@@ -315,10 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PumpUntil([d] { return P::Field(*d)->GetValue() == "12"; });
                       Press(WXK_RETURN);
                     },
-                    wxID_OK, 11},
-        ChannelCase{"SixteenIsTheLast",
+                    wxID_OK, 12},
+        ChannelCase{"FifteenIsTheLast",
                     [](DialogMidiChannel*) {
-                      Type("16");
+                      Type("15");
                       Press(WXK_RETURN);
                     },
                     wxID_OK, 15},
@@ -331,10 +333,12 @@ INSTANTIATE_TEST_SUITE_P(
                     wxID_CANCEL, -1}),
     [](const ::testing::TestParamInfo<ChannelCase>& info) { return std::string(info.param.what); });
 
-TEST(ChannelQuestion, AsksForTheChannelOfTheControllerWithOneSelected) {
+// The question counts as the grid does, and says so.
+TEST(ChannelQuestion, AsksForTheChannelAsTheGridCountsWithZeroSelected) {
   DialogMidiChannel dialog(nullptr);
-  EXPECT_EQ(P::Question(dialog)->GetLabel(), "MIDI channel of the controller");
-  EXPECT_EQ(P::Field(dialog)->GetValue(), "1");
+  EXPECT_EQ(P::Question(dialog)->GetLabel(),
+            wxString::FromUTF8("MIDI channel (0\u201315, as the grid shows it; the controller's manual counts 1\u201316)"));
+  EXPECT_EQ(P::Field(dialog)->GetValue(), "0");
   long from = 0, to = 0;
   P::Field(dialog)->GetSelection(&from, &to);
   EXPECT_EQ(from, 0);
@@ -349,7 +353,7 @@ TEST(ChannelQuestion, AsksForTheChannelOfTheControllerWithOneSelected) {
 class ChannelQuestionOverWindow : public FrameTest {};
 
 TEST_F(ChannelQuestionOverWindow, OutOfRangeSaysSoAndKeepsTheDialogOpen) {
-  for (const char* wrong : {"17", "0", "x"}) {
+  for (const char* wrong : {"16", "-1", "x"}) {
     SCOPED_TRACE(wrong);
     int32_t channel = 99;
     bool confirmed = false;
@@ -377,7 +381,7 @@ TEST_F(ChannelQuestionOverWindow, OutOfRangeSaysSoAndKeepsTheDialogOpen) {
                   ExpectMessage("ERROR", kMidiChannelRangeText));
     EXPECT_EQ(ended, wxID_OK);
     EXPECT_TRUE(confirmed);
-    EXPECT_EQ(channel, 2);
+    EXPECT_EQ(channel, 3);
   }
 }
 
@@ -428,7 +432,7 @@ TEST_F(ImportFromTheMenu, CtrlIImportsTheChosenProfileOnTheChannelGiven) {
           &chooser_ended),
       Question(
           [](DialogMidiChannel*) {
-            Type("3");
+            Type("2");
             Press(WXK_RETURN);
           },
           &question_ended));
@@ -473,6 +477,47 @@ TEST_F(ImportFromTheMenu, NothingChosenOrTheQuestionCalledOffImportsNothing) {
   EXPECT_EQ(question_ended, wxID_CANCEL);
   EXPECT_EQ(A::Table(*frame).UsedCount(), 0);
   EXPECT_FALSE(A::UndoItem(*frame)->IsEnabled());
+}
+
+// The Launch Control XL's sixteen templates do not fit the table: the
+// question lists them and "All channels", the lowest preselected as no
+// controller has sent yet; Down to channel 8, as a user whose controller
+// is set to its ninth template picks it, imports that channel alone.
+TEST_F(ImportFromTheMenu, ATooBigProfileAsksWhichChannelAndImportsThatOne) {
+  const wxString path = "/usr/share/qlcplus/inputprofiles/Novation-LaunchControlXL.qxi";
+  if (!wxFileExists(path)) GTEST_SKIP() << path;
+  std::vector<wxString> entries;
+  int preselected = -1;
+  wxTEST_DIALOG(A::Session(*frame).ImportProfileFile(path),
+                ExpectDialog<wxSingleChoiceDialog>([&](wxSingleChoiceDialog* d) {
+                  EXPECT_EQ(d->GetTitle(), "Import Profile");
+                  wxListBox* list = nullptr;
+                  for (wxWindow* child : d->GetChildren()) {
+                    if (auto* box = dynamic_cast<wxListBox*>(child)) list = box;
+                  }
+                  EXPECT_NE(list, nullptr);
+                  if (!list) return wxID_CANCEL;
+                  for (const wxString& entry : list->GetStrings()) entries.push_back(entry);
+                  preselected = list->GetSelection();
+                  d->Show();
+                  list->SetFocus();
+                  EXPECT_TRUE(PumpUntil([list] { return wxWindow::FindFocus() == list; }));
+                  for (int i = 0; i < 8; ++i) Press(WXK_DOWN);
+                  EXPECT_TRUE(PumpUntil([list] { return list->GetSelection() == 8; }));
+                  // "OK" takes the entry the list shows, as the dialog's own
+                  // handler does (it ends a modal loop this stand-in has not).
+                  d->SetSelection(list->GetSelection());
+                  d->Hide();
+                  return wxID_OK;
+                }));
+  ASSERT_EQ(entries.size(), 17u);
+  EXPECT_EQ(entries[0], "Channel 0: 56 controls");
+  EXPECT_EQ(entries[8], "Channel 8: 56 controls");
+  EXPECT_EQ(entries[16], "All channels");
+  EXPECT_EQ(preselected, 0);
+  const MappingTable& table = A::Table(*frame);
+  ASSERT_GT(table.UsedCount(), 0);
+  for (int i = 0; i < table.UsedCount(); ++i) EXPECT_EQ(table[i].channel, 8) << i;
 }
 
 }  // namespace

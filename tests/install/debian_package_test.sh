@@ -71,7 +71,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     if xwininfo -root -tree 2>/dev/null | grep -q "\"Error loading the file\""; then
       echo "the file handed over did not load"; kill $prog; exit 1
     fi
-    if xwininfo -root -tree 2>/dev/null | grep -q "\"Midi Editor\"" &&
+    if xwininfo -root -tree 2>/dev/null | grep -q "Midi Editor\"" &&
        grep -qxF "File1=$3" "$HOME/config/noteloom/noteloom.conf" 2>/dev/null; then
       kill $prog; wait $prog 2>/dev/null; exit 0
     fi

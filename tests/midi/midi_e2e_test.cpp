@@ -605,6 +605,48 @@ Script Interleave(const Script& a, const Script& b, int pause_ms) {
   return all;
 }
 
+// "Learn New Controls" off, a programmer checks the mapping at the desk:
+// the known fader ridden while a new pad is tapped finds the fader's row
+// and adds nothing, and the status bar names the pad; a new knob alone is
+// named as a control change. Back on, the pad is learned. "Save as" would
+// offer the controller's name.
+TEST_F(MidiFrameTest, WithLearningOffAKnownControlSelectsItsRowAndANewOneAddsNothing) {
+  ASSERT_TRUE(Perform(Join({Tap(0, 36, 60, 200), Sweep(0xB1, 7, 20, 90, 8, 6)})));
+  const MappingTable& table = A::Table(*frame);
+  ASSERT_EQ(table.UsedCount(), 2);
+  const int fader = table.FindSlot(1, 7, MessageMode::Fader);
+  const int button = table.FindSlot(0, 36, MessageMode::PressNote);
+  ASSERT_GE(fader, 0);
+  ASSERT_GE(button, 0);
+  A::SelectSlot(*frame, button);
+  const int steps = A::Session(*frame).History().Size();
+  wxMenuItem* item = A::ControllerMenu(*frame)->FindItem(A::ControllerMenu(*frame)->FindItem("Learn New Controls"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->IsChecked());
+  frame->ProcessCommand(item->GetId());  // off
+  EXPECT_FALSE(item->IsChecked());
+  ASSERT_FALSE(A::Session(*frame).LearnNewControls());
+
+  ASSERT_TRUE(Perform(Join({Interleave(Sweep(0xB1, 7, 30, 90, 6, 4), Tap(0, 40, 40), 3), Tap(0, 40, 50)})));
+  EXPECT_EQ(table.UsedCount(), 2);
+  EXPECT_EQ(table.FindSlot(0, 40, MessageMode::PressNote), -1);
+  EXPECT_EQ(A::SelectedRow(*frame), fader);
+  EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(1), "Note 0/40: not in the table; learning is off");
+  EXPECT_EQ(A::Session(*frame).History().Size(), steps) << "nothing was added";
+  ASSERT_TRUE(Perform(Sweep(0xB2, 10, 30, 60, 3, 5)));
+  EXPECT_EQ(A::StatusBar(*frame)->GetStatusText(1), "CC 2/10: not in the table; learning is off");
+  EXPECT_EQ(table.UsedCount(), 2);
+  ASSERT_TRUE(Perform(Tap(0, 36, 50)));
+  EXPECT_EQ(A::SelectedRow(*frame), button);
+
+  frame->ProcessCommand(item->GetId());  // on again
+  ASSERT_TRUE(A::Session(*frame).LearnNewControls());
+  EXPECT_TRUE(item->IsChecked());
+  ExpectLearnsAButton(*controller, 40);
+  EXPECT_EQ(A::Session(*frame).ProposedFileName(), "Test Controller.vtmidi");
+  EXPECT_EQ(M::DroppedMessages(*frame), 0u);
+}
+
 Script Reversed(Script script) {
   Script reversed(script.rbegin(), script.rend());
   return reversed;

@@ -289,7 +289,7 @@ TEST_F(EncoderSessionTest, AnImportedEncoderIsItsPairInOneStep) {
   EXPECT_EQ(Rows(), (std::vector<Seen>{{3, 7, kFad, false, "FADER_MASTER", false},
                                        {3, 16, kEnc, true, "BUTTON_PAGEUP", false},
                                        {3, 16, kEnc, false, "BUTTON_PAGEDOWN", false}}));
-  EXPECT_EQ(view.lines.back(), "Imported 2 rows");
+  EXPECT_EQ(view.lines.back(), "Imported 3 rows");
   EXPECT_EQ(session.SelectedCount(), 3);
   session.Undo();
   EXPECT_EQ(session.Table().UsedCount(), 0);

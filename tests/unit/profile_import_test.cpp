@@ -137,11 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
 // An encoder on a control change gives its two rows, up then down, as
 // learning makes them, counted as one control; once they are there, the
 // encoder and any knob on its number find them.
-TEST(ProfileImportEncoder, AnEncoderIsItsTwoRowsCountedOnce) {
+TEST(ProfileImportEncoder, AnEncoderIsItsTwoRowsCountedAsTwo) {
   auto table = std::make_unique<MappingTable>();
   const InputProfile profile = Profile({{127, "Encoder", "Jog"}, {127, "Encoder", "Jog again"}, {127, "Knob", "K"}});
   ProfileImport plan = PlanProfileImport(profile, 6, *table);
-  EXPECT_EQ(Counts(plan), std::make_tuple(1, 2, 0, 0));
+  EXPECT_EQ(Counts(plan), std::make_tuple(2, 2, 0, 0));
   ASSERT_EQ(plan.rows.size(), 2u);
   for (int i = 0; i < 2; ++i) {
     const MappingSlot& row = plan.rows[i].row;

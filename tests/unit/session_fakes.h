@@ -75,7 +75,12 @@ class RecordingView : public SessionView {
     return Take(answers, Answer::Cancel);
   }
   bool AskFileToOpen(wxString& path) override { return AskFile("open", path); }
-  bool AskFileToSave(wxString& path) override { return AskFile("save", path); }
+  // The names the save prompt offered, in order.
+  std::vector<wxString> proposed_names;
+  bool AskFileToSave(wxString& path, const wxString& name) override {
+    proposed_names.push_back(name);
+    return AskFile("save", path);
+  }
   bool AskAction(const MappingSlot& row, ActionChoice& choice) override {
     calls.push_back("choose action " + row.action.ToStdString());
     RunInside();
@@ -106,6 +111,22 @@ class RecordingView : public SessionView {
     RunInside();
     if (channels.empty()) return false;
     channel = Take(channels, 0);
+    return true;
+  }
+  // The channel choice's answers (an entry, or -1 to call it off; none
+  // left: the preselected entry confirmed), and the entries and the
+  // preselection it was shown.
+  std::deque<int> profile_channels;
+  std::vector<wxString> channel_entries;
+  int channel_preselected = -2;
+  bool AskProfileChannel(const std::vector<wxString>& entries, int& chosen) override {
+    calls.push_back("ask profile channel");
+    channel_entries = entries;
+    channel_preselected = chosen;
+    RunInside();
+    const int answer = Take(profile_channels, chosen);
+    if (answer < 0) return false;
+    chosen = answer;
     return true;
   }
   // Answers to "Rows not bound": true saves anyway; none left: select them.

@@ -355,4 +355,51 @@ TEST_F(SessionLearningTest, NewAndALoadEmptyTheLine) {
   EXPECT_EQ(LastLine(), "");
 }
 
+// ---------------------------------------------------------------------------
+// Learning paused: a programmer checks a finished mapping at the desk
+
+// With "Learn New Controls" off, two hands on the controller: a known
+// fader moved while a new pad is pressed and a new knob turned. The known
+// control finds its row; the new ones add nothing and the line names the
+// last of them. Back on, the same new control is learned as ever.
+TEST_F(SessionLearningTest, LearningOffFindsKnownControlsAndAddsNoNewOnes) {
+  Have({{8, 13, kFader}, {8, 41, kPress}, {8, 60, kPress}});
+  session.SetLearnNewControls(false);
+  EXPECT_FALSE(session.LearnNewControls());
+  view.Take();
+  Play(Together({Move(0xB8, 13, 20, 60, 2, 0, 5), {{10, {0x98, 40, 127}}, {60, {0x88, 40, 0}}}}));
+  EXPECT_EQ(Keys(session.Table()), (std::vector<Key>{{8, 13, kFader}, {8, 41, kPress}, {8, 60, kPress}}));
+  EXPECT_EQ(session.SelectedRow(), 0) << "the fader, the known control of the tick";
+  EXPECT_EQ(session.History().NextUndo(), nullptr) << "nothing was added";
+
+  // A press alone of a known button selects it; a knob not in the table is
+  // named, as a control change.
+  Play({{300, {0x98, 60, 127}}, {340, {0x88, 60, 0}}});
+  EXPECT_EQ(session.SelectedRow(), 2);
+  Play(Move(0xB8, 10, 30, 40, 1, 500, 10));
+  EXPECT_EQ(LastLine(), "CC 8/10: not in the table; learning is off");
+  Play({{800, {0x98, 40, 127}}, {850, {0x88, 40, 0}}});
+  EXPECT_EQ(LastLine(), "Note 8/40: not in the table; learning is off");
+  EXPECT_EQ(session.Table().UsedCount(), 3);
+  EXPECT_EQ(session.SelectedRow(), 2) << "the selection stays where the last known control left it";
+
+  // A control entered by hand is meant: "Simulate Key" adds it.
+  view.controls.push_back({8, 90, MessageMode::PressNote});
+  session.SimulateKey();
+  EXPECT_EQ(session.Table().UsedCount(), 4);
+
+  session.SetLearnNewControls(true);
+  Play({{1200, {0x98, 40, 127}}, {1250, {0x88, 40, 0}}});
+  EXPECT_EQ(session.Table().UsedCount(), 5);
+  EXPECT_EQ(LastLine(), "Note off 8/40, velocity 0: button 8/40");
+}
+
+// Every session starts learning: the setting is the session's alone, and
+// the window's check item follows it.
+TEST_F(SessionLearningTest, LearningNewControlsIsOnAtTheStartAndTurningItTellsTheView) {
+  EXPECT_TRUE(session.LearnNewControls());
+  session.SetLearnNewControls(false);
+  EXPECT_EQ(view.Take(), (std::vector<std::string>{"select -1"}));
+}
+
 }  // namespace

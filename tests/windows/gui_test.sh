@@ -94,6 +94,8 @@ focus "Midi Editor"
 menu Down Down Down
 probe wait "Save file as ..." 30 >/dev/null || die "Save did not ask for a file"
 sleep 1
+# No profile imported, no port open: the name offered is "mapping.vtmidi".
+until_true 10 probe has-text "Save file as ..." "mapping.vtmidi" || die "\"Save as\" does not offer mapping.vtmidi"
 target="$work/docs/saved-from-windows"
 save_to "$target"
 # The empty document, as the Linux build writes it.

@@ -2,9 +2,10 @@
 # "Import Profile…" in noteloom.exe under Wine, from the keyboard as a user
 # does it: a profile of the user's own in %USERPROFILE%\QLC+\InputProfiles
 # is listed; Ctrl+I, its name typed and Enter, then the channel asked for
-# ("3") and Enter import its rows; "Save as" (after "Rows not bound",
-# answered "Save anyway") writes exactly what `noteloom-cli import
-# --channel 3` of the Linux build writes for that profile.
+# ("2", as the grid counts) and Enter import its rows; "Save as" (after
+# "Rows not bound", answered "Save anyway") writes exactly what
+# `noteloom-cli import --channel 3` of the Linux build (which counts as the
+# controller's manual, 1 to 16) writes for that profile.
 #   import_test.sh NOTELOOM_EXE WINDOW_PROBE_EXE LINUX_CLI
 set -uo pipefail
 gui_exe=$1 probe_exe=$2 linux_cli=$3
@@ -54,10 +55,12 @@ sleep 1
 dressed "Import Profile"
 "$XDOTOOL" type --delay 150 "wine pads"
 "$XDOTOOL" key Return
-until_true 20 probe has-text "Import Profile" "MIDI channel of the controller" ||
+# (The label's dashes are left out of the text looked for: the probe's
+# arguments come through Wine's ANSI code page.)
+until_true 20 probe contains "Import Profile" "15, as the grid shows it; the controller's manual counts 1" ||
   die "the profile chosen did not ask for its channel"
 dressed "Import Profile"
-"$XDOTOOL" type --delay 150 "3"
+"$XDOTOOL" type --delay 150 "2"
 "$XDOTOOL" key Return
 probe gone "Import Profile" 10 >/dev/null || die "the channel question did not close"
 

@@ -33,8 +33,10 @@ until_true() {
 }
 
 # save_to TARGET: types TARGET into the file dialog that is open, as a
-# Windows path, presses Enter and waits for TARGET.vtmidi to be written.
+# Windows path, in place of the name it offers, presses Enter and waits for
+# TARGET.vtmidi to be written.
 save_to() {
+  "$XDOTOOL" key Home shift+End
   "$XDOTOOL" type --delay 50 "$(winpath "$1")"
   "$XDOTOOL" key Return
   for _ in $(seq 100); do [ -e "$1.vtmidi" ] && break; sleep 0.2; done
@@ -64,7 +66,9 @@ start_display() {
 # that the keyboard goes to the window.
 focus() {
   local window
-  window=$("$XDOTOOL" search --sync --limit 1 --name "^$1\$") || die "no X window \"$1\""
+  # The main window's title names its file first ("show.vtmidi – Midi
+  # Editor"): a title that ends in the one asked for, after a blank, counts.
+  window=$("$XDOTOOL" search --sync --limit 1 --name "^(.* )?$1\$") || die "no X window \"$1\""
   eval "$("$XDOTOOL" getwindowgeometry --shell "$window")"
   "$XDOTOOL" mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 6)) click 1
   sleep 1

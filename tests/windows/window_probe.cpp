@@ -82,7 +82,9 @@ BOOL CALLBACK Collect(HWND window, LPARAM list) {
 }
 
 // The top-level window titled title; blanks at the end of a title do not
-// count (the installer adds one on its later pages).
+// count (the installer adds one on its later pages). A title that ends in
+// " – " and title counts too: the editor's names its file first
+// ("show.vtmidi – Midi Editor").
 HWND FindTopLevel(const std::wstring& title) {
   if (HWND exact = ::FindWindowW(nullptr, title.c_str())) return exact;
   std::vector<HWND> windows;
@@ -92,6 +94,14 @@ HWND FindTopLevel(const std::wstring& title) {
     std::wstring text = TextOf(window);
     while (!text.empty() && text.back() == L' ') text.pop_back();
     if (text == title) return window;
+  }
+  const std::wstring ending = L" \u2013 " + title;
+  for (HWND window : windows) {
+    if (!::IsWindowVisible(window)) continue;
+    const std::wstring text = TextOf(window);
+    if (text.size() > ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0) {
+      return window;
+    }
   }
   return nullptr;
 }
