@@ -14,8 +14,8 @@
 
 #include <memory>
 
-// Whether this build of the toolkit prints (the Windows build leaves its
-// printing out).
+// Whether this build of the toolkit prints: one built without its printing
+// or its HTML has the export only.
 #if wxUSE_PRINTING_ARCHITECTURE && wxUSE_HTML
 #define NOTELOOM_PRINTS 1
 #else
