@@ -48,11 +48,8 @@ if(WX_VERSION VERSION_LESS 3.2)
 endif()
 noteloom_wx_target(wx_base base)
 noteloom_wx_target(wx_gui core base)
-# The printed sheet goes through the toolkit's HTML printing, which the
-# Windows build of the toolkit leaves out (scripts/windows.sh).
-if(NOT WIN32)
-  noteloom_wx_target(wx_html html core base)
-endif()
+# The printed sheet goes through the toolkit's HTML printing.
+noteloom_wx_target(wx_html html core base)
 
 if(NOTELOOM_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -95,11 +95,11 @@ deps_recipe() {
       --with-libpng=sys --with-zlib=sys --without-libjpeg --without-libtiff \
       --without-liblzma --without-expat --without-regex --without-libcurl \
       --without-opengl --without-libmspack --without-libxpm --without-winhttp \
-      --disable-xrc --disable-html --disable-htmlhelp --disable-aui \
+      --disable-xrc --disable-htmlhelp --disable-aui \
       --disable-propgrid --disable-ribbon --disable-stc --disable-richtext \
       --disable-mediactrl --disable-webview --disable-webrequest --disable-sockets \
       --disable-protocols --disable-url --disable-fs_inet --disable-ipc \
-      --disable-sound --disable-joystick --disable-postscript --disable-printarch \
+      --disable-sound --disable-joystick --disable-postscript \
       --disable-svg --disable-docview --disable-help --disable-mshtmlhelp \
       --disable-dataviewctrl --disable-treelist --disable-calendar --disable-datepick \
       --disable-timepick --disable-secretstore --disable-debugreport \

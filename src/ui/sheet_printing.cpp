@@ -15,6 +15,14 @@ namespace {
 
 constexpr const char* kUnsavedName = "Unsaved mapping";
 
+// When the pages cannot be laid out: the toolkit lays them out for the
+// system's printer, and on Windows a system with no printer has none to
+// lay them out for.
+constexpr const char* kNoPreviewCaption = "Print Preview";
+constexpr const char* kNoPreviewText = "The pages cannot be shown: the system offers no printer.";
+constexpr const char* kNoPreviewDetail =
+    "Install a printer, or write the sheet with Export Sheet… and print it from a browser.";
+
 // The printed pages' text size in points: the playbacks' nine columns fit
 // a portrait page's width.
 constexpr int kPrintFontSize = 9;
@@ -74,7 +82,10 @@ void SheetPrinting::Preview() {
   const MappingSheet sheet = Sheet();
   printing_->SetName(wxString::FromUTF8(sheet.file_name));
   printing_->SetFooter(Footer(sheet));
-  printing_->PreviewText(PageHtml(sheet));
+  if (!printing_->PreviewText(PageHtml(sheet))) {
+    ShowNoticeBox(&parent_, Notice{Notice::Warning, kNoPreviewCaption, kNoPreviewText,
+                                   wxString::FromUTF8(kNoPreviewDetail)});
+  }
 }
 #else
 void SheetPrinting::Print() {}

@@ -14,8 +14,8 @@
 
 #include <memory>
 
-// Whether this build of the toolkit prints (the Windows build leaves its
-// printing out).
+// Whether this build of the toolkit prints: one built without its printing
+// or its HTML has the export only.
 #if wxUSE_PRINTING_ARCHITECTURE && wxUSE_HTML
 #define NOTELOOM_PRINTS 1
 #else
@@ -36,7 +36,8 @@ class SheetPrinting {
   // The system's print dialog, then the pages; portrait, the file's name
   // and "page n of m" in each page's footer.
   void Print();
-  // The pages in the toolkit's preview window, which can print them too.
+  // The pages in the toolkit's preview window, which can print them too;
+  // when it cannot lay them out (no printer), a notice says so.
   void Preview();
   // The file dialog, then the HTML page written as a save writes a file;
   // a failure is shown with the system's words.
