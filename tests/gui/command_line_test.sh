@@ -18,17 +18,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=:$(head -n1 "$work/display")
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config LC_ALL=C NO_AT_BRIDGE=1 GDK_BACKEND=x11
-export JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=noteloom-cmdline-$$
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" 1280x1024x24
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config LC_ALL=C
+export JACK_DEFAULT_SERVER=noteloom-cmdline-$$
 mkdir -p "$HOME" "$work/Größe ö"
 show="$work/Größe ö/Bühne ♪.vtmidi"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<MIDIMAP><BUTTONS><BUTTON action="BUTTON_GO 1" note="36" octave="0" on_release="True" on_press="False" /></BUTTONS></MIDIMAP>\n' >"$show"

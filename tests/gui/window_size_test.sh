@@ -18,17 +18,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=:$(head -n1 "$work/display")
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config NO_AT_BRIDGE=1 GDK_BACKEND=x11
-export JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=noteloom-window-size-$$
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" 1600x1000x24
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config
+export JACK_DEFAULT_SERVER=noteloom-window-size-$$
 settings=$XDG_CONFIG_HOME/noteloom/noteloom.conf
 mkdir -p "$(dirname "$settings")"
 
