@@ -1,5 +1,7 @@
 #include "ui/prompts.h"
 
+#include "file/input_profile_list.h"
+#include "platform/platform.h"
 #include "session/key_entry.h"
 #include "session/profile_import.h"
 #include "ui/about_box.h"
@@ -11,8 +13,10 @@
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
 
 #ifdef __WXMSW__
 #include <wx/msw/wrapwin.h>
@@ -177,6 +181,17 @@ bool AskSheetFileDialog(wxWindow* parent, wxString& path) {
   wxFileDialog dialog(parent, "Export Sheet", suggested.GetPath(), suggested.GetFullName(),
                       "HTML pages (*.html)|*.html", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   return ChosenPath(dialog, path);
+}
+
+bool AskInstalledProfileDialog(wxWindow* parent, wxString& path) {
+  const std::vector<wxString> folders = platform::InputProfileFolders();
+  const wxString other = !folders.empty() && wxDirExists(folders.back()) ? folders.back() : wxString();
+  return AskProfileDialog(parent, ListMidiProfiles(folders), other, path);
+}
+
+wxString DocumentsFolder() {
+  const wxString documents = wxStandardPaths::Get().GetDocumentsDir();
+  return wxFileName::DirExists(documents) ? documents : wxFileName::GetHomeDir();
 }
 
 bool AskProfileDialog(wxWindow* parent, const std::vector<ProfileEntry>& entries,

@@ -41,6 +41,12 @@ bool AskSaveUnboundDialog(wxWindow* parent, const wxString& counts, const wxStri
 // other_folder.
 bool AskProfileDialog(wxWindow* parent, const std::vector<ProfileEntry>& entries,
                       const wxString& other_folder, wxString& path);
+// "Import Profile" with the profiles of the folders where QLC+ keeps
+// them; "Other file…" starts in the user's own profile folder, where it
+// exists.
+bool AskInstalledProfileDialog(wxWindow* parent, wxString& path);
+// The user's folder for documents; the home folder where there is none.
+wxString DocumentsFolder();
 // A QLC+ input profile (*.qxi) anywhere, starting in the folder path holds
 // on the way in; path then holds the file chosen. The current folder stays.
 bool AskProfileFileDialog(wxWindow* parent, wxString& path);
