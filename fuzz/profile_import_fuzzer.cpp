@@ -45,26 +45,35 @@ void CheckPlan(const InputProfile& profile, int32_t channel, MappingTable& table
     return;
   }
   const ImportCounts& c = plan.counts;
-  Check(c.added + c.already_there + c.left_out + c.did_not_fit ==
+  // An encoder is one control and two rows, its up row first.
+  int pairs = 0;
+  for (const ImportedRow& r : plan.rows) pairs += r.row.mode == MessageMode::Encoder && r.row.up_only;
+  Check(c.added - pairs + c.already_there + c.left_out + c.did_not_fit ==
             static_cast<int>(profile.controls.size()),
         "every control counted once");
   Check(c.added == static_cast<int>(plan.rows.size()), "the rows are those added");
   Check(used + c.added <= MappingTable::kCapacity, "the rows fit the table");
-  Check(c.did_not_fit == 0 || used + c.added == MappingTable::kCapacity, "nothing left out of room");
-  std::set<std::tuple<int32_t, int32_t, MessageMode>> keys;
+  // An encoder's two rows do not fit in the last free row.
+  Check(c.did_not_fit == 0 || used + c.added >= MappingTable::kCapacity - 1, "nothing left out of room");
+  std::set<std::tuple<int32_t, int32_t, MessageMode, bool>> keys;
   for (const ImportedRow& r : plan.rows) {
     const MappingSlot& s = r.row;
     Check(s.in_use, "a row in use");
     Check(s.channel >= 0 && s.channel <= 15 && s.note >= 0 && s.note <= 127, "a row in range");
     Check(s.mode == MessageMode::PressNote || s.mode == MessageMode::ValueNote ||
-              s.mode == MessageMode::ChangeNote || s.mode == MessageMode::Fader,
+              s.mode == MessageMode::ChangeNote || s.mode == MessageMode::Fader || s.mode == MessageMode::Encoder,
           "a mode that playing gives");
     const bool fader = s.mode == MessageMode::Fader;
-    Check(s.kind == (fader ? ControlKind::Fader : ControlKind::Button), "the mode's kind");
-    Check(s.action == (fader ? kDefaultFaderAction : kDefaultButtonAction), "the kind's default action");
+    const bool encoder = s.mode == MessageMode::Encoder;
+    Check(s.kind == (fader ? ControlKind::Fader : encoder ? ControlKind::Encoder : ControlKind::Button),
+          "the mode's kind");
+    const wxString default_action = fader     ? kDefaultFaderAction
+                                    : encoder ? (s.up_only ? kDefaultEncoderUpAction : kDefaultEncoderDownAction)
+                                              : kDefaultButtonAction;
+    Check(s.action == default_action, "the kind's default action");
     Check(!r.from_series, "no series given");
     Check(table.FindSlot(s.channel, s.note, s.mode) < 0, "a new row is new");
-    Check(keys.insert({s.channel, s.note, s.mode}).second, "a row once");
+    Check(keys.insert({s.channel, s.note, s.mode, encoder && s.up_only}).second, "a row once");
   }
   Check(AddImportedRows(plan.rows, table) == c.added, "every planned row goes in");
   Check(table.UsedCount() == used + c.added, "the table grew by the rows");
@@ -72,7 +81,7 @@ void CheckPlan(const InputProfile& profile, int32_t channel, MappingTable& table
 
   const ProfileImport again = PlanProfileImport(profile, channel, table);
   Check(again.counts.added == 0, "importing again adds nothing");
-  Check(again.counts.already_there == c.added + c.already_there, "importing again finds the rows");
+  Check(again.counts.already_there == c.added - pairs + c.already_there, "importing again finds the rows");
   Check(again.counts.left_out == c.left_out, "the same left out");
   Check(again.counts.did_not_fit == c.did_not_fit, "the same did not fit");
 }
