@@ -189,9 +189,7 @@ def simulate_key(program_pid, channel, note, position):
     before = len(top_windows(program_pid))
     key("F10")   # the menu bar
     key("Down")  # opens "Main" on its first entry
-    for _ in range(6):
-        key("Down")  # New, Load, Save as, Save, Open Recent, Refresh Midi -> Simulate Key
-    key("Return")
+    key("k")     # "Simulate Key", by its access key
     wait_for(lambda: len(top_windows(program_pid)) > before, "the Simulate Key dialog")
     time.sleep(0.3)
     # The channel field has the focus.
