@@ -175,9 +175,8 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
     // default and waits to be bound.
     const wxString next = SeriesNext(row.kind);
     if (!next.empty()) {
-      row.action = next;
+      SetRowAction(row, next);
       row.bound = true;
-      if (row.kind == ControlKind::Fader) row.playback_number = FaderPlaybackNumber(next);
       step.rows.front().after = row;
       step.series = {true, row.kind, LastBound(row.kind), next};
     }
