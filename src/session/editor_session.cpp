@@ -181,14 +181,12 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
       step.series = {true, row.kind, LastBound(row.kind), next};
     }
   }
-  step.selected_before = selected_row_;
+  step.selected_before = selection_.Cursor();
   step.selected_after = index;
   step.learned = applying_learned_;
   if (!document_.Edit(step)) return;
   if (step.series.set) SetLastBound(step.series.kind, step.series.after);
   // The rows from index on moved down by one; so did the selected ones.
-  if (selected_row_ >= index) ++selected_row_;
-  if (selection_end_ >= index) ++selection_end_;
   selection_.Inserted(index);
   view_.RowInserted(index);
   HistoryMoved();
@@ -216,15 +214,12 @@ void EditorSession::SimulateKey() {
 
 void EditorSession::SelectSlot(int index) {
   if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) return;
-  selected_row_ = index;
-  selection_end_ = index;
-  selection_.Clear();
-  selection_.Set(index);
+  selection_.SelectOne(index);
   view_.SelectionChanged(index);
 }
 
 void EditorSession::DeleteSelectedRow() {
-  const int row = selected_row_;
+  const int row = selection_.Cursor();
   if (row < 0 || row >= MappingTable::kCapacity || !Table()[row].in_use) return;
   // Its neighbour is selected after it: the row that moves up into its
   // place, or the one before it at the end of the table.
@@ -240,14 +235,14 @@ void EditorSession::DeleteSelectedRow() {
 }
 
 void EditorSession::SetActionOfSelectedRow() {
-  if (selected_row_ < 0) return;
+  if (selection_.Cursor() < 0) return;
   // The chooser runs its own event loop, in which learning may add rows
   // and re-sort the table.
-  const EditedRow edited = RememberEditedRow(Table()[selected_row_]);
+  const EditedRow edited = RememberEditedRow(Table()[selection_.Cursor()]);
   ActionChoice choice;
   {
     FlagGuard choosing(choosing_action_);
-    if (!view_.AskAction(Table()[selected_row_], choice)) return;
+    if (!view_.AskAction(Table()[selection_.Cursor()], choice)) return;
   }
   const int row = FindEditedRow(Table(), edited);
   if (row < 0) return;
@@ -270,8 +265,8 @@ void EditorSession::SetActionOfSelectedRow() {
     changed.bound = true;
     EditStep step = SetActionStep(row, Table()[row], changed);
     if (partner) step.rows.push_back(opposite.front());
-    step.selected_before = selected_row_;
-    step.selected_after = selected_row_;
+    step.selected_before = selection_.Cursor();
+    step.selected_after = selection_.Cursor();
     if (!choice.untouched) step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
     if (document_.Edit(step)) {
       if (step.series.set) SetLastBound(changed.kind, changed.action);
@@ -290,76 +285,51 @@ void EditorSession::SetActionOfSelectedRow() {
 
 void EditorSession::SelectOne(int index) {
   const bool row_there = index >= 0 && index < MappingTable::kCapacity && Table()[index].in_use;
-  selected_row_ = row_there ? index : -1;
-  selection_end_ = selected_row_;
-  selection_.Clear();
-  selection_.Set(selected_row_);
-  view_.SelectionChanged(selected_row_);
+  selection_.SelectOne(row_there ? index : -1);
+  view_.SelectionChanged(selection_.Cursor());
 }
 
 void EditorSession::SelectRows(const std::vector<int>& rows) {
-  selection_.Clear();
-  int first = -1;
+  std::vector<int> there;
   for (int index : rows) {
-    if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) continue;
-    selection_.Set(index);
-    if (first < 0 || index < first) first = index;
+    if (index >= 0 && index < MappingTable::kCapacity && Table()[index].in_use) there.push_back(index);
   }
-  selected_row_ = first;
-  selection_end_ = first;
-  view_.SelectionChanged(selected_row_);
+  selection_.SelectRows(there);
+  view_.SelectionChanged(selection_.Cursor());
 }
 
-std::vector<int> EditorSession::SelectedRows() const {
-  if (selection_.Count() == 0 && selected_row_ >= 0) return {selected_row_};
-  return selection_.Rows();
-}
+std::vector<int> EditorSession::SelectedRows() const { return selection_.Rows(); }
 
-int EditorSession::SelectedCount() const { return std::max(selection_.Count(), selected_row_ >= 0 ? 1 : 0); }
+int EditorSession::SelectedCount() const { return selection_.Count(); }
 
-bool EditorSession::IsSelected(int index) const { return selection_.Has(index) || index == selected_row_; }
+bool EditorSession::IsSelected(int index) const { return selection_.Has(index); }
 
 void EditorSession::ExtendSelection(int index) {
   const int used = Table().UsedCount();
   if (used == 0) return;
   index = std::clamp(index, 0, used - 1);
-  if (selected_row_ < 0) {
+  if (selection_.Cursor() < 0) {
     SelectSlot(index);
     return;
   }
-  selection_end_ = index;
-  selection_.Clear();
-  for (int i = std::min(selected_row_, index); i <= std::max(selected_row_, index); ++i) selection_.Set(i);
-  view_.SelectionChanged(selected_row_);
+  selection_.Extend(index);
+  view_.SelectionChanged(selection_.Cursor());
 }
 
 void EditorSession::ToggleSelected(int index) {
   if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) return;
-  if (selected_row_ < 0) {
+  if (selection_.Cursor() < 0) {
     SelectSlot(index);
     return;
   }
-  if (selection_.Count() == 0) selection_.Set(selected_row_);
-  if (selection_.Has(index)) {
-    if (selection_.Count() == 1) return;  // the last row stays
-    selection_.Set(index, false);
-    if (index == selected_row_) selected_row_ = selection_.Rows().front();
-  } else {
-    selection_.Set(index);
-    selected_row_ = index;
-  }
-  selection_end_ = selected_row_;
-  view_.SelectionChanged(selected_row_);
+  if (selection_.Toggle(index)) view_.SelectionChanged(selection_.Cursor());
 }
 
 void EditorSession::SelectAll() {
   const int used = Table().UsedCount();
   if (used == 0) return;
-  selection_.Clear();
-  for (int i = 0; i < used; ++i) selection_.Set(i);
-  if (selected_row_ < 0) selected_row_ = 0;
-  selection_end_ = selected_row_ == 0 ? used - 1 : selected_row_;
-  view_.SelectionChanged(selected_row_);
+  selection_.All(used);
+  view_.SelectionChanged(selection_.Cursor());
 }
 
 std::vector<int> EditorSession::UnboundRows() const {
@@ -380,7 +350,7 @@ void EditorSession::SetActionOfSelectedRows() {
     SetActionOfSelectedRow();
     return;
   }
-  const MappingSlot& cursor = Table()[selected_row_];
+  const MappingSlot& cursor = Table()[selection_.Cursor()];
   if (cursor.kind == ControlKind::Encoder) return SetActionOfEncoderRows();
   // The rows the chooser's list is for: those of the cursor row's kind.
   int of_kind = 0;
@@ -410,7 +380,7 @@ void EditorSession::SetActionOfSelectedRows() {
     EditStep step;
     step.kind = EditStep::SetAction;
     for (const auto& [index, row] : binding.rows) step.rows.push_back(RowChange{index, Table()[index], row});
-    step.selected_before = step.selected_after = selected_row_;
+    step.selected_before = step.selected_after = selection_.Cursor();
     if (!binding.last.empty()) {
       step.series = {true, choice.listed_kind, LastBound(choice.listed_kind), binding.last};
     }
@@ -421,7 +391,7 @@ void EditorSession::SetActionOfSelectedRows() {
     }
   }
   view_.LearnLineChanged(BankLine(binding, choice.listed_kind));
-  view_.SelectionChanged(selected_row_);
+  view_.SelectionChanged(selection_.Cursor());
 }
 
 void EditorSession::DeleteSelectedRows() {
@@ -435,7 +405,7 @@ void EditorSession::DeleteSelectedRows() {
   // From the last row up, so that each index is still the row's own.
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) step.rows.push_back(RowChange{*it, Table()[*it], MappingSlot{}});
   const int left = Table().UsedCount() - static_cast<int>(rows.size());
-  step.selected_before = selected_row_;
+  step.selected_before = selection_.Cursor();
   step.selected_after = left == 0 ? -1 : std::min(rows.front(), left - 1);
   if (!document_.Edit(step)) return;
   ShowStep(step, false);
@@ -492,7 +462,7 @@ void EditorSession::Paste(const wxString& text) {
   if (replaced > 0) note += wxString::Format(", %d replaced", replaced);
   if (left_out > 0) note += wxString::Format(", %d left out (table full)", left_out);
   if (!step.rows.empty()) {
-    step.selected_before = selected_row_;
+    step.selected_before = selection_.Cursor();
     if (!document_.Edit(step)) return;
     ShowStep(step, false);
     HistoryMoved();
@@ -589,7 +559,7 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
     }
   }
   if (!step.rows.empty()) {
-    step.selected_before = selected_row_;
+    step.selected_before = selection_.Cursor();
     if (!document_.Edit(step)) return false;
     if (step.series.set) SetLastBound(step.series.kind, step.series.after);
     imported_profile_ = read.profile.DisplayName();
@@ -610,14 +580,14 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
 
 void EditorSession::SetLearnNewControls(bool on) {
   learn_new_controls_ = on;
-  view_.SelectionChanged(selected_row_);
+  view_.SelectionChanged(selection_.Cursor());
 }
 
 // ---- Learning in series ------------------------------------------------------------
 
 void EditorSession::SetLearnInSeries(bool on) {
   learn_in_series_ = on;
-  view_.SelectionChanged(selected_row_);
+  view_.SelectionChanged(selection_.Cursor());
 }
 
 const wxString& EditorSession::LastBound(ControlKind kind) const {
@@ -751,17 +721,13 @@ void EditorSession::TakeRows(const MappingTable& rows, bool changed) {
 // ---- The document ------------------------------------------------------------------
 
 void EditorSession::RowsReplaced(int32_t selected) {
-  selected_row_ = selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use
-                      ? selected
-                      : -1;
-  selection_end_ = selected_row_;
-  selection_.Clear();
-  selection_.Set(selected_row_);
+  selection_.SelectOne(selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use ? selected
+                                                                                                    : -1);
   saved_doubles_.clear();
   learner_.Reset();
   fifo_.Clear();
   view_.TableReset();
-  view_.SelectionChanged(selected_row_);
+  view_.SelectionChanged(selection_.Cursor());
   view_.HistoryChanged();
   // What was heard belonged to the rows set aside.
   view_.LearnLineChanged(wxString());

@@ -51,7 +51,7 @@ class EditorSession {
   const MappingTable& Table() const { return document_.Table(); }
   const MappingDocument& Document() const { return document_; }
   const ActionCatalogue& Catalogue() const { return catalogue_; }
-  int32_t SelectedRow() const { return selected_row_; }
+  int32_t SelectedRow() const { return selection_.Cursor(); }
   const PortFollower& Ports() const { return ports_; }
   const Learner& Learning() const { return learner_; }
   // Messages the queue had no room for, since the session began.
@@ -102,7 +102,7 @@ class EditorSession {
   int SelectedCount() const;
   bool IsSelected(int index) const;
   // The other end of a selection extended from the cursor row.
-  int SelectionEnd() const { return selection_end_; }
+  int SelectionEnd() const { return selection_.End(); }
   // Shift+click, Shift+Up/Down: the rows from the cursor row to index.
   void ExtendSelection(int index);
   // Ctrl+click: the row joins the selection (and becomes the cursor row) or
@@ -301,11 +301,9 @@ class EditorSession {
   bool applying_learned_ = false;
   // Set when the last encoder pair added took the place of a learned fader.
   bool encoder_was_fader_ = false;
-  int32_t selected_row_ = -1;
-  // The rows selected with it, and the other end of a selection extended
-  // from it.
+  // The cursor row, the other end of a selection extended from it, and the
+  // rows selected with it.
   RowSelection selection_;
-  int32_t selection_end_ = -1;
   bool learn_in_series_ = false;
   bool learn_new_controls_ = true;
   // The last action bound to a button and to a fader, and which kind was
