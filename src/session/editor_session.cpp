@@ -184,12 +184,8 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
   step.selected_before = selection_.Cursor();
   step.selected_after = index;
   step.learned = applying_learned_;
-  if (!document_.Edit(step)) return;
-  if (step.series.set) SetLastBound(step.series.kind, step.series.after);
-  // The rows from index on moved down by one; so did the selected ones.
-  selection_.Inserted(index);
-  view_.RowInserted(index);
-  HistoryMoved();
+  // The rows from index on move down by one; so do the selected ones.
+  if (!CommitShown(step)) return;
   SelectControl(index, channel, note, mode);
 }
 
@@ -227,9 +223,7 @@ void EditorSession::DeleteSelectedRow() {
   EditStep step = DeleteStep(row, Table()[row]);
   step.selected_before = row;
   step.selected_after = used == 0 ? -1 : (row < used ? row : row - 1);
-  if (!document_.Edit(step)) return;
-  view_.RowRemoved(row);
-  HistoryMoved();
+  if (!CommitShown(step)) return;
   SelectOne(step.selected_after);
   view_.LearnLineChanged(DeletedLine(step));
 }
@@ -268,8 +262,7 @@ void EditorSession::SetActionOfSelectedRow() {
     step.selected_before = selection_.Cursor();
     step.selected_after = selection_.Cursor();
     if (!choice.untouched) step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
-    if (document_.Edit(step)) {
-      if (step.series.set) SetLastBound(changed.kind, changed.action);
+    if (Commit(step)) {
       HistoryMoved();
       if (partner) {
         view_.RowChanged(opposite.front().index);
@@ -384,11 +377,7 @@ void EditorSession::SetActionOfSelectedRows() {
     if (!binding.last.empty()) {
       step.series = {true, choice.listed_kind, LastBound(choice.listed_kind), binding.last};
     }
-    if (document_.Edit(step)) {
-      if (step.series.set) SetLastBound(step.series.kind, step.series.after);
-      ShowStep(step, false);
-      HistoryMoved();
-    }
+    CommitShown(step);
   }
   view_.LearnLineChanged(BankLine(binding, choice.listed_kind));
   view_.SelectionChanged(selection_.Cursor());
@@ -407,9 +396,7 @@ void EditorSession::DeleteSelectedRows() {
   const int left = Table().UsedCount() - static_cast<int>(rows.size());
   step.selected_before = selection_.Cursor();
   step.selected_after = left == 0 ? -1 : std::min(rows.front(), left - 1);
-  if (!document_.Edit(step)) return;
-  ShowStep(step, false);
-  HistoryMoved();
+  if (!CommitShown(step)) return;
   SelectOne(step.selected_after);
   view_.LearnLineChanged(DeletedLine(step));
 }
@@ -463,9 +450,7 @@ void EditorSession::Paste(const wxString& text) {
   if (left_out > 0) note += wxString::Format(", %d left out (table full)", left_out);
   if (!step.rows.empty()) {
     step.selected_before = selection_.Cursor();
-    if (!document_.Edit(step)) return;
-    ShowStep(step, false);
-    HistoryMoved();
+    if (!CommitShown(step)) return;
     std::vector<int> rows;
     for (const MappingSlot& row : read.rows) {
       const int index = Table().FindRow(row);
@@ -560,11 +545,8 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
   }
   if (!step.rows.empty()) {
     step.selected_before = selection_.Cursor();
-    if (!document_.Edit(step)) return false;
-    if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+    if (!CommitShown(step)) return false;
     imported_profile_ = read.profile.DisplayName();
-    ShowStep(step, false);
-    HistoryMoved();
     std::vector<int> rows;
     for (const RowChange& change : step.rows) {
       const int index = Table().FindRow(change.after);
@@ -646,6 +628,19 @@ void EditorSession::Redo() {
   ShowStep(*step, false);
   StepDone(*step, false);
   view_.LearnLineChanged(RedoneLine(*step));
+}
+
+bool EditorSession::Commit(const EditStep& step) {
+  if (!document_.Edit(step)) return false;
+  if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+  return true;
+}
+
+bool EditorSession::CommitShown(const EditStep& step) {
+  if (!Commit(step)) return false;
+  ShowStep(step, false);
+  HistoryMoved();
+  return true;
 }
 
 void EditorSession::ShowStep(const EditStep& step, bool taken_back) {

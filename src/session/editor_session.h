@@ -283,6 +283,13 @@ class EditorSession {
   // After the history moved: the window told what Undo and Redo would do
   // and whether the rows are changed.
   void HistoryMoved();
+  // The one way a step is made: applied and kept in the history, and the
+  // series moved on to the action it bound. False when the history did not
+  // take it.
+  bool Commit(const EditStep& step);
+  // Commit, then the view told what the step did as Undo and Redo tell it
+  // (ShowStep) and where the history stands.
+  bool CommitShown(const EditStep& step);
   // Tells the view the rows a step changed, when it was done again or, with
   // taken_back, taken back; a step of several rows as a new table, with the
   // selection for the caller to set.

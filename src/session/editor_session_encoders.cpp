@@ -26,7 +26,7 @@ bool EditorSession::AddEncoderPair(int32_t channel, int32_t note) {
   step.selected_before = selection_.Cursor();
   step.selected_after = plan.up_index;
   step.learned = applying_learned_;
-  if (!document_.Edit(step)) return false;
+  if (!Commit(step)) return false;
   encoder_was_fader_ = plan.was_fader;
   FollowRows(step, false);
   view_.TableReset();
@@ -63,7 +63,7 @@ void EditorSession::SetActionOfEncoderRows() {
     step.kind = EditStep::SetAction;
     step.rows = bank.rows;
     step.selected_before = step.selected_after = selection_.Cursor();
-    if (document_.Edit(step)) {
+    if (Commit(step)) {
       for (const RowChange& change : step.rows) view_.RowChanged(change.index);
       HistoryMoved();
     }
@@ -78,7 +78,7 @@ void EditorSession::ApplyMakeStep(const EditStep& made, int selected) {
   EditStep step = made;
   step.selected_before = selection_.Cursor();
   step.selected_after = selected;
-  if (!document_.Edit(step)) return;
+  if (!Commit(step)) return;
   view_.TableReset();
   HistoryMoved();
   SelectOne(selected);
