@@ -1,7 +1,7 @@
 // The editing session: everything the editor does, without a display. It
 // owns the document (the mapping table and its file), the action catalogue,
 // the learning memory, the queue of received MIDI messages, the MIDI input
-// and the port follower, the one selected row, and the guards against
+// and the port follower, the selection (RowSelection), and the guards against
 // running a step again from inside itself (a box or a dialog runs an event
 // loop in which the timer keeps ticking). Its operations are the editor's
 // verbs; it tells the window what changed, once per change, through the
