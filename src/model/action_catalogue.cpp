@@ -64,6 +64,11 @@ int32_t FaderPlaybackNumber(const wxString& action) {
   return static_cast<int32_t>(number);
 }
 
+void SetRowAction(MappingSlot& row, const wxString& action) {
+  row.action = action;
+  if (row.kind == ControlKind::Fader) row.playback_number = FaderPlaybackNumber(action);
+}
+
 namespace {
 
 // A series action taken apart: the playback button kinds and the playback

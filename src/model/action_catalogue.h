@@ -23,6 +23,12 @@ void BuildActionCatalogue(ActionCatalogue& catalogue);
 // ("FADER_MASTER").
 int32_t FaderPlaybackNumber(const wxString& action);
 
+struct MappingSlot;
+// Gives row action. A fader's playback number follows its action
+// (FaderPlaybackNumber), here and nowhere else: every path that sets a
+// fader's action goes through this. Another kind's number is left as it is.
+void SetRowAction(MappingSlot& row, const wxString& action);
+
 // Series of actions: the actions that differ only in their number, in the
 // catalogue's order. Each of the seven playback button kinds is one
 // ("BUTTON_GO 1" ... "BUTTON_GO 30"), so are the executor lines

@@ -1,5 +1,7 @@
 #include "model/mapping_table.h"
 
+#include "model/action_catalogue.h"
+
 #include <cstddef>
 #include <utility>
 
@@ -118,7 +120,7 @@ MappingSlot NewControlRow(int32_t channel, int32_t note, MessageMode mode) {
   slot.mode = mode;
   if (mode == MessageMode::Fader) {
     slot.kind = ControlKind::Fader;
-    slot.action = kDefaultFaderAction;
+    SetRowAction(slot, kDefaultFaderAction);
   } else {
     slot.kind = ControlKind::Button;
     slot.action = kDefaultButtonAction;

@@ -23,13 +23,10 @@ bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, Cont
   if (slot.kind != listed_kind) return false;
   const wxArrayString* list = ActionListForKind(catalogue, listed_kind);
   if (!list || chosen_index < 0 || static_cast<size_t>(chosen_index) >= list->size()) return false;
-  const wxString& action = (*list)[chosen_index];
-  const int32_t playback_number =
-      listed_kind == ControlKind::Fader ? FaderPlaybackNumber(action) : slot.playback_number;
-  if (slot.action == action && slot.playback_number == playback_number) return false;
-  slot.action = action;
-  slot.playback_number = playback_number;
-  return true;
+  const wxString action = slot.action;
+  const int32_t playback_number = slot.playback_number;
+  SetRowAction(slot, (*list)[chosen_index]);
+  return slot.action != action || slot.playback_number != playback_number;
 }
 
 wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool missed) {

@@ -30,9 +30,8 @@ BankBinding BindBank(const MappingTable& table, const std::vector<int>& selected
     }
     ++out.bound;
     MappingSlot changed = row;
-    changed.action = action;
+    SetRowAction(changed, action);
     changed.bound = true;
-    if (kind == ControlKind::Fader) changed.playback_number = FaderPlaybackNumber(action);
     out.last = action;
     if (changed.action != row.action || changed.playback_number != row.playback_number || !row.bound) {
       out.rows.emplace_back(index, changed);

@@ -1,15 +1,13 @@
 #include "session/editor_session.h"
 
 #include "file/row_clipboard.h"
-#include "session/bank.h"
-#include "session/encoder_edit.h"
-#include "session/profile_import.h"
-#include "session/save_name.h"
-
-#include <algorithm>
-
 #include "platform/event_log.h"
 #include "session/action_choice.h"
+#include "session/bank.h"
+#include "session/encoder_edit.h"
+#include "session/flag_guard.h"
+#include "session/profile_import.h"
+#include "session/save_name.h"
 #include "session/settings.h"
 #include "session/slot_view.h"
 #include "session/step_lines.h"
@@ -17,22 +15,7 @@
 
 #include <wx/filename.h>
 
-namespace {
-
-// Sets a flag for the lifetime of the guard; guards may nest.
-class FlagGuard {
- public:
-  explicit FlagGuard(bool& flag) : flag_(flag), was_set_(flag) { flag_ = true; }
-  ~FlagGuard() { flag_ = was_set_; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-
- private:
-  bool& flag_;
-  bool was_set_;
-};
-
-}  // namespace
+#include <algorithm>
 
 EditorSession::EditorSession(SessionView& view, const MidiFactory& make_midi)
     : view_(view), midi_(make_midi(fifo_)), ports_(*midi_) {
@@ -175,24 +158,17 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
     // default and waits to be bound.
     const wxString next = SeriesNext(row.kind);
     if (!next.empty()) {
-      row.action = next;
+      SetRowAction(row, next);
       row.bound = true;
-      if (row.kind == ControlKind::Fader) row.playback_number = FaderPlaybackNumber(next);
       step.rows.front().after = row;
       step.series = {true, row.kind, LastBound(row.kind), next};
     }
   }
-  step.selected_before = selected_row_;
+  step.selected_before = selection_.Cursor();
   step.selected_after = index;
   step.learned = applying_learned_;
-  if (!document_.Edit(step)) return;
-  if (step.series.set) SetLastBound(step.series.kind, step.series.after);
-  // The rows from index on moved down by one; so did the selected ones.
-  if (selected_row_ >= index) ++selected_row_;
-  if (selection_end_ >= index) ++selection_end_;
-  selection_.Inserted(index);
-  view_.RowInserted(index);
-  HistoryMoved();
+  // The rows from index on move down by one; so do the selected ones.
+  if (!CommitShown(step)) return;
   SelectControl(index, channel, note, mode);
 }
 
@@ -217,15 +193,12 @@ void EditorSession::SimulateKey() {
 
 void EditorSession::SelectSlot(int index) {
   if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) return;
-  selected_row_ = index;
-  selection_end_ = index;
-  selection_.Clear();
-  selection_.Set(index);
+  selection_.SelectOne(index);
   view_.SelectionChanged(index);
 }
 
 void EditorSession::DeleteSelectedRow() {
-  const int row = selected_row_;
+  const int row = selection_.Cursor();
   if (row < 0 || row >= MappingTable::kCapacity || !Table()[row].in_use) return;
   // Its neighbour is selected after it: the row that moves up into its
   // place, or the one before it at the end of the table.
@@ -233,22 +206,20 @@ void EditorSession::DeleteSelectedRow() {
   EditStep step = DeleteStep(row, Table()[row]);
   step.selected_before = row;
   step.selected_after = used == 0 ? -1 : (row < used ? row : row - 1);
-  if (!document_.Edit(step)) return;
-  view_.RowRemoved(row);
-  HistoryMoved();
+  if (!CommitShown(step)) return;
   SelectOne(step.selected_after);
   view_.LearnLineChanged(DeletedLine(step));
 }
 
 void EditorSession::SetActionOfSelectedRow() {
-  if (selected_row_ < 0) return;
+  if (selection_.Cursor() < 0) return;
   // The chooser runs its own event loop, in which learning may add rows
   // and re-sort the table.
-  const EditedRow edited = RememberEditedRow(Table()[selected_row_]);
+  const EditedRow edited = RememberEditedRow(Table()[selection_.Cursor()]);
   ActionChoice choice;
   {
     FlagGuard choosing(choosing_action_);
-    if (!view_.AskAction(Table()[selected_row_], choice)) return;
+    if (!view_.AskAction(Table()[selection_.Cursor()], choice)) return;
   }
   const int row = FindEditedRow(Table(), edited);
   if (row < 0) return;
@@ -271,11 +242,10 @@ void EditorSession::SetActionOfSelectedRow() {
     changed.bound = true;
     EditStep step = SetActionStep(row, Table()[row], changed);
     if (partner) step.rows.push_back(opposite.front());
-    step.selected_before = selected_row_;
-    step.selected_after = selected_row_;
+    step.selected_before = selection_.Cursor();
+    step.selected_after = selection_.Cursor();
     if (!choice.untouched) step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
-    if (document_.Edit(step)) {
-      if (step.series.set) SetLastBound(changed.kind, changed.action);
+    if (Commit(step)) {
       HistoryMoved();
       if (partner) {
         view_.RowChanged(opposite.front().index);
@@ -287,681 +257,10 @@ void EditorSession::SetActionOfSelectedRow() {
   view_.LearnLineChanged(line.empty() ? BoundLine(Table()[row]) : line);
 }
 
-// ---- Several rows -------------------------------------------------------------------
-
-void EditorSession::SelectOne(int index) {
-  const bool row_there = index >= 0 && index < MappingTable::kCapacity && Table()[index].in_use;
-  selected_row_ = row_there ? index : -1;
-  selection_end_ = selected_row_;
-  selection_.Clear();
-  selection_.Set(selected_row_);
-  view_.SelectionChanged(selected_row_);
-}
-
-void EditorSession::SelectRows(const std::vector<int>& rows) {
-  selection_.Clear();
-  int first = -1;
-  for (int index : rows) {
-    if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) continue;
-    selection_.Set(index);
-    if (first < 0 || index < first) first = index;
-  }
-  selected_row_ = first;
-  selection_end_ = first;
-  view_.SelectionChanged(selected_row_);
-}
-
-std::vector<int> EditorSession::SelectedRows() const {
-  if (selection_.Count() == 0 && selected_row_ >= 0) return {selected_row_};
-  return selection_.Rows();
-}
-
-int EditorSession::SelectedCount() const { return std::max(selection_.Count(), selected_row_ >= 0 ? 1 : 0); }
-
-bool EditorSession::IsSelected(int index) const { return selection_.Has(index) || index == selected_row_; }
-
-void EditorSession::ExtendSelection(int index) {
-  const int used = Table().UsedCount();
-  if (used == 0) return;
-  index = std::clamp(index, 0, used - 1);
-  if (selected_row_ < 0) {
-    SelectSlot(index);
-    return;
-  }
-  selection_end_ = index;
-  selection_.Clear();
-  for (int i = std::min(selected_row_, index); i <= std::max(selected_row_, index); ++i) selection_.Set(i);
-  view_.SelectionChanged(selected_row_);
-}
-
-void EditorSession::ToggleSelected(int index) {
-  if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) return;
-  if (selected_row_ < 0) {
-    SelectSlot(index);
-    return;
-  }
-  if (selection_.Count() == 0) selection_.Set(selected_row_);
-  if (selection_.Has(index)) {
-    if (selection_.Count() == 1) return;  // the last row stays
-    selection_.Set(index, false);
-    if (index == selected_row_) selected_row_ = selection_.Rows().front();
-  } else {
-    selection_.Set(index);
-    selected_row_ = index;
-  }
-  selection_end_ = selected_row_;
-  view_.SelectionChanged(selected_row_);
-}
-
-void EditorSession::SelectAll() {
-  const int used = Table().UsedCount();
-  if (used == 0) return;
-  selection_.Clear();
-  for (int i = 0; i < used; ++i) selection_.Set(i);
-  if (selected_row_ < 0) selected_row_ = 0;
-  selection_end_ = selected_row_ == 0 ? used - 1 : selected_row_;
-  view_.SelectionChanged(selected_row_);
-}
-
-std::vector<int> EditorSession::UnboundRows() const {
-  std::vector<int> rows;
-  for (int i = 0; i < MappingTable::kCapacity && Table()[i].in_use; ++i) {
-    if (!Table()[i].bound) rows.push_back(i);
-  }
-  return rows;
-}
-
-void EditorSession::SelectUnbound() {
-  const std::vector<int> rows = UnboundRows();
-  if (!rows.empty()) SelectRows(rows);
-}
-
-void EditorSession::SetActionOfSelectedRows() {
-  if (SelectedCount() <= 1) {
-    SetActionOfSelectedRow();
-    return;
-  }
-  const MappingSlot& cursor = Table()[selected_row_];
-  if (cursor.kind == ControlKind::Encoder) return SetActionOfEncoderRows();
-  // The rows the chooser's list is for: those of the cursor row's kind.
-  int of_kind = 0;
-  int first = -1;
-  for (int index : SelectedRows()) {
-    if (Table()[index].kind != cursor.kind) continue;
-    ++of_kind;
-    if (first < 0) first = index;
-  }
-  ActionChoice choice;
-  {
-    // Learning goes on meanwhile: new rows are added (the selection moves
-    // with the rows), the selection stays.
-    FlagGuard choosing(choosing_action_);
-    const bool faders = cursor.kind == ControlKind::Fader;
-    const wxString title =
-        wxString::Format("%d %s from %s", of_kind,
-                         faders ? (of_kind == 1 ? "fader" : "faders") : (of_kind == 1 ? "button" : "buttons"),
-                         FormatChannelNote(Table()[first].channel, Table()[first].note));
-    // A bank keeps the rule: the untouched chooser changes nothing.
-    if (!view_.AskBankAction(cursor, title, choice) || choice.untouched) return;
-  }
-  const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
-  if (!list || choice.index < 0 || static_cast<size_t>(choice.index) >= list->size()) return;
-  const BankBinding binding = BindBank(Table(), SelectedRows(), choice.listed_kind, (*list)[choice.index]);
-  if (!binding.rows.empty()) {
-    EditStep step;
-    step.kind = EditStep::SetAction;
-    for (const auto& [index, row] : binding.rows) step.rows.push_back(RowChange{index, Table()[index], row});
-    step.selected_before = step.selected_after = selected_row_;
-    if (!binding.last.empty()) {
-      step.series = {true, choice.listed_kind, LastBound(choice.listed_kind), binding.last};
-    }
-    if (document_.Edit(step)) {
-      if (step.series.set) SetLastBound(step.series.kind, step.series.after);
-      ShowStep(step, false);
-      HistoryMoved();
-    }
-  }
-  view_.LearnLineChanged(BankLine(binding, choice.listed_kind));
-  view_.SelectionChanged(selected_row_);
-}
-
-void EditorSession::DeleteSelectedRows() {
-  if (SelectedCount() <= 1) {
-    DeleteSelectedRow();
-    return;
-  }
-  const std::vector<int> rows = SelectedRows();
-  EditStep step;
-  step.kind = EditStep::Delete;
-  // From the last row up, so that each index is still the row's own.
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) step.rows.push_back(RowChange{*it, Table()[*it], MappingSlot{}});
-  const int left = Table().UsedCount() - static_cast<int>(rows.size());
-  step.selected_before = selected_row_;
-  step.selected_after = left == 0 ? -1 : std::min(rows.front(), left - 1);
-  if (!document_.Edit(step)) return;
-  ShowStep(step, false);
-  HistoryMoved();
-  SelectOne(step.selected_after);
-  view_.LearnLineChanged(DeletedLine(step));
-}
-
-wxString EditorSession::CopySelectedRows() const {
-  const std::string text = RowsToClipboardText(Table(), SelectedRows());
-  return wxString::FromUTF8(text.data(), text.size());
-}
-
-wxString EditorSession::CutSelectedRows() {
-  const wxString text = CopySelectedRows();
-  if (!text.empty()) DeleteSelectedRows();
-  return text;
-}
-
-void EditorSession::Paste(const wxString& text) {
-  const wxScopedCharBuffer utf8 = text.utf8_str();
-  const ClipboardRows read = ReadClipboardText(std::string(utf8.data(), utf8.length()));
-  if (!read.ok) {
-    view_.LearnLineChanged("Nothing pasted: " + wxString::FromUTF8(read.error.c_str()));
-    return;
-  }
-  // Worked out on a copy: each change's index is the row's place at the
-  // moment it is applied.
-  MappingTable after = Table();
-  EditStep step;
-  step.kind = EditStep::Paste;
-  int replaced = 0;
-  int left_out = 0;
-  for (const MappingSlot& pasted : read.rows) {
-    MappingSlot row = pasted;
-    row.in_use = true;
-    row.bound = true;
-    const int known = after.FindRow(row);
-    if (known >= 0) {
-      ++replaced;
-      step.rows.push_back(RowChange{known, after[known], row});
-      after[known] = row;
-      continue;
-    }
-    const int index = after.PlaceOf(row);
-    if (index < 0 || !after.InsertSlot(index, row)) {
-      ++left_out;
-      continue;
-    }
-    step.rows.push_back(RowChange{index, MappingSlot{}, row});
-  }
-  const int added = static_cast<int>(step.rows.size()) - replaced;
-  wxString note = wxString::Format("%d %s pasted", added + replaced, added + replaced == 1 ? "row" : "rows");
-  if (replaced > 0) note += wxString::Format(", %d replaced", replaced);
-  if (left_out > 0) note += wxString::Format(", %d left out (table full)", left_out);
-  if (!step.rows.empty()) {
-    step.selected_before = selected_row_;
-    if (!document_.Edit(step)) return;
-    ShowStep(step, false);
-    HistoryMoved();
-    std::vector<int> rows;
-    for (const MappingSlot& row : read.rows) {
-      const int index = Table().FindRow(row);
-      if (index >= 0) rows.push_back(index);
-    }
-    SelectRows(rows);
-  }
-  view_.LearnLineChanged(note);
-}
-
-// ---- Controller profiles ------------------------------------------------------------
-
-void EditorSession::ImportProfile() {
-  wxString path;
-  if (view_.AskProfile(path)) ImportProfileFile(path);
-}
-
-bool EditorSession::ImportProfileFile(const wxString& path) {
-  const ProfileRead read = ReadInputProfile(path);
-  wxString refusal;
-  if (!read.ok) {
-    refusal = ProfileRefusalReason(read);
-  } else if (!read.profile.IsMidi()) {
-    refusal = wxString::FromUTF8(NotMidiReason(read.profile).c_str());
-  }
-  if (!refusal.empty()) {
-    view_.ShowNotice(Notice{Notice::Error, kImportErrorCaption, kImportErrorText, refusal});
-    return false;
-  }
-  // The series moves on with each row that takes an action from it.
-  wxString last[2] = {last_bound_[0], last_bound_[1]};
-  const auto next_action = [&](ControlKind kind) -> wxString {
-    if (!learn_in_series_ || (kind != ControlKind::Button && kind != ControlKind::Fader)) return {};
-    wxString& of_kind = last[kind == ControlKind::Fader ? 1 : 0];
-    if (of_kind.empty()) return {};
-    const wxString next = NextInSeries(of_kind);
-    if (!next.empty()) of_kind = next;
-    return next;
-  };
-  ProfileImport plan = PlanProfileImport(read.profile, -1, Table(), next_action);
-  if (plan.needs_channel) {
-    int32_t channel = 0;
-    if (!view_.AskMidiChannel(channel)) return false;
-    // Learning may have added rows while the question was open.
-    last[0] = last_bound_[0];
-    last[1] = last_bound_[1];
-    plan = PlanProfileImport(read.profile, channel, Table(), next_action);
-  }
-  if (!plan.refusal.empty()) {
-    view_.ShowNotice(
-        Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
-    return false;
-  }
-  // Too big for the table, over several channels: which one to take.
-  const ProfileChannels channels = ChannelsOfProfile(read.profile);
-  if (AsksForChannel(channels, plan)) {
-    int chosen = PreselectedChannelEntry(channels, midi_->IsOpen() ? last_heard_channel_ : -1);
-    if (!view_.AskProfileChannel(ChannelEntries(channels), chosen)) return false;
-    if (chosen < 0 || chosen > static_cast<int>(channels.channels.size())) return false;
-    if (chosen < static_cast<int>(channels.channels.size())) {
-      last[0] = last_bound_[0];
-      last[1] = last_bound_[1];
-      plan = PlanProfileImport(read.profile, -1, Table(), next_action, channels.channels[chosen].channel);
-    } else {
-      // "All channels": what fits, planned again beside what learning may
-      // have added meanwhile.
-      last[0] = last_bound_[0];
-      last[1] = last_bound_[1];
-      plan = PlanProfileImport(read.profile, -1, Table(), next_action);
-    }
-  }
-  // Worked out on a copy: each change's index is the row's place at the
-  // moment it is applied.
-  MappingTable after = Table();
-  EditStep step;
-  step.kind = EditStep::Import;
-  step.name = read.profile.DisplayName();
-  for (const ImportedRow& imported : plan.rows) {
-    MappingSlot row = imported.row;
-    row.in_use = true;
-    row.bound = imported.from_series;
-    row.name = wxString::FromUTF8(imported.name.c_str());
-    const int index = after.PlaceOf(row);
-    if (index < 0 || !after.InsertSlot(index, row)) continue;
-    step.rows.push_back(RowChange{index, MappingSlot{}, row});
-  }
-  if (learn_in_series_) {
-    for (ControlKind kind : {ControlKind::Button, ControlKind::Fader}) {
-      const wxString& now = last[kind == ControlKind::Fader ? 1 : 0];
-      if (now != LastBound(kind)) step.series = {true, kind, LastBound(kind), now};
-    }
-  }
-  if (!step.rows.empty()) {
-    step.selected_before = selected_row_;
-    if (!document_.Edit(step)) return false;
-    if (step.series.set) SetLastBound(step.series.kind, step.series.after);
-    imported_profile_ = read.profile.DisplayName();
-    ShowStep(step, false);
-    HistoryMoved();
-    std::vector<int> rows;
-    for (const RowChange& change : step.rows) {
-      const int index = Table().FindRow(change.after);
-      if (index >= 0) rows.push_back(index);
-    }
-    SelectRows(rows);
-  }
-  view_.LearnLineChanged(ImportLine(plan.counts));
-  return !step.rows.empty();
-}
 
 // ---- Learning new controls ---------------------------------------------------------
 
 void EditorSession::SetLearnNewControls(bool on) {
   learn_new_controls_ = on;
-  view_.SelectionChanged(selected_row_);
+  view_.SelectionChanged(selection_.Cursor());
 }
-
-// ---- Learning in series ------------------------------------------------------------
-
-void EditorSession::SetLearnInSeries(bool on) {
-  learn_in_series_ = on;
-  view_.SelectionChanged(selected_row_);
-}
-
-const wxString& EditorSession::LastBound(ControlKind kind) const {
-  static const wxString kNone;
-  return kind == ControlKind::Button ? last_bound_[0] : kind == ControlKind::Fader ? last_bound_[1] : kNone;
-}
-
-void EditorSession::SetLastBound(ControlKind kind, const wxString& action) {
-  if (kind == ControlKind::Button) last_bound_[0] = action;
-  if (kind == ControlKind::Fader) last_bound_[1] = action;
-  if (kind == ControlKind::Button || kind == ControlKind::Fader) last_kind_ = kind;
-}
-
-wxString EditorSession::SeriesNext(ControlKind kind) const {
-  const wxString& last = LastBound(kind);
-  return last.empty() ? wxString() : NextInSeries(last);
-}
-
-wxString EditorSession::SelectionStatus() const {
-  wxString status = DoublesStatusText(Doubles::Find(Table()));
-  const int count = SelectedCount();
-  if (count > 1) {
-    if (!status.empty()) status += "; ";
-    status += wxString::Format("%d rows selected", count);
-  }
-  if (learn_in_series_) {
-    if (!status.empty()) status += "; ";
-    const wxString& last = LastBound(last_kind_);
-    const wxString next = SeriesNext(last_kind_);
-    if (last.empty()) {
-      status += "Series: bind a row to start";
-    } else if (next.empty()) {
-      const ActionSeries series = SeriesOf(last);
-      status += wxString::Format("Series: %s ends at %s", series.name, series.last);
-    } else {
-      status += "Series: " + next + " next";
-    }
-  }
-  return status;
-}
-
-// ---- Undo and Redo ------------------------------------------------------------------
-
-void EditorSession::Undo() {
-  const EditStep* step = document_.Undo();
-  if (!step) return;
-  ShowStep(*step, true);
-  StepDone(*step, true);
-  // In place of the step's own line, which is no longer true.
-  view_.LearnLineChanged(UndoneLine(*step));
-}
-
-void EditorSession::Redo() {
-  const EditStep* step = document_.Redo();
-  if (!step) return;
-  ShowStep(*step, false);
-  StepDone(*step, false);
-  view_.LearnLineChanged(RedoneLine(*step));
-}
-
-void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
-  const size_t count = step.rows.size();
-  if (count > 1) {
-    // A bank: shown afresh at once; row by row, a row inserted early would
-    // be shown with what a later change put at its place. The caller
-    // selects afresh.
-    std::vector<RowMove> moves;
-    for (size_t n = 0; n < count; ++n) {
-      const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
-      const RowEdit edit = taken_back ? EditOf(change.after, change.before) : EditOf(change.before, change.after);
-      if (edit == RowEdit::Insert) moves.push_back(RowMove{change.index, true});
-      if (edit == RowEdit::Erase) moves.push_back(RowMove{change.index, false});
-    }
-    view_.RowsRearranged(moves);
-    return;
-  }
-  for (size_t n = 0; n < count; ++n) {
-    const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
-    const MappingSlot& from = taken_back ? change.after : change.before;
-    const MappingSlot& to = taken_back ? change.before : change.after;
-    switch (EditOf(from, to)) {
-      case RowEdit::Insert:
-        selection_.Inserted(change.index);
-        view_.RowInserted(change.index);
-        break;
-      case RowEdit::Erase:
-        selection_.Removed(change.index);
-        view_.RowRemoved(change.index);
-        break;
-      case RowEdit::Replace:
-        view_.RowChanged(change.index);
-        break;
-      case RowEdit::None:
-        break;
-    }
-  }
-}
-
-void EditorSession::StepDone(const EditStep& step, bool taken_back) {
-  const int32_t selected = taken_back ? step.selected_before : step.selected_after;
-  if (step.series.set) SetLastBound(step.series.kind, taken_back ? step.series.before : step.series.after);
-  // Their next jitter message would learn the controls again, and wipe out
-  // the steps that could be done again.
-  if (step.learned) {
-    for (const RowChange& change : step.rows) {
-      const MappingSlot& row = ChangedRow(change);
-      learner_.Forget(row.channel, row.note);
-    }
-  }
-  HistoryMoved();
-  if (step.rows.size() <= 1) {
-    SelectOne(selected);
-    return;
-  }
-  // A bank: its rows that are there now, found by their keys.
-  std::vector<int> rows;
-  for (const RowChange& change : step.rows) {
-    const MappingSlot& row = taken_back ? change.before : change.after;
-    if (!row.in_use) continue;
-    const int index = Table().FindRow(row);
-    if (index >= 0) rows.push_back(index);
-  }
-  SelectRows(rows);
-}
-
-void EditorSession::TakeRows(const MappingTable& rows, bool changed) {
-  document_.TakeRows(rows, changed);
-  RowsReplaced();
-}
-
-// ---- The document ------------------------------------------------------------------
-
-void EditorSession::RowsReplaced(int32_t selected) {
-  selected_row_ = selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use
-                      ? selected
-                      : -1;
-  selection_end_ = selected_row_;
-  selection_.Clear();
-  selection_.Set(selected_row_);
-  saved_doubles_.clear();
-  learner_.Reset();
-  fifo_.Clear();
-  view_.TableReset();
-  view_.SelectionChanged(selected_row_);
-  view_.HistoryChanged();
-  // What was heard belonged to the rows set aside.
-  view_.LearnLineChanged(wxString());
-}
-
-void EditorSession::ResetTable() {
-  document_.New();
-  imported_profile_.clear();
-  view_.FileChanged(document_.Path());
-  RowsReplaced();
-}
-
-void EditorSession::New() {
-  if (MaySetDocumentAside()) ResetTable();
-}
-
-bool EditorSession::Open() {
-  if (!MaySetDocumentAside()) return false;
-  wxString path = PromptFolder();
-  return view_.AskFileToOpen(path) && LoadMappingFile(path);
-}
-
-bool EditorSession::OpenFile(const wxString& path) {
-  return MaySetDocumentAside() && LoadMappingFile(path);
-}
-
-void EditorSession::RefuseFileName(const std::string& name) {
-  view_.ShowNotice(Notice{Notice::Error, kLoadErrorCaption, kLoadErrorText, UnreadableNameReason(name)});
-}
-
-bool EditorSession::LoadMappingFile(const wxString& path) {
-  // A file that does not load leaves the document and what shows it as
-  // they were.
-  const DocumentLoad load = document_.Load(path);
-  if (!load.parse.ok) {
-    view_.ShowNotice(
-        Notice{Notice::Error, kLoadErrorCaption, LoadErrorText(path), LoadFailureReason(load.parse)});
-    // Offered again, a file that is gone would only fail again.
-    if (!wxFileName::Exists(path) && recent_.Remove(path)) RecentChanged();
-    return false;
-  }
-  if (recent_.Add(document_.Path())) RecentChanged();
-  imported_profile_.clear();
-  view_.FileChanged(document_.Path());
-  RowsReplaced(0);
-  view_.LearnLineChanged(LoadedLine(document_.Path(), Table().UsedCount()));
-  if (load.stats.dropped > 0) {
-    view_.ShowNotice(
-        Notice{Notice::Warning, kRowsNotLoadedCaption, RowsNotLoadedText(load.stats), wxString()});
-  }
-  return true;
-}
-
-bool EditorSession::Save() {
-  if (!MaySaveUnbound()) return false;
-  return document_.Path().empty() ? SaveFileAs() : SaveToCurrentFile();
-}
-
-bool EditorSession::SaveFileAs() {
-  if (!MaySaveUnbound()) return false;
-  wxString path = PromptFolder();
-  if (!view_.AskFileToSave(path, ProposedFileName())) return false;
-  // The file prompt itself asked before accepting an existing file.
-  return SaveTo(path, true);
-}
-
-wxString EditorSession::ProposedFileName() const {
-  return ProposedSaveName(imported_profile_, midi_->IsOpen() ? midi_->OpenName() : wxString());
-}
-
-bool EditorSession::SaveToCurrentFile() {
-  return SaveTo(document_.Path(), document_.MayOverwrite());
-}
-
-bool EditorSession::SaveTo(const wxString& path, bool confirmed) {
-  const SavePlan plan = document_.PlanSave(path, confirmed);
-  if (plan.ask) {
-    // "No" is the default: Enter keeps the file that is there.
-    Question question{kOverwriteCaption, kOverwriteText, wxString(), false, true};
-    if (plan.loss.Any()) question.detail = FileLossText(plan.loss.stats);
-    if (view_.Ask(question) != Answer::Yes) return false;
-  }
-  return SaveMappingFile(plan);
-}
-
-bool EditorSession::SaveMappingFile(const SavePlan& plan) {
-  const MappingSave save = document_.Save(plan);
-  if (!save.ok) {
-    view_.ShowNotice(
-        Notice{Notice::Error, kSaveErrorCaption, SaveErrorText(plan.path), SaveFailureReason(save)});
-    return false;
-  }
-  if (recent_.Add(document_.Path())) RecentChanged();
-  view_.FileChanged(document_.Path());
-  view_.HistoryChanged();
-  view_.LearnLineChanged(SavedLine(document_.Path()));
-  return true;
-}
-
-bool EditorSession::MaySetDocumentAside() {
-  if (!document_.NeedsAskingBeforeSettingAside()) return true;
-  const Question question{kUnsavedCaption, UnsavedText(document_.Path()), wxString(), true, false, true};
-  switch (view_.Ask(question)) {
-    case Answer::Yes:
-      // Saved as "Save" does; the command goes on only when the file was
-      // written.
-      return Save();
-    case Answer::No:
-      return true;
-    case Answer::Cancel:
-      break;
-  }
-  return false;
-}
-
-// ---- Recent files and the file prompts' folder -----------------------------------
-
-void EditorSession::KeepSettingsIn(Settings* settings) {
-  settings_ = settings;
-  if (settings_) recent_.Assign(settings_->RecentFiles());
-  view_.RecentFilesChanged();
-}
-
-void EditorSession::RecentChanged() {
-  if (settings_) settings_->SetRecentFiles(recent_.Paths());
-  view_.RecentFilesChanged();
-}
-
-void EditorSession::OpenRecent(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= recent_.Paths().size()) return;
-  // Saving on "Yes" to the unsaved-changes question reorders the list.
-  const wxString path = recent_.Paths()[index];
-  OpenFile(path);
-}
-
-void EditorSession::ClearRecent() {
-  if (recent_.Clear()) RecentChanged();
-}
-
-wxString EditorSession::PromptFolder() const {
-  for (const wxString& file : {document_.Path(), recent_.Newest()}) {
-    if (file.empty()) continue;
-    const wxString folder = wxFileName(file).GetPath();
-    if (!folder.empty() && wxFileName::DirExists(folder)) return folder;
-  }
-  return documents_folder_;
-}
-
-// ---- The MIDI ports --------------------------------------------------------------
-
-void EditorSession::Activate() {
-  if (ports_.Activate()) RefreshPorts();
-}
-
-void EditorSession::RefreshMidi() {
-  // A server may have come up or gone away, and a JACK client whose server
-  // has stopped goes on listing the old ports. The open port closes with
-  // the old back end.
-  ports_.Restart();
-  RefreshPorts();
-}
-
-void EditorSession::RefreshPorts() {
-  FlagGuard guard(changing_ports_);
-  const int32_t count = ports_.Refresh();
-  ShowPorts();
-  if (count > 0) OpenSelectedPort();
-}
-
-void EditorSession::ChoosePort(int32_t item) {
-  ports_.Choose(item);
-  OpenSelectedPort();
-}
-
-void EditorSession::OpenSelectedPort() {
-  FlagGuard guard(changing_ports_);
-  const PortReport report = ports_.OpenSelected();
-  if (report.selection_changed) ShowPorts();
-  if (!report.failed) return;
-  if (report.opening) {
-    view_.ShowNotice(Notice{Notice::Error, kPortOpenErrorCaption,
-                            PortOpenErrorText(report.port, report.reason), wxString()});
-  } else {
-    view_.ShowNotice(Notice{Notice::Error, kPortCloseErrorCaption,
-                            PortCloseErrorText(report.port, report.reason), wxString()});
-  }
-}
-
-void EditorSession::CheckPortList() {
-  // Before the first activation there is no back end yet; without one there
-  // is nothing to ask ("Refresh Midi" starts the back ends afresh).
-  if (changing_ports_ || !ports_.CanCheck()) return;
-  FlagGuard guard(changing_ports_);
-  const PortListUpdate update = ports_.Check();
-  if (!update.rebuild) return;
-  ShowPorts();
-  // With no item selected the open port closes; with the preselected one it
-  // opens. A port that stays open is not touched.
-  if (update.port != PortListUpdate::Untouched) OpenSelectedPort();
-}
-
-void EditorSession::ShowPorts() { view_.PortsChanged(ports_.Ports(), ports_.Selection()); }

@@ -1,7 +1,7 @@
 // The editing session: everything the editor does, without a display. It
 // owns the document (the mapping table and its file), the action catalogue,
 // the learning memory, the queue of received MIDI messages, the MIDI input
-// and the port follower, the one selected row, and the guards against
+// and the port follower, the selection (RowSelection), and the guards against
 // running a step again from inside itself (a box or a dialog runs an event
 // loop in which the timer keeps ticking). Its operations are the editor's
 // verbs; it tells the window what changed, once per change, through the
@@ -51,7 +51,7 @@ class EditorSession {
   const MappingTable& Table() const { return document_.Table(); }
   const MappingDocument& Document() const { return document_; }
   const ActionCatalogue& Catalogue() const { return catalogue_; }
-  int32_t SelectedRow() const { return selected_row_; }
+  int32_t SelectedRow() const { return selection_.Cursor(); }
   const PortFollower& Ports() const { return ports_; }
   const Learner& Learning() const { return learner_; }
   // Messages the queue had no room for, since the session began.
@@ -102,7 +102,7 @@ class EditorSession {
   int SelectedCount() const;
   bool IsSelected(int index) const;
   // The other end of a selection extended from the cursor row.
-  int SelectionEnd() const { return selection_end_; }
+  int SelectionEnd() const { return selection_.End(); }
   // Shift+click, Shift+Up/Down: the rows from the cursor row to index.
   void ExtendSelection(int index);
   // Ctrl+click: the row joins the selection (and becomes the cursor row) or
@@ -283,6 +283,13 @@ class EditorSession {
   // After the history moved: the window told what Undo and Redo would do
   // and whether the rows are changed.
   void HistoryMoved();
+  // The one way a step is made: applied and kept in the history, and the
+  // series moved on to the action it bound. False when the history did not
+  // take it.
+  bool Commit(const EditStep& step);
+  // Commit, then the view told what the step did as Undo and Redo tell it
+  // (ShowStep) and where the history stands.
+  bool CommitShown(const EditStep& step);
   // Tells the view the rows a step changed, when it was done again or, with
   // taken_back, taken back; a step of several rows as a new table, with the
   // selection for the caller to set.
@@ -301,11 +308,9 @@ class EditorSession {
   bool applying_learned_ = false;
   // Set when the last encoder pair added took the place of a learned fader.
   bool encoder_was_fader_ = false;
-  int32_t selected_row_ = -1;
-  // The rows selected with it, and the other end of a selection extended
-  // from it.
+  // The cursor row, the other end of a selection extended from it, and the
+  // rows selected with it.
   RowSelection selection_;
-  int32_t selection_end_ = -1;
   bool learn_in_series_ = false;
   bool learn_new_controls_ = true;
   // The last action bound to a button and to a fader, and which kind was

@@ -91,7 +91,7 @@ bool EditorSession::MaySaveUnbound() {
   if (!counts.empty()) {
     document_.MarkAllBound();
     view_.RowsRearranged({});
-    view_.SelectionChanged(selected_row_);
+    view_.SelectionChanged(selection_.Cursor());
   }
   // Saved as they are: not asked about again while their rows stay so.
   saved_doubles_.clear();

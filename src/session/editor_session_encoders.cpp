@@ -6,22 +6,6 @@
 #include "session/action_choice.h"
 #include "session/encoder_edit.h"
 
-namespace {
-
-// Moves one index of a row as a change puts a row in at at, or takes the
-// row at at out: -1 when it was that row.
-int32_t Followed(int32_t index, int32_t at, RowEdit edit) {
-  if (index < 0) return index;
-  if (edit == RowEdit::Insert && index >= at) return index + 1;
-  if (edit == RowEdit::Erase) {
-    if (index == at) return -1;
-    if (index > at) return index - 1;
-  }
-  return index;
-}
-
-}  // namespace
-
 void EditorSession::FollowRows(const EditStep& step, bool taken_back) {
   const size_t count = step.rows.size();
   for (size_t n = 0; n < count; ++n) {
@@ -29,10 +13,7 @@ void EditorSession::FollowRows(const EditStep& step, bool taken_back) {
     const RowEdit edit = taken_back ? EditOf(change.after, change.before) : EditOf(change.before, change.after);
     if (edit == RowEdit::Insert) selection_.Inserted(change.index);
     if (edit == RowEdit::Erase) selection_.Removed(change.index);
-    selected_row_ = Followed(selected_row_, change.index, edit);
-    selection_end_ = Followed(selection_end_, change.index, edit);
   }
-  if (selection_end_ < 0) selection_end_ = selected_row_;
 }
 
 bool EditorSession::AddEncoderPair(int32_t channel, int32_t note) {
@@ -42,21 +23,21 @@ bool EditorSession::AddEncoderPair(int32_t channel, int32_t note) {
   for (RowChange& change : step.rows) {
     if (change.after.in_use) change.after.learned = applying_learned_;
   }
-  step.selected_before = selected_row_;
+  step.selected_before = selection_.Cursor();
   step.selected_after = plan.up_index;
   step.learned = applying_learned_;
-  if (!document_.Edit(step)) return false;
+  if (!Commit(step)) return false;
   encoder_was_fader_ = plan.was_fader;
   FollowRows(step, false);
   view_.TableReset();
-  view_.SelectionChanged(selected_row_);
+  view_.SelectionChanged(selection_.Cursor());
   HistoryMoved();
   SelectControl(plan.up_index, channel, note, MessageMode::Encoder);
   return true;
 }
 
 void EditorSession::SetActionOfEncoderRows() {
-  const MappingSlot cursor = Table()[selected_row_];
+  const MappingSlot cursor = Table()[selection_.Cursor()];
   const std::vector<int> rows = SelectedRows();
   ActionChoice choice;
   {
@@ -81,8 +62,8 @@ void EditorSession::SetActionOfEncoderRows() {
     EditStep step;
     step.kind = EditStep::SetAction;
     step.rows = bank.rows;
-    step.selected_before = step.selected_after = selected_row_;
-    if (document_.Edit(step)) {
+    step.selected_before = step.selected_after = selection_.Cursor();
+    if (Commit(step)) {
       for (const RowChange& change : step.rows) view_.RowChanged(change.index);
       HistoryMoved();
     }
@@ -90,22 +71,22 @@ void EditorSession::SetActionOfEncoderRows() {
   view_.LearnLineChanged(wxString::Format("%d %s bound, %d %s the opposite", bank.bound,
                                           bank.bound == 1 ? "encoder row" : "encoder rows", bank.opposites,
                                           bank.opposites == 1 ? "partner given" : "partners given"));
-  view_.SelectionChanged(selected_row_);
+  view_.SelectionChanged(selection_.Cursor());
 }
 
 void EditorSession::ApplyMakeStep(const EditStep& made, int selected) {
   EditStep step = made;
-  step.selected_before = selected_row_;
+  step.selected_before = selection_.Cursor();
   step.selected_after = selected;
-  if (!document_.Edit(step)) return;
+  if (!Commit(step)) return;
   view_.TableReset();
   HistoryMoved();
   SelectOne(selected);
 }
 
 void EditorSession::MakeEncoder() {
-  if (selected_row_ < 0) return;
-  const MakeStep make = PlanMakeEncoder(Table(), selected_row_);
+  if (selection_.Cursor() < 0) return;
+  const MakeStep make = PlanMakeEncoder(Table(), selection_.Cursor());
   if (make.step.rows.empty()) {
     view_.LearnLineChanged(make.refusal);
     return;
@@ -114,8 +95,8 @@ void EditorSession::MakeEncoder() {
 }
 
 void EditorSession::MakeFader() {
-  if (selected_row_ < 0) return;
-  const MakeStep make = PlanMakeFader(Table(), selected_row_);
+  if (selection_.Cursor() < 0) return;
+  const MakeStep make = PlanMakeFader(Table(), selection_.Cursor());
   if (make.step.rows.empty()) {
     view_.LearnLineChanged(make.refusal);
     return;

@@ -59,7 +59,7 @@ bool AppendOpposite(const MappingTable& table, int index, const MappingSlot& cha
   const int partner = PartnerOf(table, index);
   if (opposite.empty() || partner < 0) return false;
   MappingSlot bound = table[partner];
-  bound.action = opposite;
+  SetRowAction(bound, opposite);
   bound.bound = true;
   rows.push_back(RowChange{partner, table[partner], bound});
   return true;

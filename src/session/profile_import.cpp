@@ -155,10 +155,9 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
     if (next_action) {
       const wxString action = next_action(slot.kind);
       if (!action.empty()) {
-        slot.action = action;
+        SetRowAction(slot, action);
         added.from_series = true;
         slot.bound = true;
-        if (slot.kind == ControlKind::Fader) slot.playback_number = FaderPlaybackNumber(action);
       }
     }
     added.name = control.name;

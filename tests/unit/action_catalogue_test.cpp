@@ -1,5 +1,7 @@
 #include "model/action_catalogue.h"
 
+#include "model/mapping_table.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -50,6 +52,35 @@ TEST(FaderPlaybackNumber, NumberAfterTheLastUnderscore) {
       {"A_B_30", 30},          {"", 0},
   };
   for (const auto& [action, number] : cases) EXPECT_EQ(FaderPlaybackNumber(action), number) << action;
+}
+
+// A fader's number always follows its action, from whatever number it had
+// (a file may bring any); other kinds keep theirs.
+TEST(SetRowAction, FaderNumberFollowsTheAction) {
+  struct Case {
+    ControlKind kind;
+    int32_t number_before;
+    const char* action;
+    int32_t number_after;
+  };
+  const Case cases[] = {
+      {ControlKind::Fader, 0, "FADER_PLAYBACK_3", 3},
+      {ControlKind::Fader, 6, "FADER_MASTER", 0},
+      {ControlKind::Fader, 2, "FADER_PLAYBACK_7", 7},
+      {ControlKind::Button, 4, "BUTTON_GO 5", 4},
+      {ControlKind::Encoder, 9, "BUTTON_PAGEUP", 9},
+  };
+  for (const Case& c : cases) {
+    MappingSlot row;
+    row.kind = c.kind;
+    row.playback_number = c.number_before;
+    SetRowAction(row, c.action);
+    EXPECT_EQ(row.action, c.action);
+    EXPECT_EQ(row.playback_number, c.number_after) << c.action;
+  }
+  const MappingSlot fader = NewControlRow(0, 1, MessageMode::Fader);
+  EXPECT_EQ(fader.action, kDefaultFaderAction);
+  EXPECT_EQ(fader.playback_number, 0);
 }
 
 }  // namespace
