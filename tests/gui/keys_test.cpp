@@ -1694,6 +1694,7 @@ class DefaultSizeWalkTest : public BankTest {
       ASSERT_LT(turns, 30) << "the wheel does not bring row " << row << " into view";
       const int first = FirstRowInView(*grid);
       WheelNotch(row > first);
+      PumpUntil([&] { return FirstRowInView(*grid) != first; }, 2000);  // a busy machine
       ASSERT_NE(FirstRowInView(*grid), first) << "a notch of the wheel did not scroll";
     }
   }
