@@ -1788,31 +1788,32 @@ class DefaultSizeWalkTest : public BankTest {
 };
 
 // All 51 controls learned first, then bound with banks in the window as it
-// opens: the scrolls count, the clicks land where the rows stay.
+// opens, from the bottom where learning left the view up to the faders:
+// the scrolls count, the clicks land where the rows stay.
 TEST_F(DefaultSizeWalkTest, WithBanksTheControllerTakes87InputsOf13WheelNotches) {
   for (const auto& [cc, fader] : Controls()) Play(cc, fader);
   ASSERT_EQ(Rows(), 51);
-  A::Grid(*frame)->ClearSelection();
-  ShowFromRow(*A::Grid(*frame), 0);
   Pump(200);
   ASSERT_EQ(WhollyInView(), 14) << "the window as it opens";
+  ASSERT_TRUE(A::Grid(*frame)->IsVisible(50, 1, true)) << "the row learned last is in view";
 
-  BindFaders();
-  EXPECT_EQ(inputs, 7);
+  // From the bottom, where learning left the view, up to the faders.
   const struct {
-    int first, last;
+    int click, shift_click;  // the same row for a single one
     const char* name;
-  } banks[] = {{16, 23, "select 1"}, {24, 24, "gomaster"}, {25, 25, "pausemaster"},
-               {30, 37, "flash 1"}, {43, 50, "go 1"}};
+  } banks[] = {{43, 50, "go 1"}, {37, 30, "flash 1"}, {25, 25, "pausemaster"},
+               {24, 24, "gomaster"}, {23, 16, "select 1"}};
   for (const auto& bank : banks) {
-    ClickRow(bank.first);
-    if (bank.last != bank.first) ClickRow(bank.last, true);
+    ClickRow(bank.click);
+    if (bank.shift_click != bank.click) ClickRow(bank.shift_click, true);
     Choose([&] { Type(bank.name); Count(WXK_RETURN); });
   }
+  BindFaders();
+  EXPECT_EQ(inputs, 63 + notches) << "the binds of the tall window, and the scrolls";
   DeleteTheRestAndSave();
   ExpectEveryRowAsMeant();
-  // Three rows a notch: 1 and 3 more for the first row of buttons, 2 + 2
-  // for the second, 2 + 3 for the third; the transport buttons are in view.
+  // Three rows a notch, up from rows 37-50: 3 to the second row of buttons,
+  // 1 + 1 to stop and play, 2 to the first row, 3 + 3 to faders 8 and 1.
   EXPECT_EQ(notches, 13);
   // 66 with every row in view, 13 notches, 8 to save under "studio".
   EXPECT_EQ(inputs, 87);
