@@ -4,11 +4,11 @@
 #include "file/utf8.h"
 #include "file/xml_references.h"
 #include "platform/platform.h"
+#include "platform/whole_number.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -408,10 +408,10 @@ bool CheckTopLevel(const pugi::xml_document& doc, bool bom, ProfileRead& refusal
 }
 
 bool ReadNumber(const char* text, uint32_t& number) {
-  const char* end = text + std::strlen(text);
-  if (text == end || *text < '0' || *text > '9') return false;  // no sign, no blank
-  const auto [rest, error] = std::from_chars(text, end, number);
-  return error == std::errc() && rest == end && number <= 0xFFFF;
+  static constexpr WholeNumberRules kChannelNumber{0, 0xFFFF};  // no sign, no blank
+  const std::optional<uint32_t> read = ReadWholeNumber(text, kChannelNumber);
+  if (read) number = *read;
+  return read.has_value();
 }
 
 ProfileRead DocumentReader::Read(const pugi::xml_document& doc) {
