@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <functional>
@@ -48,6 +49,34 @@ class SlotCursor {
   int next_;
 };
 
+// Whether text holds only printable ASCII, tabs and line ends, and no "&":
+// then no attribute value holds a reference or a character to check, and
+// DecodeTakenAttributes would find nothing to do. Looks at eight bytes at
+// a time while they are all such.
+bool PlainAsciiText(const char* text, size_t size) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  constexpr uint64_t kSpaces = 0x2020202020202020ull;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kAmpersands = 0x2626262626262626ull;
+  size_t i = 0;
+  while (i < size) {
+    if (size - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      const uint64_t amp = word ^ kAmpersands;  // a zero byte where an '&' is
+      if ((word & kHighBits) == 0 && ((word - kSpaces) & ~word & kHighBits) == 0 &&
+          ((amp - kOnes) & ~amp & kHighBits) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 || c == '&' || ForbiddenInXml(c)) return false;
+    ++i;
+  }
+  return true;
+}
+
 }  // namespace
 
 MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
@@ -77,12 +106,19 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
   }
 
   // pugixml's own decoding of references is left out: DecodeTakenAttributes
-  // does it, and refuses what is not valid Unicode.
+  // does it, and refuses what is not valid Unicode; a file of plain ASCII
+  // without references needs neither. Looked at before the parser, which
+  // works in place, changes the bytes.
+  const bool plain = PlainAsciiText(file.data, file.size);
   const pugi::xml_parse_result result = doc.load_buffer_inplace_own(
       file.data, file.size, pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto);
   if (!result) {
     parse.description = result.description();
     parse.offset = result.offset;
+    return parse;
+  }
+  if (plain) {
+    parse.ok = true;
     return parse;
   }
   return DecodeTakenAttributes(doc);
