@@ -29,6 +29,11 @@ wxString TextFromUtf8(const char* text) {
   return wxString::FromUTF8(text, length);
 }
 
+// An attribute's text; empty when there is none or it is not UTF-8.
+wxString AttributeText(const pugi::xml_attribute& a) {
+  return a ? TextFromUtf8(a.as_string("")) : wxString();
+}
+
 // Where the element readers put their rows. Reading a whole document keeps
 // its place between elements, so that filling 500 slots does not rescan the
 // table each time; a single element looks for the first free slot afresh.
@@ -159,31 +164,48 @@ bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fall
 }
 
 wxString GetStringAttribute(const pugi::xml_node& element, const char* name) {
-  const pugi::xml_attribute a = FindAttribute(element, name);
-  // Invalid UTF-8 converts to an empty string.
-  return a ? TextFromUtf8(a.as_string("")) : wxString();
+  return AttributeText(FindAttribute(element, name));
 }
 
 namespace {
 
-// The element readers, each filling the cursor's next free slot through the
-// attribute helpers above; false, with the table unchanged, when it is
-// full.
+// The first attribute of each name in names, found in one walk over the
+// element's attributes; a null attribute for a name it lacks.
+template <size_t N>
+void FindAttributes(const pugi::xml_node& element, const char* const (&names)[N],
+                    pugi::xml_attribute (&found)[N]) {
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    for (size_t i = 0; i < N; ++i) {
+      if (SameName(name, names[i])) {
+        if (!found[i]) found[i] = a;
+        break;
+      }
+    }
+  }
+}
+
+// The element readers, each filling the cursor's next free slot from the
+// attributes it takes (the first of each name, as the helpers above find
+// them); false, with the table unchanged, when it is full.
 
 bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
+  static const char* const kNames[] = {"octave", "note", "action", "mode_value", "change_note",
+                                       "change_mode"};
+  pugi::xml_attribute a[6];
+  FindAttributes(element, kNames, a);
   // "octave" holds the MIDI channel, in every kind of element: the name is
   // the file's, the value is not an octave.
-  slot->channel = GetIntAttribute(element, "octave", 0);
-  slot->note = GetIntAttribute(element, "note", 0);
+  slot->channel = a[0].as_int(0);
+  slot->note = a[1].as_int(0);
   slot->kind = ControlKind::Button;
-  slot->action = GetStringAttribute(element, "action");
+  slot->action = AttributeText(a[2]);
   // The later flag wins: change_mode over change_note over mode_value.
-  slot->mode = GetBoolAttribute(element, "mode_value", false) ? MessageMode::ValueNote
-                                                              : MessageMode::PressNote;
-  if (GetBoolAttribute(element, "change_note", false)) slot->mode = MessageMode::ChangeNote;
-  if (GetBoolAttribute(element, "change_mode", false)) slot->mode = MessageMode::ChangeMode;
+  slot->mode = a[3].as_bool(false) ? MessageMode::ValueNote : MessageMode::PressNote;
+  if (a[4].as_bool(false)) slot->mode = MessageMode::ChangeNote;
+  if (a[5].as_bool(false)) slot->mode = MessageMode::ChangeMode;
   slot->in_use = true;
   return true;
 }
@@ -193,15 +215,18 @@ bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   // from master and playback_number.
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = GetIntAttribute(element, "octave", 0);
-  slot->note = GetIntAttribute(element, "note", 0);
+  static const char* const kNames[] = {"octave", "note", "master", "playback_number"};
+  pugi::xml_attribute a[4];
+  FindAttributes(element, kNames, a);
+  slot->channel = a[0].as_int(0);
+  slot->note = a[1].as_int(0);
   slot->kind = ControlKind::Fader;
   slot->mode = MessageMode::Fader;
-  if (GetBoolAttribute(element, "master", false)) {
+  if (a[2].as_bool(false)) {
     slot->playback_number = 0;
     slot->action = kDefaultFaderAction;
   } else {
-    slot->playback_number = GetIntAttribute(element, "playback_number", 0);
+    slot->playback_number = a[3].as_int(0);
     // The prefix and the number.
     char text[32];
     const size_t prefix = sizeof kFaderPlaybackPrefix - 1;
@@ -216,12 +241,15 @@ bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
 bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = GetIntAttribute(element, "octave", 0);
-  slot->note = GetIntAttribute(element, "note", 0);
+  static const char* const kNames[] = {"octave", "note", "action", "up_only"};
+  pugi::xml_attribute a[4];
+  FindAttributes(element, kNames, a);
+  slot->channel = a[0].as_int(0);
+  slot->note = a[1].as_int(0);
   slot->kind = ControlKind::Encoder;
   slot->mode = MessageMode::Encoder;
-  slot->action = GetStringAttribute(element, "action");
-  if (GetBoolAttribute(element, "up_only", false)) slot->up_only = true;
+  slot->action = AttributeText(a[2]);
+  if (a[3].as_bool(false)) slot->up_only = true;
   slot->in_use = true;
   return true;
 }
