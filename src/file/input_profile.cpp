@@ -2,12 +2,13 @@
 
 #include "file/input_limit.h"
 #include "file/utf8.h"
+#include "file/xml_references.h"
 #include "platform/platform.h"
+#include "platform/whole_number.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -93,10 +94,6 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 // no reference, and a character reference to U+0000, to a surrogate or
 // past U+10FFFF.
 bool DecodeReferences(const char* text, std::string& out, std::string& reason, size_t& position) {
-  static const struct {
-    std::string_view name;
-    char c;
-  } kNamed[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
   out.clear();
   size_t i = 0;
   while (text[i]) {
@@ -105,76 +102,17 @@ bool DecodeReferences(const char* text, std::string& out, std::string& reason, s
       continue;
     }
     position = i;
-    const char* start = text + i + 1;
-    const char* end = std::strchr(start, ';');
-    if (start[0] == '#') {
-      const bool hex = start[1] == 'x';
-      const char* digits = start + (hex ? 2 : 1);
-      uint32_t code = 0;
-      const char* p = digits;
-      for (; *p; ++p) {
-        uint32_t digit;
-        if (*p >= '0' && *p <= '9') {
-          digit = static_cast<uint32_t>(*p - '0');
-        } else if (hex && *p >= 'a' && *p <= 'f') {
-          digit = static_cast<uint32_t>(*p - 'a' + 10);
-        } else if (hex && *p >= 'A' && *p <= 'F') {
-          digit = static_cast<uint32_t>(*p - 'A' + 10);
-        } else {
-          break;
-        }
-        code = code * (hex ? 16 : 10) + digit;
-        if (code > 0x110000) code = 0x110000;
-      }
-      if (p == digits || *p != ';') {
-        reason = "An & that starts no reference";
-        return false;
-      }
-      if (code == 0) {
-        reason = "A character reference to U+0000";
-        return false;
-      }
-      if (code >= 0xD800 && code <= 0xDFFF) {
-        char hex_text[8];
-        std::snprintf(hex_text, sizeof hex_text, "%04X", static_cast<unsigned>(code));
-        reason = std::string("A character reference to the surrogate U+") + hex_text;
-        return false;
-      }
-      if (code > 0x10FFFF) {
-        reason = "A character reference past U+10FFFF";
-        return false;
-      }
-      if (ForbiddenInXml(code)) {
-        reason = std::string("A character reference to the ") + ForbiddenKind(code) + " " + CodePointText(code);
-        return false;
-      }
-      AppendUtf8(out, code);
-      i = static_cast<size_t>(p + 1 - text);
-      continue;
-    }
-    // A name runs up to the ';' without blanks or another '&'.
-    bool name = end != nullptr && end > start;
-    for (const char* p = start; name && p < end; ++p) {
-      if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '&') name = false;
-    }
-    if (!name) {
-      reason = "An & that starts no reference";
+    const XmlReference reference = ReadXmlReference(text + i);
+    if (reference.kind == XmlReference::Kind::kUnknown) {
+      reason = "The entity &" + ShortenedText(reference.name, 40) + "; is not known";
       return false;
     }
-    const std::string_view entity(start, static_cast<size_t>(end - start));
-    bool known = false;
-    for (const auto& n : kNamed) {
-      if (entity == n.name) {
-        out += n.c;
-        known = true;
-        break;
-      }
-    }
-    if (!known) {
-      reason = "The entity &" + ShortenedText(entity, 40) + "; is not known";
+    if (reference.kind != XmlReference::Kind::kCharacter) {
+      reason = XmlReferenceFault(reference, true);
       return false;
     }
-    i = static_cast<size_t>(end + 1 - text);
+    AppendUtf8(out, reference.code);
+    i += reference.length;
   }
   return true;
 }
@@ -470,10 +408,10 @@ bool CheckTopLevel(const pugi::xml_document& doc, bool bom, ProfileRead& refusal
 }
 
 bool ReadNumber(const char* text, uint32_t& number) {
-  const char* end = text + std::strlen(text);
-  if (text == end || *text < '0' || *text > '9') return false;  // no sign, no blank
-  const auto [rest, error] = std::from_chars(text, end, number);
-  return error == std::errc() && rest == end && number <= 0xFFFF;
+  static constexpr WholeNumberRules kChannelNumber{0, 0xFFFF};  // no sign, no blank
+  const std::optional<uint32_t> read = ReadWholeNumber(text, kChannelNumber);
+  if (read) number = *read;
+  return read.has_value();
 }
 
 ProfileRead DocumentReader::Read(const pugi::xml_document& doc) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <functional>
@@ -26,6 +27,11 @@ wxString TextFromUtf8(const char* text) {
   }
   if (ascii) return wxString::FromAscii(text, length);
   return wxString::FromUTF8(text, length);
+}
+
+// An attribute's text; empty when there is none or it is not UTF-8.
+wxString AttributeText(const pugi::xml_attribute& a) {
+  return a ? TextFromUtf8(a.as_string("")) : wxString();
 }
 
 // Where the element readers put their rows. Reading a whole document keeps
@@ -47,6 +53,34 @@ class SlotCursor {
   MappingTable& table_;
   int next_;
 };
+
+// Whether text holds only printable ASCII, tabs and line ends, and no "&":
+// then no attribute value holds a reference or a character to check, and
+// DecodeTakenAttributes would find nothing to do. Looks at eight bytes at
+// a time while they are all such.
+bool PlainAsciiText(const char* text, size_t size) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  constexpr uint64_t kSpaces = 0x2020202020202020ull;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kAmpersands = 0x2626262626262626ull;
+  size_t i = 0;
+  while (i < size) {
+    if (size - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      const uint64_t amp = word ^ kAmpersands;  // a zero byte where an '&' is
+      if ((word & kHighBits) == 0 && ((word - kSpaces) & ~word & kHighBits) == 0 &&
+          ((amp - kOnes) & ~amp & kHighBits) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 || c == '&' || ForbiddenInXml(c)) return false;
+    ++i;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -77,12 +111,19 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
   }
 
   // pugixml's own decoding of references is left out: DecodeTakenAttributes
-  // does it, and refuses what is not valid Unicode.
+  // does it, and refuses what is not valid Unicode; a file of plain ASCII
+  // without references needs neither. Looked at before the parser, which
+  // works in place, changes the bytes.
+  const bool plain = PlainAsciiText(file.data, file.size);
   const pugi::xml_parse_result result = doc.load_buffer_inplace_own(
       file.data, file.size, pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto);
   if (!result) {
     parse.description = result.description();
     parse.offset = result.offset;
+    return parse;
+  }
+  if (plain) {
+    parse.ok = true;
     return parse;
   }
   return DecodeTakenAttributes(doc);
@@ -123,31 +164,48 @@ bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fall
 }
 
 wxString GetStringAttribute(const pugi::xml_node& element, const char* name) {
-  const pugi::xml_attribute a = FindAttribute(element, name);
-  // Invalid UTF-8 converts to an empty string.
-  return a ? TextFromUtf8(a.as_string("")) : wxString();
+  return AttributeText(FindAttribute(element, name));
 }
 
 namespace {
 
-// The element readers, each filling the cursor's next free slot through the
-// attribute helpers above; false, with the table unchanged, when it is
-// full.
+// The first attribute of each name in names, found in one walk over the
+// element's attributes; a null attribute for a name it lacks.
+template <size_t N>
+void FindAttributes(const pugi::xml_node& element, const char* const (&names)[N],
+                    pugi::xml_attribute (&found)[N]) {
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    for (size_t i = 0; i < N; ++i) {
+      if (SameName(name, names[i])) {
+        if (!found[i]) found[i] = a;
+        break;
+      }
+    }
+  }
+}
+
+// The element readers, each filling the cursor's next free slot from the
+// attributes it takes (the first of each name, as the helpers above find
+// them); false, with the table unchanged, when it is full.
 
 bool ReadButtonInto(const pugi::xml_node& element, SlotCursor& cursor) {
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
+  static const char* const kNames[] = {"octave", "note", "action", "mode_value", "change_note",
+                                       "change_mode"};
+  pugi::xml_attribute a[6];
+  FindAttributes(element, kNames, a);
   // "octave" holds the MIDI channel, in every kind of element: the name is
   // the file's, the value is not an octave.
-  slot->channel = GetIntAttribute(element, "octave", 0);
-  slot->note = GetIntAttribute(element, "note", 0);
+  slot->channel = a[0].as_int(0);
+  slot->note = a[1].as_int(0);
   slot->kind = ControlKind::Button;
-  slot->action = GetStringAttribute(element, "action");
+  slot->action = AttributeText(a[2]);
   // The later flag wins: change_mode over change_note over mode_value.
-  slot->mode = GetBoolAttribute(element, "mode_value", false) ? MessageMode::ValueNote
-                                                              : MessageMode::PressNote;
-  if (GetBoolAttribute(element, "change_note", false)) slot->mode = MessageMode::ChangeNote;
-  if (GetBoolAttribute(element, "change_mode", false)) slot->mode = MessageMode::ChangeMode;
+  slot->mode = a[3].as_bool(false) ? MessageMode::ValueNote : MessageMode::PressNote;
+  if (a[4].as_bool(false)) slot->mode = MessageMode::ChangeNote;
+  if (a[5].as_bool(false)) slot->mode = MessageMode::ChangeMode;
   slot->in_use = true;
   return true;
 }
@@ -157,15 +215,18 @@ bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   // from master and playback_number.
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = GetIntAttribute(element, "octave", 0);
-  slot->note = GetIntAttribute(element, "note", 0);
+  static const char* const kNames[] = {"octave", "note", "master", "playback_number"};
+  pugi::xml_attribute a[4];
+  FindAttributes(element, kNames, a);
+  slot->channel = a[0].as_int(0);
+  slot->note = a[1].as_int(0);
   slot->kind = ControlKind::Fader;
   slot->mode = MessageMode::Fader;
-  if (GetBoolAttribute(element, "master", false)) {
+  if (a[2].as_bool(false)) {
     slot->playback_number = 0;
     slot->action = kDefaultFaderAction;
   } else {
-    slot->playback_number = GetIntAttribute(element, "playback_number", 0);
+    slot->playback_number = a[3].as_int(0);
     // The prefix and the number.
     char text[32];
     const size_t prefix = sizeof kFaderPlaybackPrefix - 1;
@@ -180,12 +241,15 @@ bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
 bool ReadEncoderInto(const pugi::xml_node& element, SlotCursor& cursor) {
   MappingSlot* slot = cursor.Next();
   if (!slot) return false;
-  slot->channel = GetIntAttribute(element, "octave", 0);
-  slot->note = GetIntAttribute(element, "note", 0);
+  static const char* const kNames[] = {"octave", "note", "action", "up_only"};
+  pugi::xml_attribute a[4];
+  FindAttributes(element, kNames, a);
+  slot->channel = a[0].as_int(0);
+  slot->note = a[1].as_int(0);
   slot->kind = ControlKind::Encoder;
   slot->mode = MessageMode::Encoder;
-  slot->action = GetStringAttribute(element, "action");
-  if (GetBoolAttribute(element, "up_only", false)) slot->up_only = true;
+  slot->action = AttributeText(a[2]);
+  if (a[3].as_bool(false)) slot->up_only = true;
   slot->in_use = true;
   return true;
 }

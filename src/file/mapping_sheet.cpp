@@ -3,12 +3,8 @@
 #include "model/action_catalogue.h"
 #include "model/doubles.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <map>
 #include <set>
-
-#include <unistd.h>
 
 const std::array<const char*, kSheetButtonKinds> kSheetButtonHeadings = {
     "SELECT", "GO", "FLASH", "REL", "PREV", "NEXT", "PAUSE"};
@@ -175,19 +171,6 @@ MappingSheet BuildMappingSheet(const MappingTable& table, const std::string& fil
 }
 
 SafeReplace WriteSheetFile(const std::string& path, const std::string& content) {
-  return ReplaceFileSafely(path, [&content](int fd) {
-    const char* bytes = content.data();
-    size_t size = content.size();
-    while (size > 0) {
-      const auto n = ::write(fd, bytes, static_cast<unsigned>(std::min<size_t>(size, 1 << 20)));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      if (n == 0) return ENOSPC;  // no progress and no reason given: a full disk
-      bytes += n;
-      size -= static_cast<size_t>(n);
-    }
-    return 0;
-  });
+  return ReplaceFileSafely(path,
+                           [&content](int fd) { return WriteAllBytes(fd, content.data(), content.size()); });
 }

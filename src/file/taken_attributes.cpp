@@ -1,9 +1,9 @@
 #include "file/taken_attributes.h"
 
 #include "file/utf8.h"
+#include "file/xml_references.h"
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -108,52 +108,6 @@ void ForEachTakenAttribute(const pugi::xml_node& root, Visit visit, bool rows_an
   }
 }
 
-// The length of the entity reference &amp; &apos; &gt; &lt; or &quot; at
-// text, with its character in c; 0 when there is none.
-size_t NamedReference(const char* text, char& c) {
-  static const struct {
-    const char* name;
-    char c;
-  } kNames[] = {{"&amp;", '&'}, {"&apos;", '\''}, {"&gt;", '>'}, {"&lt;", '<'}, {"&quot;", '"'}};
-  for (const auto& n : kNames) {
-    const size_t length = std::strlen(n.name);
-    if (std::strncmp(text, n.name, length) == 0) {
-      c = n.c;
-      return length;
-    }
-  }
-  return 0;
-}
-
-// A character reference at text ("&#" and decimal digits, or "&#x" and
-// hexadecimal digits, then ";"): its length, and its code point in code
-// (saturated just past U+10FFFF); 0 when the text is no complete reference
-// and stays as written. Only a small "x" starts the hexadecimal form.
-size_t CharacterReference(const char* text, uint32_t& code) {
-  const bool hex = text[2] == 'x';
-  size_t i = hex ? 3 : 2;
-  const size_t digits = i;
-  uint32_t value = 0;
-  for (;; ++i) {
-    const char c = text[i];
-    uint32_t digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<uint32_t>(c - '0');
-    } else if (hex && c >= 'a' && c <= 'f') {
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    } else if (hex && c >= 'A' && c <= 'F') {
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    } else {
-      break;
-    }
-    value = value * (hex ? 16 : 10) + digit;
-    if (value > 0x110000) value = 0x110000;
-  }
-  if (i == digits || text[i] != ';') return 0;
-  code = value;
-  return i + 1;
-}
-
 // The value of one attribute as the reader takes it: references decoded
 // (exactly where pugixml's parse_escapes decodes them), checked to be valid
 // Unicode. Returns false with the reason and the position of the fault
@@ -190,32 +144,17 @@ bool DecodeValue(const char* value, const char* attribute, std::string& decoded,
       decoded += value[i++];
       continue;
     }
-    char named;
-    uint32_t code = 0;
-    size_t length = NamedReference(value + i, named);
-    if (length > 0) {
-      decoded += named;
-      i += length;
+    const XmlReference reference = ReadXmlReference(value + i);
+    if (reference.kind == XmlReference::Kind::kNone || reference.kind == XmlReference::Kind::kUnknown) {
+      decoded += value[i++];  // no reference pugixml decodes: kept as written
       continue;
     }
-    length = value[i + 1] == '#' ? CharacterReference(value + i, code) : 0;
-    if (length == 0) {
-      decoded += value[i++];  // no complete reference: kept as written
+    if (reference.kind == XmlReference::Kind::kCharacter) {
+      AppendUtf8(decoded, reference.code);
+      i += reference.length;
       continue;
     }
-    if (code == 0) {
-      reason = "Character reference to U+0000";
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      reason = "Character reference to the surrogate " + CodePointText(code);
-    } else if (code > 0x10FFFF) {
-      reason = "Character reference past U+10FFFF";
-    } else if (ForbiddenInXml(code)) {
-      reason = std::string("Character reference to the ") + ForbiddenKind(code) + " " + CodePointText(code);
-    } else {
-      AppendUtf8(decoded, code);
-      i += length;
-      continue;
-    }
+    reason = XmlReferenceFault(reference, false);
     reason = reason + " in attribute " + attribute;
     position = i;
     return false;

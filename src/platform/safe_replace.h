@@ -4,6 +4,7 @@
 // on disk. Knows nothing of what the content is.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,12 @@ struct SafeReplace {
 // may be called a second time, on a fresh file, when the first file could
 // not be given a name (see ReplaceOptions).
 using ContentWriter = std::function<int(int fd)>;
+
+// Writes the size bytes at bytes to fd, however much the system takes at a
+// time, going on after an interrupted write: 0, or the errno of the
+// failure (ENOSPC for a write that makes no progress and gives no reason:
+// a full disk). The ContentWriter of a content already in memory.
+int WriteAllBytes(int fd, const char* bytes, size_t size);
 
 struct ReplaceOptions {
   // Linux: write into an unnamed file in the target's folder (O_TMPFILE),

@@ -218,14 +218,7 @@ void Settings::Flush() {
     // first byte on.
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
 #endif
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::write(fd, bytes + done, size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return n < 0 ? errno : ENOSPC;
-      done += static_cast<size_t>(n);
-    }
-    return 0;
+    return WriteAllBytes(fd, bytes, size);
   });
 #ifndef __WINDOWS__
   // An old file of looser permissions, whose mode the new one took.

@@ -231,4 +231,37 @@ TEST(MappingFileUnicode, EveryTextThatCanBeWrittenIsWrittenAsUtf8) {
   EXPECT_NE(writer.text.find("action=\"" + action + "\" note=\"2\""), std::string::npos);
 }
 
+// Wherever in the file the one character to decode or refuse stands, after
+// a plain ASCII stretch of any length, the reader finds it: an action's
+// reference is decoded, a control character refused at its byte.
+TEST(MappingFileUnicode, OneCharacterToLookAtIsFoundAtAnyPlace) {
+  ScratchFolder folder;
+  for (size_t pad = 0; pad < 24; ++pad) {
+    const std::string plain(pad, 'A');
+    struct Case {
+      std::string action;
+      bool ok;
+      std::string read;  // the action read, when ok
+    } cases[] = {
+        {plain + "&amp;", true, plain + "&"},
+        {plain + "&#66;", true, plain + "B"},
+        {plain + "\xc3\xa9", true, plain + "\xc3\xa9"},
+        {plain + "\x01", false, ""},
+        {plain + "\xc3", false, ""},
+    };
+    for (const Case& c : cases) {
+      const std::string xml = Action(c.action);
+      WriteBytes(folder / "in.vtmidi", xml);
+      auto table = std::make_unique<MappingTable>();
+      const MappingParse parse = LoadInto(folder / "in.vtmidi", *table);
+      ASSERT_EQ(parse.ok, c.ok) << pad << ": " << parse.description;
+      if (c.ok) {
+        EXPECT_EQ(RowsOf(*table), (MM{Button(0, 1, P, c.read)})) << pad;
+      } else {
+        EXPECT_EQ(parse.offset, static_cast<std::ptrdiff_t>(xml.find(c.action) + pad)) << pad;
+      }
+    }
+  }
+}
+
 }  // namespace
