@@ -50,8 +50,22 @@ start_and_quit() {
     sleep 0.1
   done
   [ -n "$id" ] || fail "no main window: $(cat "$work/err")"
-  # Until the window manager has framed it and the editor has settled.
+  # Until the window manager has framed it and the editor has settled: its
+  # place and size the same for half a second, as an eye sees a window come
+  # to rest (a loaded machine takes longer to get there).
   sleep 1
+  local seen= now= same=0
+  for _ in $(seq 100); do
+    now=$(xdotool getwindowgeometry "$id" 2>/dev/null | tr -d '\n')
+    if [ "$now" = "$seen" ]; then
+      same=$((same + 1))
+      [ "$same" -ge 5 ] && break
+    else
+      same=0
+      seen=$now
+    fi
+    sleep 0.1
+  done
   xdotool windowfocus --sync "$id" key --clearmodifiers ctrl+q
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
