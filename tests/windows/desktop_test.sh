@@ -51,8 +51,13 @@ cp "$fixtures/example.vtmidi" "$work/shows/second show.vtmidi"
 # A drive letter, backslashes, names outside ASCII.
 run "$(winpath "$folder/Bühne ♪ first show.vtmidi")"
 # The title names the file (the status bar's first field cuts a long
-# path to its width).
-probe wait "Bühne ♪ first show.vtmidi – Midi Editor" 30 >/dev/null || die "the file named did not open"
+# path to its width). Texts outside ASCII do not cross Wine's command line
+# whole, so the name is looked for by its ASCII end.
+for _ in $(seq 30); do
+  probe titled "Midi Editor" " first show.vtmidi" >/dev/null 2>&1 && break
+  sleep 1
+done
+probe titled "Midi Editor" " first show.vtmidi" >/dev/null || die "the file named did not open"
 probe wait "Error loading the file" 1 >/dev/null 2>&1 && die "an error box came up"
 quit
 reg=$(settings) || die "no settings in the registry under $settings_key"
@@ -69,7 +74,11 @@ done
 "$WINE" reg add "$settings_key\\Window" /v Height /t REG_DWORD /d 700 /f </dev/null >/dev/null 2>&1
 "$WINE" reg add "$settings_key\\Window" /v Maximised /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
 run "second show.vtmidi"
-probe wait "second show.vtmidi – Midi Editor" 30 >/dev/null || die "the relative name did not open"
+for _ in $(seq 30); do
+  probe titled "Midi Editor" "second show.vtmidi" >/dev/null 2>&1 && break
+  sleep 1
+done
+probe titled "Midi Editor" "second show.vtmidi" >/dev/null || die "the relative name did not open"
 rect=$(probe rect "Midi Editor") || die "no window to measure"
 [ "$rect" = "40 50 1000 700" ] || die "the window is at \"$rect\", not \"40 50 1000 700\" as the registry says"
 quit

@@ -5,6 +5,7 @@
 //   window_probe has-text TITLE TEXT       one of its controls shows TEXT
 //   window_probe gone TITLE SECONDS        no top-level window TITLE is left
 //   window_probe contains TITLE TEXT       one of its controls' texts holds TEXT
+//   window_probe titled TITLE TEXT         its own title holds TEXT
 //   window_probe gaps TITLE BMP            the window's background between its
 //                                          controls is the face colour; the
 //                                          window as shown goes to BMP
@@ -494,8 +495,8 @@ int main(int argc, char** argv) {
   const std::string one_argument = argc == 3 ? argv[1] : "";
   if (argc != 4 && one_argument != "focus" && one_argument != "smallest" && one_argument != "rect" &&
       one_argument != "entries") {
-    std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|gaps|shot|focus|rect|where|entry|command|"
-                 "centred|smallest|repaint|entries TITLE [ARG]\n");
+    std::fprintf(stderr, "usage: window_probe wait|gone|has-text|contains|titled|gaps|shot|focus|rect|where|entry|"
+                 "command|centred|smallest|repaint|entries TITLE [ARG]\n");
     return 2;
   }
   const std::string command = argv[1];
@@ -507,6 +508,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: no window \"%s\"\n", argv[2]);
     return 1;
   }
+  if (command == "titled") return TextOf(top).find(Wide(argv[3])) == std::wstring::npos ? 1 : 0;
   if (command == "gaps") return Gaps(top, argv[3]);
   if (command == "repaint") return Repaint(top, argv[3]);
   if (command == "shot") return Save(Shoot(top), argv[3]) ? 0 : 1;
