@@ -201,11 +201,13 @@ cp "$(dirname "$0")/../file/fixtures/example.vtmidi" "$work/shows/opened from ex
 "$WINE" start "$(winpath "$work/shows/opened from explorer.vtmidi")" </dev/null >/dev/null 2>&1 ||
   die "start could not open the .vtmidi file"
 probe wait "Midi Editor" 90 || die "opening a .vtmidi file did not start the editor"
+# The title names the file (the status bar's first field cuts a long path
+# to its width).
 for _ in $(seq 30); do
-  probe contains "Midi Editor" "opened from explorer.vtmidi" 2>/dev/null && break
+  probe titled "Midi Editor" "opened from explorer.vtmidi" 2>/dev/null && break
   sleep 1
 done
-probe contains "Midi Editor" "opened from explorer.vtmidi" || die "the editor did not load the file opened"
+probe titled "Midi Editor" "opened from explorer.vtmidi" || die "the editor did not load the file opened"
 focus "Midi Editor"
 menu Up
 probe gone "Midi Editor" 30 || die "the editor opened from the file did not end through Exit"
