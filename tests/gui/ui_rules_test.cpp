@@ -6,6 +6,8 @@
 #include "session/slot_view.h"
 #include "session/type_to_find.h"
 
+#include "../test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -528,18 +530,6 @@ TEST(ReadableMutedText, ReadsOnEveryRowAndStaysMuted) {
 namespace {
 
 // ---- Doubled rows, long actions, the Control column ------------------------------------
-
-MappingSlot Row(int32_t channel, int32_t note, MessageMode mode, const wxString& action) {
-  MappingSlot slot;
-  slot.channel = channel;
-  slot.note = note;
-  slot.mode = mode;
-  slot.kind = mode == MessageMode::Fader ? ControlKind::Fader : ControlKind::Button;
-  slot.action = action;
-  slot.bound = true;
-  slot.in_use = true;
-  return slot;
-}
 
 // A doubled row reads on its tint (dark red on amber) and differs from
 // every kind's own background, so that it shows on any row.
