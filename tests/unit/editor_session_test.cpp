@@ -30,26 +30,13 @@ using namespace session_fakes;
 
 using Calls = std::vector<std::string>;
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public SessionFixture {
  protected:
-  void SetUp() override {
-    session.ResetTable();
-    view.Take();
-  }
-
   // A message as the controller's input thread queues it.
   void Send(unsigned char status, unsigned char data1, unsigned char data2) {
     const unsigned char bytes[] = {status, data1, data2};
     session.Fifo().ReceiveMidiMessage(bytes, 3);
   }
-
-  RecordingView view;
-  FakeMidi* midi = nullptr;
-  EditorSession session{view, [this](MidiFifo& fifo) {
-                          auto made = std::make_unique<FakeMidi>(fifo);
-                          midi = made.get();
-                          return made;
-                        }};
 };
 
 // ---- Learning ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "../test_support.h"
 
+#include <gtest/gtest.h>
 #include <wx/filename.h>
 
 #include <deque>
@@ -246,5 +247,22 @@ inline MappingTable Rows(std::initializer_list<MappingSlot> rows) {
   table.SortTable();
   return table;
 }
+
+// A session with a recording view and a fake MIDI input, its table new.
+class SessionFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session.ResetTable();
+    view.Take();
+  }
+
+  RecordingView view;
+  FakeMidi* midi = nullptr;
+  EditorSession session{view, [this](MidiFifo& fifo) {
+                          auto made = std::make_unique<FakeMidi>(fifo);
+                          midi = made.get();
+                          return made;
+                        }};
+};
 
 }  // namespace session_fakes

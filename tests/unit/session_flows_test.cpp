@@ -22,12 +22,8 @@ using namespace session_fakes;
 
 constexpr const char* kShippedProfiles = "/usr/share/qlcplus/inputprofiles";
 
-class FlowsTest : public ::testing::Test {
+class FlowsTest : public SessionFixture {
  protected:
-  void SetUp() override {
-    session.ResetTable();
-    view.Take();
-  }
   // A control as learning gives it: a new row, never bound.
   void Learned(int32_t channel, int32_t note, MessageMode mode) {
     session.ApplyControl(channel, note, mode);
@@ -35,14 +31,6 @@ class FlowsTest : public ::testing::Test {
   }
   void Untouched(ControlKind kind, int index = 0) { view.choices.push_back(ActionChoice{kind, index, true}); }
   int Steps() const { return session.History().Size(); }
-
-  RecordingView view;
-  FakeMidi* midi = nullptr;
-  EditorSession session{view, [this](MidiFifo& fifo) {
-                          auto made = std::make_unique<FakeMidi>(fifo);
-                          midi = made.get();
-                          return made;
-                        }};
 };
 
 // ---- Enter on the untouched chooser --------------------------------------------
