@@ -546,7 +546,7 @@ wxString InputProfile::DisplayName() const {
 
 ProfileRead ReadInputProfile(const wxString& path) {
   const platform::FileBytes file =
-      platform::ReadRegularFile(path, pugi::get_memory_allocation_function(),
+      platform::ReadRegularFile(path.utf8_string(), pugi::get_memory_allocation_function(),
                                 pugi::get_memory_deallocation_function(), kMaxProfileBytes);
   switch (file.status) {
     case platform::ReadStatus::Folder:

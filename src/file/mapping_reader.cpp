@@ -91,7 +91,7 @@ MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
   // caller or read without end. The bytes go straight into memory the
   // document takes over, as with pugixml's load_file.
   const platform::FileBytes file =
-      platform::ReadRegularFile(path, pugi::get_memory_allocation_function(),
+      platform::ReadRegularFile(path.utf8_string(), pugi::get_memory_allocation_function(),
                                 pugi::get_memory_deallocation_function(), kMaxInputBytes);
   switch (file.status) {
     case platform::ReadStatus::Folder:

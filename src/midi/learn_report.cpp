@@ -147,7 +147,8 @@ bool MalformedMessages::Take(const MidiMessage& m) {
     static const char* const kParts[] = {"its channel", "its first data byte", "its second data byte"};
     EventLog::Warn(wxString::Format("Malformed MIDI message ignored: %s (%s is out of range); "
                                     "more of this kind are ignored without a word",
-                                    DescribeMidiMessage(m), kParts[part]));
+                                    DescribeMidiMessage(m), kParts[part])
+                       .utf8_string());
   }
   return true;
 }

@@ -5,50 +5,41 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-// Text as the platform's narrow encoding; empty when it cannot be converted.
-std::string Narrow(const wxString& text) {
-  const wxCharBuffer buffer = text.mb_str(wxConvLibc);
-  if (!buffer.data()) return std::string();
-  return std::string(buffer.data(), buffer.length());
-}
-
-}  // namespace
-
 EventLog& EventLog::Instance() {
   static EventLog instance;
   return instance;
 }
 
-wxString EventLog::LevelText(int32_t level) {
+std::string EventLog::LevelText(int32_t level) {
   switch (level) {
     case LogLevel::Error: return "ERROR";
     case LogLevel::Warn: return "WARN ";
     case LogLevel::Info: return "INFO ";
     case LogLevel::Debug: return "DEBUG";
-    default: return wxString::Format("%03d  ", level);
+    default: {
+      char text[24];
+      std::snprintf(text, sizeof text, "%03d  ", static_cast<int>(level));
+      return text;
+    }
   }
 }
 
-wxString EventLog::FormatStamp(const std::tm& local) {
-  return wxString::Format("%04d-%02d-%02d_%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                          local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+std::string EventLog::FormatStamp(const std::tm& local) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d:%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
 }
 
-void EventLog::Write(int32_t level, const wxString& message) {
+void EventLog::Write(int32_t level, std::string_view message) {
   if (level > threshold) return;
 
-  const std::time_t now = std::time(nullptr);
-  const std::tm local = platform::LocalTime(now);
-  stamp = FormatStamp(local);
-  level_text = LevelText(level);
-
-  std::string line = Narrow(stamp);
+  const std::tm local = platform::LocalTime(std::time(nullptr));
+  std::string line = FormatStamp(local);
   line += ' ';
-  line += Narrow(level_text);
+  line += LevelText(level);
   line += ' ';
-  line += Narrow(message);
+  line += message;
   line += '\n';
 
   if (console_enabled) std::fwrite(line.data(), 1, line.size(), stdout);

@@ -7,8 +7,6 @@
 // mapping writer only writes to the C runtime descriptor it is handed).
 #pragma once
 
-#include <wx/string.h>
-
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -17,16 +15,19 @@
 
 namespace platform {
 
+// Paths are UTF-8 text throughout; on Windows they are converted to UTF-16
+// at the system call.
+
 // Where the program's log file goes: /tmp/midi_editor.log on POSIX
 // systems; midi_editor.log in the user's temporary folder on Windows.
-wxString DefaultLogPath();
+std::string DefaultLogPath();
 
 // Appends bytes to a log file in a folder that others may write to. The
 // file is opened without following links (reparse points on Windows),
 // created private to this user, and used only when it is a regular file
 // (on POSIX systems, one this user owns). Anything else is left alone and
 // nothing is written.
-void AppendToLogFile(const wxString& path, const std::string& bytes);
+void AppendToLogFile(const std::string& path, const std::string& bytes);
 
 // The whole content of a regular file, as long as the file was when it
 // was opened, read into memory got from allocate (at least one byte is
@@ -45,7 +46,7 @@ struct FileBytes {
   size_t size = 0;       // when Ok: its length; when TooLarge: the file's
   std::string error;  // why, when Failed
 };
-FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
+FileBytes ReadRegularFile(const std::string& path, void* (*allocate)(size_t),
                           void (*deallocate)(void*), size_t max_size = static_cast<size_t>(-1));
 
 // Called first thing at the program's start. A write past the user's file
@@ -77,19 +78,19 @@ bool WriteText(std::FILE* stream, const std::string& utf8);
 // ~/.qlcplus/inputprofiles; on Windows C:\QLC+\InputProfiles (where QLC+
 // installs itself) and %USERPROFILE%\QLC+\InputProfiles. Whether they
 // exist is not looked at.
-std::vector<wxString> InputProfileFolders();
+std::vector<std::string> InputProfileFolders();
 
 // Marks this process as a running instance of the program for this user,
 // for as long as the mark lives; another_running tells whether one was
 // running already. Only a question: this one runs all the same. POSIX
-// systems use the toolkit's single-instance checker (a lock file in
-// $XDG_RUNTIME_DIR, else the home folder), Windows a named mutex, as that
-// checker does there.
+// systems lock a file NAME-USER (fcntl, as the toolkit's single-instance
+// checker does) in $XDG_RUNTIME_DIR, else the home folder; Windows makes
+// a named mutex NAME-USER.
 class InstanceMark {
  public:
   virtual ~InstanceMark() = default;
   virtual bool AnotherRunning() const = 0;
 };
-std::unique_ptr<InstanceMark> MarkRunningInstance(const wxString& name);
+std::unique_ptr<InstanceMark> MarkRunningInstance(const std::string& name);
 
 }  // namespace platform

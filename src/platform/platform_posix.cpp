@@ -1,28 +1,25 @@
 // POSIX systems: Linux and friends.
 #include "platform/platform.h"
 
-#include <wx/filefn.h>
-#include <wx/snglinst.h>
-#include <wx/utils.h>
-
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
 
-wxString DefaultLogPath() { return "/tmp/midi_editor.log"; }
+std::string DefaultLogPath() { return "/tmp/midi_editor.log"; }
 
-void AppendToLogFile(const wxString& path, const std::string& bytes) {
-  const wxCharBuffer name = path.mb_str(wxConvLibc);
-  if (!name.data() || name.length() == 0) return;
+void AppendToLogFile(const std::string& path, const std::string& bytes) {
+  if (path.empty()) return;
   int fd;
   do {
-    fd = ::open(name.data(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return;
@@ -41,18 +38,17 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
   ::close(fd);
 }
 
-FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
+FileBytes ReadRegularFile(const std::string& path, void* (*allocate)(size_t),
                           void (*deallocate)(void*), size_t max_size) {
   FileBytes file;
-  const wxScopedCharBuffer name = path.utf8_str();
-  if (!name.data() || name.length() == 0) {
+  if (path.empty()) {
     file.error = std::strerror(ENOENT);
     return file;
   }
   // A name that is plainly no regular file is not even opened: opening a
   // device can have effects of its own.
   struct stat st;
-  if (::stat(name.data(), &st) != 0) {
+  if (::stat(path.c_str(), &st) != 0) {
     file.error = std::strerror(errno);
     return file;
   }
@@ -68,7 +64,7 @@ FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
   // file's place meanwhile does not block the opening.
   int fd;
   do {
-    fd = ::open(name.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     file.error = std::strerror(errno);
@@ -138,29 +134,71 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 namespace {
 
-class CheckerMark : public InstanceMark {
+// The user's login name; empty when the system has none for this user.
+std::string UserName() {
+  const struct passwd* entry = ::getpwuid(::getuid());
+  return entry && entry->pw_name ? entry->pw_name : "";
+}
+
+// The home folder: $HOME, else the user's entry in the password database.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  const struct passwd* entry = ::getpwuid(::getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+bool IsFolder(const char* path) {
+  struct stat st;
+  return path && *path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A write lock on a file of this user's, held while the mark lives. The
+// lock goes with the process, whatever way it ends; the file is removed by
+// the one who holds it.
+class LockFileMark : public InstanceMark {
  public:
-  explicit CheckerMark(const wxString& name) {
-    wxString folder;
-    if (!wxGetEnv("XDG_RUNTIME_DIR", &folder) || !wxDirExists(folder)) folder = wxEmptyString;
-    running_ = checker_.Create(name + "-" + wxGetUserId(), folder) && checker_.IsAnotherRunning();
+  explicit LockFileMark(const std::string& name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = IsFolder(runtime) ? std::string(runtime) : HomeFolder();
+    path_ = folder + "/" + name + "-" + UserName();
+    do {
+      fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) return;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd_, F_SETLK, &lock) == 0) {
+      held_ = true;
+    } else {
+      running_ = errno == EACCES || errno == EAGAIN;
+    }
   }
+  ~LockFileMark() override {
+    if (held_) ::unlink(path_.c_str());
+    if (fd_ >= 0) ::close(fd_);
+  }
+  LockFileMark(const LockFileMark&) = delete;
+  LockFileMark& operator=(const LockFileMark&) = delete;
   bool AnotherRunning() const override { return running_; }
 
  private:
-  wxSingleInstanceChecker checker_;
+  std::string path_;
+  int fd_ = -1;
+  bool held_ = false;
   bool running_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<InstanceMark> MarkRunningInstance(const wxString& name) {
-  return std::make_unique<CheckerMark>(name);
+std::unique_ptr<InstanceMark> MarkRunningInstance(const std::string& name) {
+  return std::make_unique<LockFileMark>(name);
 }
 
-std::vector<wxString> InputProfileFolders() {
-  std::vector<wxString> folders = {"/usr/share/qlcplus/inputprofiles"};
-  const wxString home = wxGetHomeDir();
+std::vector<std::string> InputProfileFolders() {
+  std::vector<std::string> folders = {"/usr/share/qlcplus/inputprofiles"};
+  const std::string home = HomeFolder();
   if (!home.empty()) folders.push_back(home + "/.qlcplus/inputprofiles");
   return folders;
 }

@@ -2,8 +2,6 @@
 #include "platform/platform.h"
 #include "platform/windows_text.h"
 
-#include <wx/utils.h>
-
 #include <windows.h>
 #include <io.h>
 #include <shellapi.h>
@@ -51,19 +49,20 @@ std::string SystemMessage(unsigned long error) {
   return Utf8(message);
 }
 
-wxString DefaultLogPath() {
+std::string DefaultLogPath() {
   // GetTempPathW: %TMP%, %TEMP% or %USERPROFILE%, ending in a backslash.
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
-  if (length == 0 || length > MAX_PATH) return wxString();
-  return wxString(folder, length) + L"midi_editor.log";
+  if (length == 0 || length > MAX_PATH) return std::string();
+  return Utf8(std::wstring(folder, length) + L"midi_editor.log");
 }
 
-void AppendToLogFile(const wxString& path, const std::string& bytes) {
-  if (path.empty()) return;
+void AppendToLogFile(const std::string& path, const std::string& bytes) {
+  const std::wstring name = Wide(path);
+  if (name.empty()) return;
   // FILE_FLAG_OPEN_REPARSE_POINT opens a link or junction itself instead
   // of what it points to; such a file is then refused below.
-  const HANDLE file = ::CreateFileW(path.wc_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  const HANDLE file = ::CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -85,15 +84,16 @@ void AppendToLogFile(const wxString& path, const std::string& bytes) {
   ::CloseHandle(file);
 }
 
-FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
+FileBytes ReadRegularFile(const std::string& path, void* (*allocate)(size_t),
                           void (*deallocate)(void*), size_t max_size) {
   FileBytes file;
-  if (path.empty()) {
+  const std::wstring name = Wide(path);
+  if (name.empty()) {
     file.error = SystemMessage(ERROR_FILE_NOT_FOUND);
     return file;
   }
   // A name that is plainly a folder is not opened as a file.
-  const DWORD attributes = ::GetFileAttributesW(path.wc_str());
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     file.error = SystemMessage(::GetLastError());
     return file;
@@ -104,7 +104,7 @@ FileBytes ReadRegularFile(const wxString& path, void* (*allocate)(size_t),
   }
   // What counts is what the open file is. FILE_FLAG_BACKUP_SEMANTICS lets a
   // folder put in the file's place meanwhile be opened, and so recognised.
-  const HANDLE handle = ::CreateFileW(path.wc_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     file.error = SystemMessage(::GetLastError());
@@ -208,12 +208,21 @@ bool WriteText(std::FILE* stream, const std::string& utf8) {
 
 namespace {
 
+// The user's login name, as the toolkit's wxGetUserId gives it on Windows;
+// empty when the system does not tell it.
+std::wstring UserName() {
+  wchar_t name[256 + 1];
+  DWORD size = 256 + 1;
+  if (!::GetUserNameW(name, &size) || size == 0) return std::wstring();
+  return std::wstring(name, size - 1);
+}
+
 // The toolkit's single-instance checker does this on Windows; the Windows
 // build leaves the checker out of the toolkit.
 class MutexMark : public InstanceMark {
  public:
-  explicit MutexMark(const wxString& name) {
-    const std::wstring mutex_name = (name + "-" + wxGetUserId()).ToStdWstring();
+  explicit MutexMark(const std::string& name) {
+    const std::wstring mutex_name = Wide(name) + L"-" + UserName();
     mutex_ = ::CreateMutexW(nullptr, FALSE, mutex_name.c_str());
     running_ = mutex_ && ::GetLastError() == ERROR_ALREADY_EXISTS;
   }
@@ -231,15 +240,20 @@ class MutexMark : public InstanceMark {
 
 }  // namespace
 
-std::unique_ptr<InstanceMark> MarkRunningInstance(const wxString& name) {
+std::unique_ptr<InstanceMark> MarkRunningInstance(const std::string& name) {
   return std::make_unique<MutexMark>(name);
 }
 
-std::vector<wxString> InputProfileFolders() {
-  std::vector<wxString> folders = {L"C:\\QLC+\\InputProfiles"};
-  wxString profile;
-  if (wxGetEnv("USERPROFILE", &profile) && !profile.empty()) {
-    folders.push_back(profile + L"\\QLC+\\InputProfiles");
+std::vector<std::string> InputProfileFolders() {
+  std::vector<std::string> folders = {"C:\\QLC+\\InputProfiles"};
+  const DWORD size = ::GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
+  if (size > 1) {
+    std::wstring profile(size, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(L"USERPROFILE", &profile[0], size);
+    if (length > 0 && length < size) {
+      profile.resize(length);
+      folders.push_back(Utf8(profile) + "\\QLC+\\InputProfiles");
+    }
   }
   return folders;
 }

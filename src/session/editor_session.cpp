@@ -100,7 +100,7 @@ LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time)
       break;
     }
     case LearnOutcome::NotProcessable:
-      EventLog::Error(NotProcessableText(message));
+      EventLog::Error(NotProcessableText(message).utf8_string());
       result.kind = LearnResult::CannotBeMapped;
       break;
     case LearnOutcome::FineValue:

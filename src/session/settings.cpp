@@ -70,7 +70,7 @@ bool ReadableLine(const wxString& line) {
 wxString ReadableText(const wxString& path) {
   // A regular file only, opened without blocking: a FIFO or a device in its
   // place must not hold the start. Settings of more than 1 MiB are damaged.
-  const platform::FileBytes file = platform::ReadRegularFile(path, std::malloc, std::free, 1u << 20);
+  const platform::FileBytes file = platform::ReadRegularFile(path.utf8_string(), std::malloc, std::free, 1u << 20);
   if (file.status != platform::ReadStatus::Ok) return wxString();
   const std::string bytes(file.data, file.size);
   std::free(file.data);

@@ -48,7 +48,7 @@ wxString DialogProfiles::NoProfileText() {
   // The folders the list is made from, so that the user knows where QLC+'s
   // profiles, or their own, are looked for.
   wxString text = "No MIDI profile of QLC+ was found in these folders:";
-  for (const wxString& folder : platform::InputProfileFolders()) text += "\n" + folder;
+  for (const std::string& folder : platform::InputProfileFolders()) text += "\n" + wxString::FromUTF8(folder);
   return text;
 }
 

@@ -184,7 +184,8 @@ bool AskSheetFileDialog(wxWindow* parent, wxString& path) {
 }
 
 bool AskInstalledProfileDialog(wxWindow* parent, wxString& path) {
-  const std::vector<wxString> folders = platform::InputProfileFolders();
+  std::vector<wxString> folders;
+  for (const std::string& folder : platform::InputProfileFolders()) folders.push_back(wxString::FromUTF8(folder));
   const wxString other = !folders.empty() && wxDirExists(folders.back()) ? folders.back() : wxString();
   return AskProfileDialog(parent, ListMidiProfiles(folders), other, path);
 }

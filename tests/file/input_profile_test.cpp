@@ -403,10 +403,12 @@ TEST(ProfileList, TheShippedMidiProfilesInOrder) {
 }
 
 TEST(ProfileList, QlcFoldersOfThisSystem) {
-  const std::vector<wxString> folders = platform::InputProfileFolders();
+  const std::vector<std::string> folders = platform::InputProfileFolders();
   ASSERT_EQ(folders.size(), 2u);
   EXPECT_EQ(folders[0], "/usr/share/qlcplus/inputprofiles");
-  EXPECT_TRUE(folders[1].EndsWith("/.qlcplus/inputprofiles")) << folders[1];
+  const std::string end = "/.qlcplus/inputprofiles";
+  EXPECT_TRUE(folders[1].size() > end.size() && folders[1].compare(folders[1].size() - end.size(), end.size(), end) == 0)
+      << folders[1];
 }
 
 }  // namespace

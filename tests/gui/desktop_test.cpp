@@ -61,7 +61,7 @@ class DesktopTest : public ::testing::Test {
   void Start(const std::vector<std::string>& arguments = {}, bool another_running = false) {
     settings = Settings::ForUser("noteloom");
     frame = StartEditor(settings.get(), FileArguments(arguments, dir.Path()), another_running);
-    EventLog::SetFile(dir.File("events.log"));
+    EventLog::SetFile(dir.File("events.log").utf8_string());
     Pump(50);
   }
 

@@ -239,7 +239,7 @@ class FrameTest : public ::testing::Test {
     frame->Show(true);
     Pump(50);
     // Keep the tests' entries out of the program's own log file.
-    EventLog::SetFile(dir.File("events.log"));
+    EventLog::SetFile(dir.File("events.log").utf8_string());
   }
 
   void TearDown() override {

@@ -135,6 +135,15 @@ TEST_F(EventLogTest, PlantedLinkIsRefused) {
   EXPECT_NE(access(dangling_target.c_str(), F_OK), 0);
 }
 
+// Messages and the file's name are UTF-8 and go to the file byte for byte.
+TEST_F(EventLogTest, TextOutsideAsciiIsWrittenAsItCame) {
+  const std::string name = dir + "/\xC3\xA9v\xC3\xA9nements.log";
+  log.SetFilePath(name);
+  log.Write(LogLevel::Warn, "port \xE2\x80\x9CM\xC3\xBCller \xE2\x86\x91\xE2\x80\x9D gone");
+  EXPECT_NE(ReadAll(name).find(" WARN  port \xE2\x80\x9CM\xC3\xBCller \xE2\x86\x91\xE2\x80\x9D gone\n"),
+            std::string::npos);
+}
+
 TEST_F(EventLogTest, NonRegularFileIsRefused) {
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   log.Write(LogLevel::Error, "into a fifo");  // must neither block nor fail

@@ -6,13 +6,12 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  const wxString path = platform::DefaultLogPath();
+  const std::string path = platform::DefaultLogPath();
   EventLog log;
   log.SetConsoleEnabled(false);
   log.SetFileEnabled(true);
   log.SetFilePath(path);
-  log.Write(LogLevel::Error, argc > 1 ? wxString::FromUTF8(argv[1]) : wxString("probe"));
-  const wxScopedCharBuffer utf8 = path.utf8_str();
-  std::printf("%s\n", utf8.data() ? utf8.data() : "");
+  log.Write(LogLevel::Error, argc > 1 ? argv[1] : "probe");
+  std::printf("%s\n", path.c_str());
   return path.empty() ? 1 : 0;
 }
