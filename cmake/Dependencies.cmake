@@ -9,8 +9,8 @@ if(WIN32)
 endif()
 find_package(pugixml REQUIRED)
 
-# wxWidgets: two imported targets from wx-config, so that the document
-# library links wxBase only and never pulls in the GUI toolkit.
+# wxWidgets: two imported targets from wx-config, so that the session links
+# wxBase only and never pulls in the GUI toolkit.
 find_program(WX_CONFIG NAMES wx-config REQUIRED)
 function(noteloom_wx_target name)
   execute_process(COMMAND ${WX_CONFIG} --cxxflags ${ARGN}

@@ -32,10 +32,8 @@ std::vector<RowFields> Rows(const MappingTable& table) {
   std::vector<RowFields> rows;
   for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
     const MappingSlot& s = table[i];
-    const wxScopedCharBuffer action = s.action.utf8_str();
     rows.emplace_back(s.channel, s.note, static_cast<int32_t>(s.mode), static_cast<int32_t>(s.kind),
-                      s.playback_number,
-                      std::string(action.data() ? action.data() : "", action.length()), s.up_only);
+                      s.playback_number, s.action, s.up_only);
   }
   return rows;
 }

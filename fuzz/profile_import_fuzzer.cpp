@@ -67,7 +67,7 @@ void CheckPlan(const InputProfile& profile, int32_t channel, MappingTable& table
     const bool encoder = s.mode == MessageMode::Encoder;
     Check(s.kind == (fader ? ControlKind::Fader : encoder ? ControlKind::Encoder : ControlKind::Button),
           "the mode's kind");
-    const wxString default_action = fader     ? kDefaultFaderAction
+    const std::string default_action = fader   ? kDefaultFaderAction
                                     : encoder ? (s.up_only ? kDefaultEncoderUpAction : kDefaultEncoderDownAction)
                                               : kDefaultButtonAction;
     Check(s.action == default_action, "the kind's default action");

@@ -1,4 +1,5 @@
-# Checks that no file of src/ includes a header of a layer above its own:
+# Checks that no file of src/ includes a header of a layer above its own,
+# nor one of wxWidgets below the session:
 #   cmake -DSRC=path/to/src -P source_layers.cmake
 # The layers, from the bottom up, and what each may include besides its own
 # folder (README, "How the code is laid out"). The build's include paths
@@ -15,6 +16,10 @@ set(allowed_ui session file midi model platform)
 set(allowed_cli session file midi model platform)
 set(allowed_app ui session file midi model platform)
 
+# The layers below the session use the standard library and UTF-8 text:
+# no header of wxWidgets.
+set(without_wx platform model file midi)
+
 file(GLOB folders RELATIVE ${SRC} ${SRC}/*)
 set(faults "")
 foreach(folder IN LISTS folders)
@@ -28,6 +33,12 @@ foreach(folder IN LISTS folders)
   file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/${folder}/*.h ${SRC}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${SRC}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+    if(folder IN_LIST without_wx)
+      file(STRINGS ${SRC}/${source} wx_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<wx/")
+      foreach(line IN LISTS wx_includes)
+        string(APPEND faults "\n  src/${source}: ${line} (no wxWidgets below the session)")
+      endforeach()
+    endif()
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" target "${line}")
       if(NOT target STREQUAL folder AND NOT target IN_LIST allowed_${folder})
@@ -37,5 +48,5 @@ foreach(folder IN LISTS folders)
   endforeach()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "Includes of a higher layer:${faults}")
+  message(FATAL_ERROR "Includes of a higher layer or of wxWidgets:${faults}")
 endif()

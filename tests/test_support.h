@@ -22,9 +22,17 @@ inline std::string ReadAll(const std::string& path) {
 inline std::string ReadAll(const char* path) { return ReadAll(std::string(path)); }
 inline std::string ReadAll(const wxString& path) { return ReadAll(path.utf8_string()); }
 
+// Where a list holds text: its index, or -1.
+inline int IndexOf(const std::vector<std::string>& list, const std::string& text) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == text) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // A used row: a fader for mode Fader, else a button.
 inline MappingSlot Row(int32_t channel, int32_t note, MessageMode mode = MessageMode::PressNote,
-                       const wxString& action = kDefaultButtonAction) {
+                       const std::string& action = kDefaultButtonAction) {
   MappingSlot slot;
   slot.channel = channel;
   slot.note = note;

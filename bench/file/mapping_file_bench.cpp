@@ -48,14 +48,14 @@ std::unique_ptr<MappingTable> FullTable() {
       case 1:
         s.kind = ControlKind::Button;
         s.mode = i % 8 < 4 ? MessageMode::PressNote : MessageMode::ChangeNote;
-        s.action = wxString::Format("BUTTON_GO %d", i % 30 + 1);
+        s.action = "BUTTON_GO " + std::to_string(i % 30 + 1);
         break;
       case 2:
         s.kind = ControlKind::Fader;
         s.mode = MessageMode::Fader;
         s.playback_number = i % 8;
-        s.action = s.playback_number ? wxString::Format("FADER_PLAYBACK_%d", s.playback_number)
-                                     : wxString("FADER_MASTER");
+        s.action = s.playback_number ? "FADER_PLAYBACK_" + std::to_string(s.playback_number)
+                                     : std::string("FADER_MASTER");
         break;
       default:
         s.kind = ControlKind::Encoder;
@@ -81,7 +81,7 @@ class Files {
     if (!::mkdtemp(name.data())) std::abort();
     folder_ = name.data();
     table_ = FullTable();
-    if (!SaveMappingFile(*table_, wxString::FromUTF8(Source().c_str())).ok) std::abort();
+    if (!SaveMappingFile(*table_, Source()).ok) std::abort();
   }
   ~Files() {
     ::nftw(
@@ -103,7 +103,7 @@ Files& Shared() {
 }
 
 void BM_Load(benchmark::State& state) {
-  const wxString path = wxString::FromUTF8(Shared().Source().c_str());
+  const std::string path = Shared().Source();
   auto table = std::make_unique<MappingTable>();
   for (auto _ : state) {
     pugi::xml_document doc;
@@ -129,7 +129,7 @@ void BM_BareLoad(benchmark::State& state) {
 BENCHMARK(BM_BareLoad);
 
 void BM_Save(benchmark::State& state) {
-  const wxString path = wxString::FromUTF8(Shared().Target().c_str());
+  const std::string path = Shared().Target();
   for (auto _ : state) {
     const MappingSave save = SaveMappingFile(Shared().table(), path);
     if (!save.ok) state.SkipWithError(save.error.c_str());

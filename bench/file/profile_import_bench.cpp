@@ -18,7 +18,7 @@
 
 namespace {
 
-const wxString kLargestProfile = "/usr/share/qlcplus/inputprofiles/Novation-LaunchControlXL.qxi";
+const std::string kLargestProfile = "/usr/share/qlcplus/inputprofiles/Novation-LaunchControlXL.qxi";
 
 void BM_ImportProfile(benchmark::State& state) {
   auto table = std::make_unique<MappingTable>();

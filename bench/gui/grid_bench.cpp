@@ -60,8 +60,8 @@ MappingTable FullTable() {
     s.mode = s.kind == ControlKind::Fader     ? MessageMode::Fader
              : s.kind == ControlKind::Encoder ? MessageMode::Encoder
                                               : static_cast<MessageMode>(i % 3);
-    s.action = s.kind == ControlKind::Fader ? wxString::Format("FADER_PLAYBACK_%d", i % 7 + 1)
-                                            : wxString::Format("BUTTON_GO %d", i % 30 + 1);
+    s.action = s.kind == ControlKind::Fader ? "FADER_PLAYBACK_" + std::to_string(i % 7 + 1)
+                                            : "BUTTON_GO " + std::to_string(i % 30 + 1);
     s.in_use = true;
   }
   table.SortTable();
@@ -80,7 +80,7 @@ class FullFile {
     if (!::mkdtemp(name.data())) std::abort();
     folder_ = name.data();
     path_ = folder_ + "/full.vtmidi";
-    if (!SaveMappingFile(FullTable(), wxString::FromUTF8(path_.c_str())).ok) std::abort();
+    if (!SaveMappingFile(FullTable(), path_).ok) std::abort();
   }
   ~FullFile() {
     std::remove(path_.c_str());
@@ -135,7 +135,7 @@ void BM_Open500RowFileFloor(benchmark::State& state) {
   auto table = std::make_unique<MappingTable>();
   {
     pugi::xml_document doc;
-    if (!ParseMappingFile(wxString::FromUTF8(path.c_str()), doc).ok) std::abort();
+    if (!ParseMappingFile(path, doc).ok) std::abort();
     ReadMappingDocument(doc, *table);
   }
   Pump();

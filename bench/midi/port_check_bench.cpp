@@ -33,7 +33,7 @@ void BM_PortCheck(benchmark::State& state) {
   for (auto _ : state) {
     PortList present;
     input->ReadPorts(present);
-    const PortListUpdate update = PlanPortListUpdate(shown, present, wxString());
+    const PortListUpdate update = PlanPortListUpdate(shown, present, std::string());
     benchmark::DoNotOptimize(update);
   }
 }

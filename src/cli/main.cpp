@@ -8,6 +8,7 @@
 #include "file/input_profile.h"
 #include "file/mapping_document.h"
 #include "file/mapping_sheet.h"
+#include "file/utf8.h"
 #include "model/doubles.h"
 #include "model/mapping_table.h"
 #include "platform/platform.h"
@@ -111,6 +112,13 @@ void Print(std::FILE* stream, const char* format, ...) {
   Write(stream, text);
 }
 
+// The characters of a UTF-8 text, as its column's width counts them.
+size_t CharacterCount(const std::string& utf8) {
+  size_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
 std::string Utf8(const wxString& text) {
   const wxScopedCharBuffer bytes = text.utf8_str();
   return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
@@ -129,8 +137,8 @@ std::string Count(int n, const char* noun) {
 // Loads one file into the document as the editor does; a file that does not
 // load leaves the document as it was. Reports a failure on standard error.
 bool LoadFile(const std::string& name, MappingDocument& document, MappingReadStats* stats) {
-  const wxString path = wxString::FromUTF8(name.c_str());
-  if (path.empty() && !name.empty()) {
+  const std::string& path = name;
+  if (!IsUtf8(path)) {
     Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", name.c_str(),
                  kLoadErrorText);
     return false;
@@ -191,11 +199,11 @@ int List(const std::string& name) {
     const MappingSlot& slot = table[i];
     // An encoder's direction is in its Control text ("CC 10 ↑"), as the grid
     // shows it.
-    const wxString key = FormatChannelNote(slot.channel, slot.note);
+    const std::string key = FormatChannelNote(slot.channel, slot.note);
     // The kind as the editor's grid shows it in its first column.
     const char* kind = ControlKindName(slot.kind);
-    lines.push_back({kind, Utf8(key), Utf8(slot.action), Utf8(ControlText(slot)), std::strlen(kind),
-                     key.length(), slot.action.length()});
+    lines.push_back({kind, key, slot.action, ControlText(slot), std::strlen(kind), key.size(),
+                     CharacterCount(slot.action)});
   }
   size_t kind_column = 0, key_column = 0, action_column = 0;
   for (const Line& line : lines) {
@@ -244,18 +252,18 @@ int Sheet(const std::string& name, const std::string& form) {
 // appended where it is missing, OUT replaced without a question. Prints the
 // file written, with tail after it.
 bool SaveDocument(MappingDocument& document, const std::string& out, const std::string& tail) {
-  const wxString out_path = wxString::FromUTF8(out.c_str());
-  if (out_path.empty()) {
+  const std::string& out_path = out;
+  if (out_path.empty() || !IsUtf8(out_path)) {
     Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", out.c_str(), kSaveErrorText);
     return false;
   }
   const SavePlan plan = document.PlanSave(out_path, /*confirmed=*/true);
   const MappingSave save = document.Save(plan);
   if (!save.ok) {
-    Print(stderr, "%s: %s (%s)\n", Utf8(plan.path).c_str(), kSaveErrorText, save.error.c_str());
+    Print(stderr, "%s: %s (%s)\n", plan.path.c_str(), kSaveErrorText, save.error.c_str());
     return false;
   }
-  Print(stdout, "%s%s\n", Utf8(plan.path).c_str(), tail.c_str());
+  Print(stdout, "%s%s\n", plan.path.c_str(), tail.c_str());
   return true;
 }
 
@@ -290,8 +298,8 @@ std::string ChannelList(const ProfileChannels& channels) {
 // channel, only_channel: 0 to 15, -1 when --channel or --only-channel was
 // not given.
 int Import(const std::string& in, const std::string& out, int32_t channel, int32_t only_channel) {
-  const wxString in_path = wxString::FromUTF8(in.c_str());
-  if (in_path.empty() && !in.empty()) {
+  const std::string& in_path = in;
+  if (!IsUtf8(in_path)) {
     Print(stderr, "%s: %s (the file name is not valid UTF-8)\n", in.c_str(), kImportErrorText);
     return kExitFailure;
   }

@@ -322,10 +322,6 @@ class DocumentReader {
     return !references_ && !element.first_child() ? element.value() : nullptr;
   }
 
-  wxString WideText(const pugi::xml_node& element) const {
-    return wxString::FromUTF8(Text(element));
-  }
-
   const bool references_;
   const char* profile_namespace_ = nullptr;  // the root's
 };
@@ -435,8 +431,8 @@ ProfileRead DocumentReader::Read(const pugi::xml_document& doc) {
 
   ProfileRead read;
   InputProfile& profile = read.profile;
-  profile.manufacturer = WideText(ProfileChild(root, "Manufacturer", root_scope));
-  profile.model = WideText(ProfileChild(root, "Model", root_scope));
+  profile.manufacturer = Text(ProfileChild(root, "Manufacturer", root_scope));
+  profile.model = Text(ProfileChild(root, "Model", root_scope));
   profile.type = Text(ProfileChild(root, "Type", root_scope));
   size_t children = 0;
   for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) ++children;
@@ -535,18 +531,28 @@ bool InputProfile::HasChannels() const {
   return false;
 }
 
-wxString InputProfile::DisplayName() const {
-  wxString name = manufacturer;
-  name.Trim(true).Trim(false);
-  wxString second = model;
-  second.Trim(true).Trim(false);
+namespace {
+
+// text without the blanks (ASCII's white space) around it.
+std::string Trimmed(const std::string& text) {
+  constexpr const char* kBlanks = " \t\n\v\f\r";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+}  // namespace
+
+std::string InputProfile::DisplayName() const {
+  std::string name = Trimmed(manufacturer);
+  const std::string second = Trimmed(model);
   if (!name.empty() && !second.empty()) name += " ";
   return name + second;
 }
 
-ProfileRead ReadInputProfile(const wxString& path) {
+ProfileRead ReadInputProfile(const std::string& path) {
   const platform::FileBytes file =
-      platform::ReadRegularFile(path.utf8_string(), pugi::get_memory_allocation_function(),
+      platform::ReadRegularFile(path, pugi::get_memory_allocation_function(),
                                 pugi::get_memory_deallocation_function(), kMaxProfileBytes);
   switch (file.status) {
     case platform::ReadStatus::Folder:

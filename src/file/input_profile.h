@@ -23,7 +23,6 @@
 
 #include "file/input_limit.h"
 
-#include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +49,8 @@ struct ProfileControl {
 };
 
 struct InputProfile {
-  wxString manufacturer;
-  wxString model;
+  std::string manufacturer;  // UTF-8, as every text of the profile
+  std::string model;
   std::string type;  // "MIDI", "OSC", "HID", "Enttec", ... as written
   std::vector<ProfileControl> controls;  // in the profile's order
 
@@ -62,7 +61,7 @@ struct InputProfile {
   // 0 adding nothing). A profile with none names no channel.
   bool HasChannels() const;
   // "Manufacturer Model", either left out when empty.
-  wxString DisplayName() const;
+  std::string DisplayName() const;
 };
 
 // The largest profile read: the limit of all the editor reads as a
@@ -103,7 +102,7 @@ struct ProfileRead {
 //   number from 0 to 65535.
 // Of several Manufacturer, Model, Type, Name elements, or Number
 // attributes, the first counts.
-ProfileRead ReadInputProfile(const wxString& path);
+ProfileRead ReadInputProfile(const std::string& path);
 // The same for a profile's bytes in memory.
 ProfileRead ParseInputProfile(const char* data, size_t size);
 

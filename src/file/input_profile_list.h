@@ -3,16 +3,15 @@
 // shows them. Needs no display.
 #pragma once
 
-#include <wx/string.h>
-
+#include <string>
 #include <vector>
 
 struct ProfileEntry {
   // "Manufacturer Model" (DisplayName); the file's name when the profile
   // names neither. Where two listed files would read the same, each gets
-  // its file name after it: "Behringer BCF2000 (my-bcf.qxi)".
-  wxString name;
-  wxString path;  // the file
+  // its file name after it: "Behringer BCF2000 (my-bcf.qxi)". UTF-8.
+  std::string name;
+  std::string path;  // the file, UTF-8
 };
 
 // The MIDI profiles ("*.qxi") in folders, in the order given: a file in a
@@ -21,4 +20,4 @@ struct ProfileEntry {
 // not read (ReadInputProfile) and profiles for anything but MIDI are not
 // listed; neither are folders that do not exist. Sorted by name, ignoring
 // letter case.
-std::vector<ProfileEntry> ListMidiProfiles(const std::vector<wxString>& folders);
+std::vector<ProfileEntry> ListMidiProfiles(const std::vector<std::string>& folders);

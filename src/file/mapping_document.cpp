@@ -1,6 +1,6 @@
 #include "file/mapping_document.h"
 
-#include <wx/filefn.h>
+#include "platform/platform.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void MappingDocument::New() {
   loss_ = FileLoss{};
 }
 
-DocumentLoad MappingDocument::Load(const wxString& path) {
+DocumentLoad MappingDocument::Load(const std::string& path) {
   DocumentLoad result;
   pugi::xml_document doc;
   result.parse = ParseMappingFile(path, doc);
@@ -95,7 +95,7 @@ DocumentLoad MappingDocument::Load(const wxString& path) {
   loss_ = FileLoss{result.stats};
   return result;
 }
-SavePlan MappingDocument::PlanSave(const wxString& path, bool confirmed) const {
+SavePlan MappingDocument::PlanSave(const std::string& path, bool confirmed) const {
   SavePlan plan;
   plan.path = CompleteExtension(path);
   // Nobody has agreed to replace a file of the lengthened name.
@@ -104,12 +104,12 @@ SavePlan MappingDocument::PlanSave(const wxString& path, bool confirmed) const {
     // The file this document came from holds more than the table: the
     // question must name what would go, whoever asked before.
     plan.loss = loss_;
-    plan.ask = wxFileExists(plan.path);
+    plan.ask = platform::FileExists(plan.path);
     return plan;
   }
   // The file this document came from, or was last written to.
   if (plan.path == path_) confirmed = true;
-  plan.ask = !confirmed && wxFileExists(plan.path);
+  plan.ask = !confirmed && platform::FileExists(plan.path);
   return plan;
 }
 

@@ -16,8 +16,6 @@
 #include "model/edit_history.h"
 #include "model/mapping_table.h"
 
-#include <wx/string.h>
-
 #include <string>
 
 // What a file held that the table could not take in, so that writing the
@@ -37,7 +35,7 @@ struct DocumentLoad {
 
 // Where a save goes and whether the user must be asked first.
 struct SavePlan {
-  wxString path;  // the file to write: ".vtmidi" appended where it is missing
+  std::string path;  // the file to write (UTF-8, as every path here): ".vtmidi" appended where it is missing
   // "File exists over write?" must be answered Yes first.
   bool ask = false;
   // What that file holds that writing the table would lose; when Any(), the
@@ -75,7 +73,7 @@ class MappingDocument {
   void MarkAllBound();
 
   // The file "Save" writes to; empty for a new document.
-  const wxString& Path() const { return path_; }
+  const std::string& Path() const { return path_; }
   // Whether "Save" may write to Path() without asking.
   // That is, unless the loaded file held more than the table keeps.
   bool MayOverwrite() const { return !loss_.Any(); }
@@ -94,12 +92,12 @@ class MappingDocument {
   // document belongs to that file and is unchanged, with a new history; a file that holds more
   // than the table keeps must not be written over without asking. On
   // failure nothing changes.
-  DocumentLoad Load(const wxString& path);
+  DocumentLoad Load(const std::string& path);
   // Where a save to path goes and what must be asked first. confirmed: the
   // user has already agreed to replace path (a file dialog asked); it does
   // not cover a name lengthened by ".vtmidi", nor a loaded file whose
   // contents the table does not hold in full.
-  SavePlan PlanSave(const wxString& path, bool confirmed) const;
+  SavePlan PlanSave(const std::string& path, bool confirmed) const;
   // Writes the table to plan.path. Only when the file was written does the
   // document belong to it, unchanged, free to be overwritten; a failed
   // save leaves the path, the permission and the changes as they were.
@@ -109,6 +107,6 @@ class MappingDocument {
  private:
   MappingTable table_;
   EditHistory history_;
-  wxString path_;
+  std::string path_;
   FileLoss loss_;
 };

@@ -10,28 +10,27 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The file's UTF-8 text as a wide string; empty when it is not valid UTF-8.
-// Plain ASCII, which every catalogue action is, is widened directly.
-wxString TextFromUtf8(const char* text) {
+// The file's UTF-8 text; empty when it is not valid UTF-8.
+std::string TextFromUtf8(const char* text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   size_t length = 0;
-  bool ascii = true;
-  for (; text[length]; ++length) {
-    if (static_cast<unsigned char>(text[length]) >= 0x80) ascii = false;
+  while (bytes[length]) {
+    const size_t n = bytes[length] < 0x80 ? 1 : Utf8SequenceLength(bytes + length);
+    if (n == 0) return std::string();
+    length += n;
   }
-  if (ascii) return wxString::FromAscii(text, length);
-  return wxString::FromUTF8(text, length);
+  return std::string(text, length);
 }
 
 // An attribute's text; empty when there is none or it is not UTF-8.
-wxString AttributeText(const pugi::xml_attribute& a) {
-  return a ? TextFromUtf8(a.as_string("")) : wxString();
+std::string AttributeText(const pugi::xml_attribute& a) {
+  return a ? TextFromUtf8(a.as_string("")) : std::string();
 }
 
 // Where the element readers put their rows. Reading a whole document keeps
@@ -84,14 +83,14 @@ bool PlainAsciiText(const char* text, size_t size) {
 
 }  // namespace
 
-MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc) {
+MappingParse ParseMappingFile(const std::string& path, pugi::xml_document& doc) {
   MappingParse parse;
   doc.reset();
   // Only regular files are read: reading a FIFO or a device would block the
   // caller or read without end. The bytes go straight into memory the
   // document takes over, as with pugixml's load_file.
   const platform::FileBytes file =
-      platform::ReadRegularFile(path.utf8_string(), pugi::get_memory_allocation_function(),
+      platform::ReadRegularFile(path, pugi::get_memory_allocation_function(),
                                 pugi::get_memory_deallocation_function(), kMaxInputBytes);
   switch (file.status) {
     case platform::ReadStatus::Folder:
@@ -163,7 +162,7 @@ bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fall
   return a ? a.as_bool(false) : fallback;
 }
 
-wxString GetStringAttribute(const pugi::xml_node& element, const char* name) {
+std::string GetStringAttribute(const pugi::xml_node& element, const char* name) {
   return AttributeText(FindAttribute(element, name));
 }
 
@@ -232,7 +231,7 @@ bool ReadFaderInto(const pugi::xml_node& element, SlotCursor& cursor) {
     const size_t prefix = sizeof kFaderPlaybackPrefix - 1;
     std::memcpy(text, kFaderPlaybackPrefix, prefix);
     *std::to_chars(text + prefix, text + sizeof text - 1, slot->playback_number).ptr = '\0';
-    slot->action = wxString::FromAscii(text);
+    slot->action = text;
   }
   slot->in_use = true;
   return true;

@@ -5,7 +5,6 @@
 #include "model/mapping_table.h"
 
 #include <pugixml.hpp>
-#include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +34,7 @@ struct MappingParse {
 // read as UTF-8): such text cannot be shown, or written back into a file
 // that other readers take. References are decoded in the attributes the
 // element readers take and left as written everywhere else.
-MappingParse ParseMappingFile(const wxString& path, pugi::xml_document& doc);
+MappingParse ParseMappingFile(const std::string& path, pugi::xml_document& doc);
 // The same for text in memory, read as UTF-8 (its caller holds it to the
 // size limit). With rows_anywhere (the
 // clipboard's rows), rows that stand directly under the root element, and
@@ -89,4 +88,4 @@ bool HasAttribute(const pugi::xml_node& element, const char* name);
 pugi::xml_attribute FindAttribute(const pugi::xml_node& element, const char* name);
 int32_t GetIntAttribute(const pugi::xml_node& element, const char* name, int32_t fallback);
 bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback);
-wxString GetStringAttribute(const pugi::xml_node& element, const char* name);
+std::string GetStringAttribute(const pugi::xml_node& element, const char* name);

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kPlaybacks = 30;
 
-std::string Utf8(const wxString& text) { return text.utf8_string(); }
-
 // "1 button", "2 buttons".
 std::string Count(int n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
@@ -65,9 +63,9 @@ std::map<std::string, PlaybackPlace> PlaybackActions() {
   }
   ActionCatalogue catalogue;
   BuildActionCatalogue(catalogue);
-  for (const wxString& fader : catalogue.fader_actions) {
+  for (const std::string& fader : catalogue.fader_actions) {
     const int n = FaderPlaybackNumber(fader);
-    if (n >= 1) places[Utf8(fader)] = {n, -1};
+    if (n >= 1) places[fader] = {n, -1};
   }
   return places;
 }
@@ -97,9 +95,9 @@ MappingSheet BuildMappingSheet(const MappingTable& table, const std::string& fil
   for (int i = 0; i < used; ++i) {
     const MappingSlot& slot = table[i];
     SheetRow row;
-    row.control = Utf8(ControlText(slot));
+    row.control = ControlText(slot);
     row.channel = slot.channel;
-    row.action = Utf8(slot.action);
+    row.action = slot.action;
     if (!slot.bound) {
       row.remark = "not bound";
     } else if (doubles.IsDoubled(i)) {
@@ -118,7 +116,7 @@ MappingSheet BuildMappingSheet(const MappingTable& table, const std::string& fil
   std::vector<std::string> doubled;
   for (const DoubleGroup& group : doubles.Groups()) {
     if (group.why == DoubleGroup::Why::Action) {
-      doubled.push_back(Utf8(group.action) + " on " + sheet.CellText(group.rows));
+      doubled.push_back(group.action + " on " + sheet.CellText(group.rows));
     } else {
       std::vector<std::string> actions;
       for (int row : group.rows) actions.push_back(sheet.rows[row].action);
@@ -164,8 +162,8 @@ MappingSheet BuildMappingSheet(const MappingTable& table, const std::string& fil
     sheet.globals.push_back({action, std::move(found->second)});
     others.erase(found);
   };
-  for (const wxString& action : catalogue.fader_actions) take(Utf8(action));
-  for (const wxString& action : catalogue.button_actions) take(Utf8(action));
+  for (const std::string& action : catalogue.fader_actions) take(action);
+  for (const std::string& action : catalogue.button_actions) take(action);
   for (const std::string& action : first_seen) take(action);
   return sheet;
 }

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cwchar>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -18,83 +18,73 @@ struct TextFailure {
   bool failed = false;
 };
 
-// The wide text as UTF-8 in out, or false with the first code point that
-// is not a character a file may hold (ForbiddenInXml: U+0000, which would
-// end the value, another control but tab, line feed and carriage return, a
-// surrogate, U+FFFE, U+FFFF, a value past U+10FFFF) in bad. UTF-16 surrogate pairs,
-// where wchar_t is 16 bits wide, are joined.
-bool ToUtf8(const wxString& text, std::string& out, uint32_t& bad) {
-  out.clear();
-  const wchar_t* wide = text.wc_str();
-  const size_t length = text.length();
-  for (size_t i = 0; i < length; ++i) {
-    uint32_t code = static_cast<uint32_t>(wide[i]);
-    if (sizeof(wchar_t) == 2) code &= 0xFFFF;
-    if (sizeof(wchar_t) == 2 && code >= 0xD800 && code <= 0xDBFF && i + 1 < length) {
-      const uint32_t low = static_cast<uint32_t>(wide[i + 1]) & 0xFFFF;
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        ++i;
+// The first code point of text that a file may not hold (ForbiddenInXml:
+// U+0000, which would end the value, another control but tab, line feed
+// and carriage return, a surrogate, U+FFFE, U+FFFF, a value past U+10FFFF)
+// in bad, or bytes that are not UTF-8 at all (malformed, true). Surrogates
+// and values past U+10FFFF are read in UTF-8's own shape, so that the
+// reason can name them.
+bool Writable(const std::string& text, uint32_t& bad, bool& malformed) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    const unsigned char c = bytes[i];
+    if (c < 0x80) {
+      if (ForbiddenInXml(c)) {
+        bad = c;
+        return false;
       }
+      ++i;
+      continue;
     }
+    size_t length = c >= 0xF0 && c <= 0xF7 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (c > 0xF7) length = 0;
+    for (size_t k = 1; k < length; ++k) {
+      if (i + k >= size || bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) length = 0;
+    }
+    if (length == 0) {
+      malformed = true;
+      return false;
+    }
+    const uint32_t code = DecodeUtf8(bytes + i, length);
     if (ForbiddenInXml(code)) {
       bad = code;
       return false;
     }
-    AppendUtf8(out, code);
+    if (Utf8SequenceLength(bytes + i) != length) {  // an overlong form
+      malformed = true;
+      return false;
+    }
+    i += length;
   }
   return true;
 }
 
-// A row's text as the file's UTF-8 bytes. Plain ASCII, which every
-// catalogue action is, is narrowed directly. A text that is not valid
-// Unicode is never written as bytes that are not UTF-8: the value is left
-// empty and the failure kept, which fails the save.
+// A row's text as the file's UTF-8 bytes. A text that a file may not hold
+// is never written as it is: the value is left empty and the failure kept,
+// which fails the save.
 void SetTextAttribute(pugi::xml_node& element, const char* name, const MappingSlot& slot,
-                      const wxString& text, TextFailure& failure) {
-  char narrow[64];
-  const wchar_t* wide = text.wc_str();
-  const size_t length = text.length();
-  bool ascii = length < sizeof narrow;
-  for (size_t i = 0; ascii && i < length; ++i) {
-    if (static_cast<unsigned long>(wide[i]) >= 0x80 || ForbiddenInXml(static_cast<uint32_t>(wide[i]))) {
-      ascii = false;
-    } else {
-      narrow[i] = static_cast<char>(wide[i]);
-    }
-  }
-  if (ascii) {
-    narrow[length] = '\0';
-    element.append_attribute(name).set_value(narrow);
-    return;
-  }
-  std::string bytes;
+                      const std::string& text, TextFailure& failure) {
   uint32_t bad = 0;
-  if (ToUtf8(text, bytes, bad)) {
-    element.append_attribute(name).set_value(bytes.c_str());
+  bool malformed = false;
+  if (Writable(text, bad, malformed)) {
+    element.append_attribute(name).set_value(text.c_str());
     return;
   }
   element.append_attribute(name).set_value("");
   if (!failure.failed && failure.reason) {
-    const std::string code = CodePointText(bad);
-    const wxString row = FormatChannelNote(slot.channel, slot.note);
-    const wxScopedCharBuffer key = row.utf8_str();
+    const std::string what = malformed ? std::string("bytes that are not UTF-8")
+                                       : CodePointText(bad) + ", which is not a character a file can hold";
     *failure.reason = std::string("cannot write the ") + name + " of row " +
-                      (key.data() ? key.data() : "") + ": it holds " + code +
-                      ", which is not a character a file can hold";
+                      FormatChannelNote(slot.channel, slot.note) + ": it holds " + what;
   }
   failure.failed = true;
 }
 
-// Case-sensitive prefix and equality tests on the wide text itself, with
-// no conversion of the literal.
-bool StartsWith(const wxString& text, const wchar_t* prefix) {
-  return std::wcsncmp(text.wc_str(), prefix, std::wcslen(prefix)) == 0;
-}
+// Case-sensitive prefix and equality tests.
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-bool Equals(const wxString& text, const wchar_t* other) {
-  return text.length() == std::wcslen(other) && std::wcscmp(text.wc_str(), other) == 0;
-}
+bool Equals(const std::string& text, const char* other) { return text == other; }
 
 void SetIntAttribute(pugi::xml_node& element, const char* name, int32_t value) {
   element.append_attribute(name).set_value(static_cast<int>(value));
@@ -147,9 +137,9 @@ void AppendButtonElement(pugi::xml_node& section, const MappingTable& table, int
   // flash button and a button never bound. Setting another action changes
   // it.
   SetBoolAttribute(button, "on_release", true);
-  SetBoolAttribute(button, "on_press", StartsWith(slot.action, L"BUTTON_EXECUTOR") ||
-                                           StartsWith(slot.action, L"BUTTON_FLASH") ||
-                                           StartsWith(slot.action, L"BUTTON_DBO"));
+  SetBoolAttribute(button, "on_press", StartsWith(slot.action, "BUTTON_EXECUTOR") ||
+                                           StartsWith(slot.action, "BUTTON_FLASH") ||
+                                           StartsWith(slot.action, "BUTTON_DBO"));
   switch (slot.mode) {
     case MessageMode::ChangeNote:
       SetBoolAttribute(button, "change_note", true);
@@ -230,8 +220,11 @@ void PrintMappingDocument(const pugi::xml_document& doc, pugi::xml_writer& write
   doc.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, 0);
 }
 
-wxString CompleteExtension(const wxString& path) {
-  return path.EndsWith(".vtmidi") ? path : path + ".vtmidi";
+std::string CompleteExtension(const std::string& path) {
+  constexpr std::string_view kExtension = ".vtmidi";
+  const bool has = path.size() >= kExtension.size() &&
+                   path.compare(path.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+  return has ? path : path + ".vtmidi";
 }
 
 void CustomXmlWriter::write(const void* data, size_t size) {
@@ -261,7 +254,7 @@ bool CustomXmlWriter::Flush() {
   return error_ == 0;
 }
 
-MappingSave SaveMappingFile(const MappingTable& table, const wxString& path,
+MappingSave SaveMappingFile(const MappingTable& table, const std::string& path,
                             const ReplaceOptions& options) {
   MappingSave save;
   std::string unwritable;
@@ -271,10 +264,8 @@ MappingSave SaveMappingFile(const MappingTable& table, const wxString& path,
     save.error = unwritable;
     return save;
   }
-  const wxScopedCharBuffer name = path.utf8_str();
-  const std::string target = name.data() ? std::string(name.data(), name.length()) : "";
   const SafeReplace replaced = ReplaceFileSafely(
-      target,
+      path,
       [&doc](int fd) {
         CustomXmlWriter writer(fd);
         PrintMappingDocument(doc, writer);

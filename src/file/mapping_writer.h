@@ -7,7 +7,6 @@
 #include "platform/safe_replace.h"
 
 #include <pugixml.hpp>
-#include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +57,7 @@ class CustomXmlWriter : public pugi::xml_writer {
 
 // The name "Save" writes to: path with ".vtmidi" appended unless it already
 // ends so (case-sensitive).
-wxString CompleteExtension(const wxString& path);
+std::string CompleteExtension(const std::string& path);
 
 struct MappingSave {
   bool ok = false;
@@ -70,5 +69,5 @@ struct MappingSave {
 // no temporary file behind and is reported once. A table holding a text
 // that cannot be written as UTF-8 is not saved at all; the failure names
 // the row.
-MappingSave SaveMappingFile(const MappingTable& table, const wxString& path,
+MappingSave SaveMappingFile(const MappingTable& table, const std::string& path,
                             const ReplaceOptions& options = ReplaceOptions());

@@ -87,3 +87,15 @@ inline size_t Utf8SequenceLength(const unsigned char* text) {
   }
   return length;
 }
+
+// Whether text is well-formed UTF-8 throughout (an embedded NUL byte ends
+// what is looked at, as it ends a C string).
+inline bool IsUtf8(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+  for (size_t i = 0; bytes[i];) {
+    const size_t length = Utf8SequenceLength(bytes + i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}

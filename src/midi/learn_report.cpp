@@ -3,42 +3,51 @@
 #include "model/mapping_table.h"
 #include "platform/event_log.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
 
-wxString RowName(int32_t channel, int32_t note, MessageMode mode) {
+// printf into a std::string, for the report's short lines.
+template <typename... Args>
+std::string Printed(const char* format, Args... args) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+std::string RowName(int32_t channel, int32_t note, MessageMode mode) {
   const char* word = "button";
   if (mode == MessageMode::Fader) word = "fader";
   if (mode == MessageMode::Encoder) word = "encoder";
-  return wxString(word) + " " + FormatChannelNote(channel, note);
+  return std::string(word) + " " + FormatChannelNote(channel, note);
 }
 
-wxString TableFullText(const LearnResult& r) {
-  return wxString::Format("Table full (%d rows): %s not added", MappingTable::kCapacity,
-                          FormatChannelNote(r.channel, r.note));
+std::string TableFullText(const LearnResult& r) {
+  return Printed("Table full (%d rows): %s not added", MappingTable::kCapacity,
+                 FormatChannelNote(r.channel, r.note).c_str());
 }
 
 // An encoder's two rows, said on their own: the control's last message
 // may be of either direction.
-wxString EncoderAddedText(const LearnResult& r) {
+std::string EncoderAddedText(const LearnResult& r) {
   return "CC " + FormatChannelNote(r.channel, r.note) + (r.was_fader ? ": encoder, was a fader" : ": encoder added");
 }
 
 // A control that is not in the table while learning new controls is off:
 // what it answers to, a note or a control change.
-wxString NotLearnedText(const LearnResult& r) {
+std::string NotLearnedText(const LearnResult& r) {
   const bool note = r.mode == MessageMode::PressNote || r.mode == MessageMode::ValueNote;
-  return wxString(note ? "Note " : "CC ") + FormatChannelNote(r.channel, r.note) +
+  return std::string(note ? "Note " : "CC ") + FormatChannelNote(r.channel, r.note) +
          ": not in the table; learning is off";
 }
 
 // What the message made, after the message itself; empty when nothing.
-wxString MadeText(const LearnResult& r) {
+std::string MadeText(const LearnResult& r) {
   if (r.kind == LearnResult::Added && r.mode == MessageMode::Encoder) return EncoderAddedText(r);
   switch (r.kind) {
     case LearnResult::Remembered:
-      return wxString();
+      return std::string();
     case LearnResult::Selected:
       return RowName(r.channel, r.note, r.mode);
     case LearnResult::Added:
@@ -56,41 +65,41 @@ wxString MadeText(const LearnResult& r) {
     case LearnResult::PadPressure:
       return "the pad's own pressure";
   }
-  return wxString();
+  return std::string();
 }
 
 }  // namespace
 
-wxString DescribeMidiMessage(const MidiMessage& m) {
-  const wxString control = FormatChannelNote(m.channel, m.note);
+std::string DescribeMidiMessage(const MidiMessage& m) {
+  const std::string control = FormatChannelNote(m.channel, m.note);
   switch (m.type) {
     case kNoteOff:
-      return wxString::Format("Note off %s, velocity %d", control, m.value);
+      return Printed("Note off %s, velocity %d", control.c_str(), m.value);
     case kNoteOn:
-      return wxString::Format("Note on %s, velocity %d", control, m.value);
+      return Printed("Note on %s, velocity %d", control.c_str(), m.value);
     case kPolyPressure:
-      return wxString::Format("Polyphonic pressure %s = %d", control, m.value);
+      return Printed("Polyphonic pressure %s = %d", control.c_str(), m.value);
     case kControlChange:
-      return wxString::Format("Control change %s = %d", control, m.value);
+      return Printed("Control change %s = %d", control.c_str(), m.value);
     case kProgramChange:
-      return wxString::Format("Program change %d, channel %d", m.note, m.channel);
+      return Printed("Program change %d, channel %d", m.note, m.channel);
     case kChannelPressure:
-      return wxString::Format("Channel pressure %d, channel %d", m.note, m.channel);
+      return Printed("Channel pressure %d, channel %d", m.note, m.channel);
     case kPitchBend:
-      return wxString::Format("Pitch bend %s = %d", control, m.value);
+      return Printed("Pitch bend %s = %d", control.c_str(), m.value);
     case kSystemMessage:
-      return wxString::Format("System message %s = %d", control, m.value);
+      return Printed("System message %s = %d", control.c_str(), m.value);
     default:
-      return wxString::Format("Message of type %d %s = %d", m.type, control, m.value);
+      return Printed("Message of type %d %s = %d", m.type, control.c_str(), m.value);
   }
 }
 
-wxString LearnResultText(const MidiMessage& message, const LearnResult& result) {
+std::string LearnResultText(const MidiMessage& message, const LearnResult& result) {
   if (result.kind == LearnResult::TableFull) return TableFullText(result);
   if (result.kind == LearnResult::Added && result.mode == MessageMode::Encoder) return EncoderAddedText(result);
   if (result.kind == LearnResult::NotLearned) return NotLearnedText(result);
-  const wxString made = MadeText(result);
-  const wxString heard = DescribeMidiMessage(message);
+  const std::string made = MadeText(result);
+  const std::string heard = DescribeMidiMessage(message);
   return made.empty() ? heard : heard + ": " + made;
 }
 
@@ -104,18 +113,18 @@ void TickReport::Heard(const MidiMessage& message, const LearnResult& result) {
   }
 }
 
-wxString TickReport::Text() const {
-  wxString text;
+std::string TickReport::Text() const {
+  std::string text;
   if (heard) {
     text = LearnResultText(last_message, last_result);
     if (!last_result.Learned() && learned) {
-      wxString before = MadeText(last_learned);
+      std::string before = MadeText(last_learned);
       // "table full" within the line
-      if (last_learned.kind == LearnResult::TableFull) before = "t" + before.Mid(1);
+      if (last_learned.kind == LearnResult::TableFull) before = "t" + before.substr(1);
       text += "; before it: " + before;
     }
   }
-  wxString counts;
+  std::string counts;
   if (dropped > 0) {
     counts = std::to_string(dropped) + (dropped == 1 ? " message lost" : " messages lost");
   }
@@ -145,10 +154,8 @@ bool MalformedMessages::Take(const MidiMessage& m) {
   if ((logged_ & kind) == 0) {
     logged_ |= kind;
     static const char* const kParts[] = {"its channel", "its first data byte", "its second data byte"};
-    EventLog::Warn(wxString::Format("Malformed MIDI message ignored: %s (%s is out of range); "
-                                    "more of this kind are ignored without a word",
-                                    DescribeMidiMessage(m), kParts[part])
-                       .utf8_string());
+    EventLog::Warn("Malformed MIDI message ignored: " + DescribeMidiMessage(m) + " (" + kParts[part] +
+                   " is out of range); more of this kind are ignored without a word");
   }
   return true;
 }

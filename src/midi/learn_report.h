@@ -13,9 +13,8 @@
 #include "midi/midi_message.h"
 #include "model/mapping_table.h"
 
-#include <wx/string.h>
-
 #include <cstdint>
+#include <string>
 
 // What learning made of one message.
 struct LearnResult {
@@ -44,10 +43,10 @@ struct LearnResult {
 // The message alone: "Control change 1/07 = 64", "Note on 9/36, velocity
 // 87", "Program change 5, channel 0" (type 12 or 13 carries its data byte
 // as note).
-wxString DescribeMidiMessage(const MidiMessage& message);
+std::string DescribeMidiMessage(const MidiMessage& message);
 
 // The line of one message and what it made.
-wxString LearnResultText(const MidiMessage& message, const LearnResult& result);
+std::string LearnResultText(const MidiMessage& message, const LearnResult& result);
 
 // Collects one timer tick: the line tells the tick's last message, what it
 // made and, when it taught nothing, the last thing the tick learned before
@@ -61,7 +60,7 @@ class TickReport {
   void Malformed() { ++malformed; }
   // Whether there is anything to tell.
   bool Empty() const { return !heard && dropped == 0 && malformed == 0; }
-  wxString Text() const;
+  std::string Text() const;
 
  private:
   bool heard = false;

@@ -2,15 +2,15 @@
 // one, close it. MidiInput is the real one (RtMidi); tests use a fake.
 #pragma once
 
-#include <wx/string.h>
-
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // One listed MIDI input port. number is the library's port number, -1 for an
 // empty entry.
 struct PortEntry {
-  wxString name;
+  std::string name;  // UTF-8
   int32_t number = -1;
 };
 
@@ -21,7 +21,7 @@ using PortList = std::array<PortEntry, kPortListSize>;
 
 // Whether a port only passes on what other programs send it, such as ALSA's
 // "Midi Through" port. Such a port is no controller.
-bool IsPassThroughPort(const wxString& name);
+bool IsPassThroughPort(std::string_view name);
 
 // The entry to select after the list was refilled: the first port that is no
 // pass-through port; the first port when every port is one; -1 for an empty
@@ -49,9 +49,9 @@ class MidiBackEnd {
   virtual bool Close() = 0;
   virtual bool IsOpen() const = 0;
   // The name of the open port, empty when none is open.
-  virtual const wxString& OpenName() const = 0;
+  virtual const std::string& OpenName() const = 0;
   // The words of the last failure, empty after a success.
-  virtual const wxString& ErrorText() const = 0;
+  virtual const std::string& ErrorText() const = 0;
   // Closes the port and stops the back end: from then on no message comes
   // in. Runs before the queue the messages go to is destroyed.
   virtual void ShutDown() = 0;

@@ -1,6 +1,5 @@
 #include "midi/midi_input.h"
 
-#include <wx/strconv.h>
 
 #include <utility>
 
@@ -15,13 +14,56 @@ void MidiReceiveCallback(double time_stamp, std::vector<unsigned char>* message,
   fifo->ReceiveMidiMessage(message->data(), message->size(), time_stamp);
 }
 
-wxString FromLibraryText(const std::string& text) {
-  if (text.empty()) return wxString();
-  wxString converted(text.c_str(), wxConvLibc);
-  if (!converted.empty()) return converted;
-  converted = wxString::FromUTF8(text.data(), text.size());
-  if (!converted.empty()) return converted;
-  return wxString(text.c_str(), wxConvISO8859_1);
+namespace {
+
+// Whether text is well-formed UTF-8: no stray or missing continuation byte,
+// no overlong form, no surrogate, nothing past U+10FFFF.
+bool IsUtf8(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    const unsigned char c = bytes[i];
+    size_t length = 1;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > size || bytes[i + 1] < low || bytes[i + 1] > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string LibraryText(const std::string& text) {
+  if (IsUtf8(text)) return text;
+  std::string latin1;
+  for (const unsigned char c : text) {
+    if (c < 0x80) {
+      latin1 += static_cast<char>(c);
+    } else {
+      latin1 += static_cast<char>(0xC0 | (c >> 6));
+      latin1 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return latin1;
 }
 
 MidiInput::MidiInput(MidiFifo& fifo_)
@@ -37,7 +79,7 @@ void MidiInput::OnLibraryError(RtMidiError::Type type, const std::string& text, 
   if (type == RtMidiError::DEBUG_WARNING) return;
   if (!self->call_failed) {
     self->call_failed = true;
-    self->last_report = FromLibraryText(text);
+    self->last_report = LibraryText(text);
   }
 }
 
@@ -51,7 +93,7 @@ bool MidiInput::Guarded(Call&& call) {
   } catch (const RtMidiError& e) {
     if (!call_failed) {
       call_failed = true;
-      last_report = FromLibraryText(e.getMessage());
+      last_report = LibraryText(e.getMessage());
     }
   }
   in_call = false;
@@ -73,7 +115,7 @@ bool MidiInput::CreateBackEnd(const std::vector<RtMidi::Api>& apis) {
   back_ends = apis;
 
   std::unique_ptr<RtMidiIn> first_started;
-  wxString failures;
+  std::string failures;
   for (RtMidi::Api api : back_ends) {
     // The dummy back end starts but never delivers anything.
     if (api == RtMidi::RTMIDI_DUMMY) continue;
@@ -90,7 +132,7 @@ bool MidiInput::CreateBackEnd(const std::vector<RtMidi::Api>& apis) {
     }
     if (!started) {
       if (!failures.empty()) failures += "\n";
-      failures += wxString::FromUTF8(RtMidi::getApiDisplayName(api)) + ": " + last_report;
+      failures += RtMidi::getApiDisplayName(api) + ": " + last_report;
       continue;
     }
     if (count > 0) {
@@ -101,7 +143,7 @@ bool MidiInput::CreateBackEnd(const std::vector<RtMidi::Api>& apis) {
   }
   midi_in = std::move(first_started);
   if (midi_in) return true;
-  error_text = failures.empty() ? wxString("No MIDI back end is available") : failures;
+  error_text = failures.empty() ? std::string("No MIDI back end is available") : failures;
   return false;
 }
 
@@ -118,8 +160,8 @@ RtMidi::Api MidiInput::CurrentApi() const {
   return midi_in ? midi_in->getCurrentApi() : RtMidi::UNSPECIFIED;
 }
 
-wxString MidiInput::BackEndName() const {
-  return midi_in ? wxString::FromUTF8(RtMidi::getApiName(midi_in->getCurrentApi())) : wxString();
+std::string MidiInput::BackEndName() const {
+  return midi_in ? RtMidi::getApiName(midi_in->getCurrentApi()) : std::string();
 }
 
 int32_t MidiInput::ReadPorts(PortList& list) {
@@ -133,7 +175,7 @@ int32_t MidiInput::ReadPorts(PortList& list) {
     // A port that went away after it was counted makes the library warn and
     // answer an empty name: the list ends there.
     if (!Guarded([&] { name = midi_in->getPortName(i); }) || name.empty()) break;
-    list[used].name = FromLibraryText(name);
+    list[used].name = LibraryText(name);
     list[used].number = static_cast<int32_t>(i);
     ++used;
   }
@@ -142,10 +184,10 @@ int32_t MidiInput::ReadPorts(PortList& list) {
 
 bool MidiInput::Open(int32_t number) {
   const bool closed = Close();
-  const wxString close_report = error_text;
+  const std::string close_report = error_text;
   error_text.clear();
   if (number < 0) {
-    error_text = closed ? wxString() : close_report;
+    error_text = closed ? std::string() : close_report;
     return false;
   }
   if (!midi_in) {
@@ -171,11 +213,11 @@ bool MidiInput::Open(int32_t number) {
     open_number = number;
     std::string name;
     if (Guarded([&] { name = midi_in->getPortName(static_cast<unsigned int>(number)); })) {
-      open_name = FromLibraryText(name);
+      open_name = LibraryText(name);
     }
     return true;
   }
-  error_text = last_report.empty() ? wxString("The port did not open") : last_report;
+  error_text = last_report.empty() ? std::string("The port did not open") : last_report;
   // JACK counts a port as open even when the source it should connect to is
   // gone: leave nothing half open.
   if (midi_in->isPortOpen()) Guarded([&] { midi_in->closePort(); });
@@ -184,10 +226,10 @@ bool MidiInput::Open(int32_t number) {
   return false;
 }
 
-int32_t MidiInput::FindPort(const wxString& name, int32_t hint) {
+int32_t MidiInput::FindPort(const std::string& name, int32_t hint) {
   if (!midi_in || name.empty()) return -1;
   // The first report of the library while looking, kept for the caller.
-  wxString report;
+  std::string report;
   auto keep_report = [&](bool ok) {
     if (!ok && report.empty()) report = last_report;
     return ok;
@@ -198,7 +240,7 @@ int32_t MidiInput::FindPort(const wxString& name, int32_t hint) {
     auto is_called_name = [&](unsigned int i) {
       std::string port_name;
       return keep_report(Guarded([&] { port_name = midi_in->getPortName(i); })) &&
-             !port_name.empty() && FromLibraryText(port_name) == name;
+             !port_name.empty() && LibraryText(port_name) == name;
     };
     if (hint >= 0 && static_cast<unsigned int>(hint) < count &&
         is_called_name(static_cast<unsigned int>(hint))) {
@@ -217,7 +259,7 @@ bool MidiInput::Open(const PortEntry& entry) {
   const int32_t number = FindPort(entry.name, entry.number);
   if (number >= 0) return Open(number);
   // Gone: what was open closes all the same, as with any other choice.
-  const wxString report = last_report;
+  const std::string report = last_report;
   Close();
   if (!midi_in) {
     error_text = "No MIDI back end is available";

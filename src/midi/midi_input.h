@@ -6,7 +6,6 @@
 #include "midi/midi_fifo.h"
 
 #include <RtMidi.h>
-#include <wx/string.h>
 
 #include <cstdint>
 #include <memory>
@@ -21,10 +20,11 @@
 void MidiReceiveCallback(double time_stamp, std::vector<unsigned char>* message,
                          void* user_data) noexcept;
 
-// A text of the library (a port name, an error message) as a wxString: in the
-// system's narrow encoding, else as UTF-8, else byte for byte as Latin-1, so
-// that a name never comes out empty.
-wxString FromLibraryText(const std::string& text);
+// A text of the library (a port name, an error message) as UTF-8: as it is
+// where it is UTF-8 (ALSA's and JACK's names are; RtMidi gives Windows'
+// names as UTF-8), else byte for byte as Latin-1, so that a name never comes
+// out empty or other than UTF-8.
+std::string LibraryText(const std::string& text);
 
 // Owns the RtMidiIn.
 //
@@ -76,7 +76,7 @@ class MidiInput : public MidiBackEnd {
   // The API of the back end in use, RtMidi::UNSPECIFIED when there is none.
   RtMidi::Api CurrentApi() const;
   // Short name of the back end in use ("jack", "alsa"), empty when none.
-  wxString BackEndName() const;
+  std::string BackEndName() const;
 
   // Fills list from the library and returns the number of used entries. A
   // port whose name cannot be read (the list changed after it was counted)
@@ -102,7 +102,7 @@ class MidiInput : public MidiBackEnd {
   // The library's number of the open port, -1 when none is open.
   int32_t OpenNumber() const { return open_number; }
   // The name of the open port, empty when none is open.
-  const wxString& OpenName() const override { return open_name; }
+  const std::string& OpenName() const override { return open_name; }
 
   // Closes the port and destroys the RtMidiIn: from then on no callback runs
   // and the queue is no longer written. CreateBackEnd() starts again.
@@ -110,7 +110,7 @@ class MidiInput : public MidiBackEnd {
 
   // The words of the last failure reported by the library, empty when the
   // last Open, Close or CreateBackEnd succeeded.
-  const wxString& ErrorText() const override { return error_text; }
+  const std::string& ErrorText() const override { return error_text; }
 
  private:
   static void OnLibraryError(RtMidiError::Type type, const std::string& text, void* user_data);
@@ -123,7 +123,7 @@ class MidiInput : public MidiBackEnd {
   bool Guarded(Call&& call);
   // The library's number of the port called name now, trying hint first;
   // -1 when there is none.
-  int32_t FindPort(const wxString& name, int32_t hint);
+  int32_t FindPort(const std::string& name, int32_t hint);
 
   MidiFifo& fifo;
   std::thread::id owner_thread;
@@ -131,9 +131,9 @@ class MidiInput : public MidiBackEnd {
   std::unique_ptr<RtMidiIn> midi_in;
   bool callback_installed = false;
   int32_t open_number = -1;
-  wxString open_name;
+  std::string open_name;
   bool in_call = false;
   bool call_failed = false;
-  wxString last_report;
-  wxString error_text;
+  std::string last_report;
+  std::string error_text;
 };

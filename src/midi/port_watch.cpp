@@ -2,7 +2,7 @@
 
 namespace {
 
-int32_t IndexOfName(const PortList& ports, const wxString& name) {
+int32_t IndexOfName(const PortList& ports, const std::string& name) {
   for (int32_t i = 0; i < kPortListSize && ports[i].number >= 0; ++i) {
     if (ports[i].name == name) return i;
   }
@@ -11,8 +11,20 @@ int32_t IndexOfName(const PortList& ports, const wxString& name) {
 
 }  // namespace
 
-bool IsPassThroughPort(const wxString& name) {
-  return name.Lower().Find("midi through") != wxNOT_FOUND;
+bool IsPassThroughPort(std::string_view name) {
+  // Letter case aside (ASCII's: the words are ASCII).
+  constexpr std::string_view kWords = "midi through";
+  for (size_t at = 0; at + kWords.size() <= name.size(); ++at) {
+    size_t i = 0;
+    while (i < kWords.size()) {
+      char c = name[at + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != kWords[i]) break;
+      ++i;
+    }
+    if (i == kWords.size()) return true;
+  }
+  return false;
 }
 
 int32_t PreselectPort(const PortList& ports) {
@@ -35,7 +47,7 @@ bool SamePortNames(const PortList& a, const PortList& b) {
 }
 
 PortListUpdate PlanPortListUpdate(const PortList& shown, const PortList& present,
-                                  const wxString& open_name) {
+                                  const std::string& open_name) {
   PortListUpdate update;
   if (SamePortNames(shown, present)) return update;
   update.rebuild = true;

@@ -6,9 +6,8 @@
 
 #include "midi/midi_back_end.h"
 
-#include <wx/string.h>
-
 #include <cstdint>
+#include <string>
 
 struct PortListUpdate {
   enum Port {
@@ -38,4 +37,4 @@ bool SamePortNames(const PortList& a, const PortList& b);
 // shown, the preselection rule (PreselectPort) picks the port to open, as
 // "Refresh Midi" does. Ports that only went away open nothing.
 PortListUpdate PlanPortListUpdate(const PortList& shown, const PortList& present,
-                                  const wxString& open_name);
+                                  const std::string& open_name);

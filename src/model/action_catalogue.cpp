@@ -2,6 +2,11 @@
 
 #include "model/mapping_table.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 const char* const kGlobalButtons[] = {
@@ -28,43 +33,75 @@ constexpr int kExecutorLines = 16;
 constexpr int kExecutorsPerLine = 6;
 constexpr int kPlaybackFaders = 7;
 
+// printf into a std::string, for the catalogue's short names.
+template <typename... Args>
+std::string Printed(const char* format, Args... args) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// Letters as the names write them: ASCII upper case (an action is matched
+// against the catalogue's names, which are ASCII).
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+
+// Whether text starts with prefix; rest gets what follows it.
+bool StartsWith(const std::string& text, std::string_view prefix, std::string& rest) {
+  if (text.compare(0, prefix.size(), prefix) != 0) return false;
+  rest = text.substr(prefix.size());
+  return true;
+}
+
 }  // namespace
 
 void BuildActionCatalogue(ActionCatalogue& catalogue) {
-  wxArrayString& buttons = catalogue.button_actions;
-  wxArrayString& faders = catalogue.fader_actions;
-  buttons.Clear();
-  faders.Clear();
+  std::vector<std::string>& buttons = catalogue.button_actions;
+  std::vector<std::string>& faders = catalogue.fader_actions;
+  buttons.clear();
+  faders.clear();
   buttons.reserve(353);
   faders.reserve(8);
 
-  for (const char* name : kGlobalButtons) buttons.Add(name);
+  for (const char* name : kGlobalButtons) buttons.push_back(name);
   for (const char* format : kPlaybackButtonFormats) {
-    for (int n = 1; n <= kPlaybacks; ++n) buttons.Add(wxString::Format(format, n));
+    for (int n = 1; n <= kPlaybacks; ++n) buttons.push_back(Printed(format, n));
   }
   for (int line = 1; line <= kExecutorLines; ++line) {
-    buttons.Add(wxString::Format("BUTTON_EXECUTOR_LINE_%02d", line));
+    buttons.push_back(Printed("BUTTON_EXECUTOR_LINE_%02d", line));
     for (int n = 1; n <= kExecutorsPerLine; ++n) {
-      buttons.Add(wxString::Format("BUTTON_EXECUTOR_%02d_%02d", line, n));
+      buttons.push_back(Printed("BUTTON_EXECUTOR_%02d_%02d", line, n));
     }
   }
 
-  faders.Add(kDefaultFaderAction);
+  faders.push_back(kDefaultFaderAction);
   for (int n = 1; n <= kPlaybackFaders; ++n) {
-    faders.Add(wxString::Format("%s%d", kFaderPlaybackPrefix, n));
+    faders.push_back(Printed("%s%d", kFaderPlaybackPrefix, n));
   }
 }
 
-int32_t FaderPlaybackNumber(const wxString& action) {
-  const int underscore = action.Find('_', /*fromEnd=*/true);
-  if (underscore == wxNOT_FOUND) return 0;
-  long number = 0;
-  if (!action.Mid(underscore + 1).ToLong(&number)) return 0;
+int32_t FaderPlaybackNumber(std::string_view action) {
+  const size_t underscore = action.rfind('_');
+  if (underscore == std::string_view::npos) return 0;
+  // A C library number, as ever: blanks before it and a sign may come.
+  const std::string text(action.substr(underscore + 1));
+  if (text.empty()) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long long number = std::strtoll(text.c_str(), &end, 10);
+  if (errno == ERANGE || end == text.c_str() || *end != '\0') return 0;
   if (number < INT32_MIN || number > INT32_MAX) return 0;
   return static_cast<int32_t>(number);
 }
 
-void SetRowAction(MappingSlot& row, const wxString& action) {
+void SetRowAction(MappingSlot& row, const std::string& action) {
   row.action = action;
   if (row.kind == ControlKind::Fader) row.playback_number = FaderPlaybackNumber(action);
 }
@@ -76,46 +113,48 @@ namespace {
 struct SeriesMember {
   enum Kind { None, PlaybackButton, ExecutorLine, Executor, PlaybackFader };
   Kind kind = None;
-  wxString prefix;  // for playback buttons, "BUTTON_GO" and so on
+  std::string prefix;  // for playback buttons, "BUTTON_GO" and so on
   long a = 0;
   long b = 0;
 };
 
 // The whole of text is a decimal number of exactly digits digits (0 for
 // any count), from 1 to max.
-bool ParseNumber(const wxString& text, size_t digits, long max, long& out) {
-  if (text.empty() || (digits != 0 && text.length() != digits)) return false;
-  for (wxUniChar c : text) {
+bool ParseNumber(const std::string& text, size_t digits, long max, long& out) {
+  if (text.empty() || (digits != 0 && text.size() != digits)) return false;
+  if (text.size() > 9) return false;  // more than any series counts
+  out = 0;
+  for (char c : text) {
     if (c < '0' || c > '9') return false;
+    out = out * 10 + (c - '0');
   }
-  if (!text.ToLong(&out)) return false;
   return out >= 1 && out <= max;
 }
 
-SeriesMember ParseMember(const wxString& action) {
-  const wxString upper = action.Upper();
+SeriesMember ParseMember(std::string_view action) {
+  const std::string upper = Upper(action);
   SeriesMember m;
-  wxString rest;
+  std::string rest;
   for (const char* format : kPlaybackButtonFormats) {
-    const wxString prefix = wxString(format).BeforeFirst(' ');
-    if (upper.StartsWith(prefix + " ", &rest) && ParseNumber(rest, 0, kPlaybacks, m.a) && rest[0] != '0') {
+    const std::string prefix(format, std::string_view(format).find(' '));
+    if (StartsWith(upper, prefix + " ", rest) && ParseNumber(rest, 0, kPlaybacks, m.a) && rest[0] != '0') {
       m.kind = SeriesMember::PlaybackButton;
       m.prefix = prefix;
       return m;
     }
   }
-  if (upper.StartsWith("BUTTON_EXECUTOR_LINE_", &rest)) {
+  if (StartsWith(upper, "BUTTON_EXECUTOR_LINE_", rest)) {
     if (ParseNumber(rest, 2, kExecutorLines, m.a)) m.kind = SeriesMember::ExecutorLine;
     return m;
   }
-  if (upper.StartsWith("BUTTON_EXECUTOR_", &rest)) {
-    if (rest.length() == 5 && rest[2] == '_' && ParseNumber(rest.Left(2), 2, kExecutorLines, m.a) &&
-        ParseNumber(rest.Mid(3), 2, kExecutorsPerLine, m.b)) {
+  if (StartsWith(upper, "BUTTON_EXECUTOR_", rest)) {
+    if (rest.size() == 5 && rest[2] == '_' && ParseNumber(rest.substr(0, 2), 2, kExecutorLines, m.a) &&
+        ParseNumber(rest.substr(3), 2, kExecutorsPerLine, m.b)) {
       m.kind = SeriesMember::Executor;
     }
     return m;
   }
-  if (upper.StartsWith("FADER_PLAYBACK_", &rest) && ParseNumber(rest, 0, kPlaybackFaders, m.a) &&
+  if (StartsWith(upper, "FADER_PLAYBACK_", rest) && ParseNumber(rest, 0, kPlaybackFaders, m.a) &&
       rest[0] != '0') {
     m.kind = SeriesMember::PlaybackFader;
   }
@@ -124,45 +163,45 @@ SeriesMember ParseMember(const wxString& action) {
 
 }  // namespace
 
-ActionSeries SeriesOf(const wxString& action) {
+ActionSeries SeriesOf(std::string_view action) {
   const SeriesMember m = ParseMember(action);
   switch (m.kind) {
     case SeriesMember::PlaybackButton:
-      return {m.prefix, wxString::Format("%d", kPlaybacks)};
+      return {m.prefix, Printed("%d", kPlaybacks)};
     case SeriesMember::ExecutorLine:
-      return {"BUTTON_EXECUTOR_LINE", wxString::Format("%02d", kExecutorLines)};
+      return {"BUTTON_EXECUTOR_LINE", Printed("%02d", kExecutorLines)};
     case SeriesMember::Executor:
-      return {"BUTTON_EXECUTOR", wxString::Format("%02d_%02d", kExecutorLines, kExecutorsPerLine)};
+      return {"BUTTON_EXECUTOR", Printed("%02d_%02d", kExecutorLines, kExecutorsPerLine)};
     case SeriesMember::PlaybackFader:
-      return {"FADER_PLAYBACK", wxString::Format("%d", kPlaybackFaders)};
+      return {"FADER_PLAYBACK", Printed("%d", kPlaybackFaders)};
     case SeriesMember::None:
       break;
   }
   return {};
 }
 
-wxString NextInSeries(const wxString& action) {
+std::string NextInSeries(std::string_view action) {
   SeriesMember m = ParseMember(action);
   switch (m.kind) {
     case SeriesMember::PlaybackButton:
       if (m.a >= kPlaybacks) return {};
-      return wxString::Format("%s %ld", m.prefix, m.a + 1);
+      return Printed("%s %ld", m.prefix.c_str(), m.a + 1);
     case SeriesMember::ExecutorLine:
       if (m.a >= kExecutorLines) return {};
-      return wxString::Format("BUTTON_EXECUTOR_LINE_%02ld", m.a + 1);
+      return Printed("BUTTON_EXECUTOR_LINE_%02ld", m.a + 1);
     case SeriesMember::Executor:
       if (++m.b > kExecutorsPerLine) {
         m.b = 1;
         if (++m.a > kExecutorLines) return {};
       }
-      return wxString::Format("BUTTON_EXECUTOR_%02ld_%02ld", m.a, m.b);
+      return Printed("BUTTON_EXECUTOR_%02ld_%02ld", m.a, m.b);
     case SeriesMember::PlaybackFader:
       if (m.a >= kPlaybackFaders) return {};
-      return wxString::Format("FADER_PLAYBACK_%ld", m.a + 1);
+      return Printed("FADER_PLAYBACK_%ld", m.a + 1);
     case SeriesMember::None:
       break;
   }
-  return action;
+  return std::string(action);
 }
 
 namespace {
@@ -180,19 +219,19 @@ const char* const kPlaybackOpposites[2] = {"BUTTON_NEXT ", "BUTTON_PREV "};
 
 }  // namespace
 
-wxString OppositeAction(const wxString& action) {
+std::string OppositeAction(std::string_view action) {
   for (const auto& pair : kOpposites) {
-    if (action.IsSameAs(pair[0], false)) return pair[1];
-    if (action.IsSameAs(pair[1], false)) return pair[0];
+    if (SameIgnoringCase(action, pair[0])) return pair[1];
+    if (SameIgnoringCase(action, pair[1])) return pair[0];
   }
-  const wxString upper = action.Upper();
+  const std::string upper = Upper(action);
   for (int side = 0; side < 2; ++side) {
-    wxString number;
-    if (!upper.StartsWith(kPlaybackOpposites[side], &number)) continue;
-    long n = 0;
+    std::string number;
+    if (!StartsWith(upper, kPlaybackOpposites[side], number)) continue;
     // Only the playbacks the catalogue lists, written as it writes them.
-    if (!number.ToLong(&n) || n < 1 || n > kPlaybacks || wxString::Format("%ld", n) != number) return {};
-    return wxString::Format("%s%ld", kPlaybackOpposites[1 - side], n);
+    long n = 0;
+    if (!ParseNumber(number, 0, kPlaybacks, n) || std::to_string(n) != number) return {};
+    return Printed("%s%ld", kPlaybackOpposites[1 - side], n);
   }
   return {};
 }

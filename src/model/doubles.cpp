@@ -9,22 +9,21 @@ bool AnswersToNotes(const MappingSlot& slot) {
          (slot.mode == MessageMode::PressNote || slot.mode == MessageMode::ValueNote);
 }
 
-wxString ControlNumberText(const MappingSlot& slot) {
-  const wxString number =
-      wxString::Format(AnswersToNotes(slot) ? "Note %d" : "CC %d", static_cast<int>(slot.note));
+std::string ControlNumberText(const MappingSlot& slot) {
+  const std::string number = (AnswersToNotes(slot) ? "Note " : "CC ") + std::to_string(slot.note);
   if (slot.kind != ControlKind::Encoder) return number;
   // An encoder's two rows answer to one control, each in its direction.
-  return number + wxString::FromUTF8(slot.up_only ? " \xE2\x86\x91" : " \xE2\x86\x93");
+  return number + (slot.up_only ? " \xE2\x86\x91" : " \xE2\x86\x93");
 }
 
-wxString ControlText(const MappingSlot& slot) {
-  const wxString number = ControlNumberText(slot);
+std::string ControlText(const MappingSlot& slot) {
+  const std::string number = ControlNumberText(slot);
   if (slot.name.empty()) return number;
-  return slot.name + wxString::FromUTF8(" \xC2\xB7 ") + number;
+  return slot.name + " \xC2\xB7 " + number;
 }
 
-bool IsNumberedAction(const wxString& action) {
-  return !action.empty() && action.Last() >= '0' && action.Last() <= '9';
+bool IsNumberedAction(std::string_view action) {
+  return !action.empty() && action.back() >= '0' && action.back() <= '9';
 }
 
 Doubles Doubles::Find(const MappingTable& table) {
@@ -32,7 +31,7 @@ Doubles Doubles::Find(const MappingTable& table) {
   const int used = table.UsedCount();
   found.marks_.assign(used, 0);
   // One entry per action or control seen, in the order of its first row.
-  std::map<wxString, int> by_action;
+  std::map<std::string, int> by_action;
   std::map<std::tuple<int32_t, int32_t, int32_t, bool>, int> by_control;
   std::vector<DoubleGroup> all;
   for (int row = 0; row < used; ++row) {
@@ -46,7 +45,7 @@ Doubles Doubles::Find(const MappingTable& table) {
     const bool direction = slot.kind == ControlKind::Encoder && slot.up_only;
     const auto key = std::make_tuple(slot.channel, slot.note, static_cast<int32_t>(slot.mode), direction);
     auto [it, fresh] = by_control.emplace(key, static_cast<int>(all.size()));
-    if (fresh) all.push_back({DoubleGroup::Why::Control, wxString(), {}});
+    if (fresh) all.push_back({DoubleGroup::Why::Control, std::string(), {}});
     all[it->second].rows.push_back(row);
   }
   for (DoubleGroup& group : all) {

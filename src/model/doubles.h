@@ -6,8 +6,8 @@
 
 #include "model/mapping_table.h"
 
-#include <wx/string.h>
-
+#include <string>
+#include <string_view>
 #include <vector>
 
 // A control's name in the Control column and the sheet: what the console
@@ -15,9 +15,9 @@
 // note-value buttons, "CC 104" for change-note and change-mode buttons,
 // faders and encoders, an encoder's direction after it ("CC 10 ↑", "CC 10
 // ↓"); a name a profile gave comes first ("Knob A1 · CC 13").
-wxString ControlText(const MappingSlot& slot);
+std::string ControlText(const MappingSlot& slot);
 // The same without the name: "Note 41", "CC 104", "CC 10 ↑".
-wxString ControlNumberText(const MappingSlot& slot);
+std::string ControlNumberText(const MappingSlot& slot);
 // Whether a row answers to note messages (and so has a note name).
 bool AnswersToNotes(const MappingSlot& slot);
 
@@ -25,7 +25,7 @@ bool AnswersToNotes(const MappingSlot& slot);
 // ("BUTTON_GO 1", "FADER_PLAYBACK_3", "BUTTON_EXECUTOR_01_06"): on two
 // rows, one of them is almost always a slip. Unnumbered actions
 // (BUTTON_CLEAR, FADER_MASTER, BUTTON_PAGEUP) are often wanted twice.
-bool IsNumberedAction(const wxString& action);
+bool IsNumberedAction(std::string_view action);
 
 struct DoubleGroup {
   enum class Why {
@@ -34,7 +34,7 @@ struct DoubleGroup {
               // encoders the direction too)
   };
   Why why = Why::Action;
-  wxString action;        // the action, for Why::Action
+  std::string action;     // the action, for Why::Action
   std::vector<int> rows;  // slot indices, ascending; two or more
 };
 

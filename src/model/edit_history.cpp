@@ -30,17 +30,17 @@ const MappingSlot& ChangedRow(const RowChange& change) {
   return change.after.in_use ? change.after : change.before;
 }
 
-wxString StepLabel(const EditStep& step) {
+std::string StepLabel(const EditStep& step) {
   static const char* const kNames[] = {"Add", "Delete", "SetAction", "Paste", "Import", "Make Encoder",
                                        "Make Fader"};
-  const wxString name = kNames[step.kind];
+  const std::string name = kNames[step.kind];
   if (step.kind == EditStep::Import) return name + " " + step.name;
   if (step.kind == EditStep::MakeEncoder || step.kind == EditStep::MakeFader) {
     const MappingSlot& row = ChangedRow(step.rows.front());
     return name + " " + FormatChannelNote(row.channel, row.note);
   }
   if (step.rows.size() != 1) {
-    return wxString::Format("%s %d rows", name, static_cast<int>(step.rows.size()));
+    return name + " " + std::to_string(step.rows.size()) + " rows";
   }
   const MappingSlot& row = ChangedRow(step.rows.front());
   return name + " " + FormatChannelNote(row.channel, row.note);

@@ -12,7 +12,6 @@
 
 #include "model/mapping_table.h"
 
-#include <wx/string.h>
 
 #include <cstdint>
 #include <deque>
@@ -45,7 +44,7 @@ struct EditStep {
   };
   Kind kind = Add;
   // Import: what was imported ("Behringer BCR2000").
-  wxString name;
+  std::string name;
   // Applied in this order and taken back in the reverse one; each index is
   // the row's place at the moment its change is applied.
   std::vector<RowChange> rows;
@@ -60,8 +59,8 @@ struct EditStep {
   struct Series {
     bool set = false;
     ControlKind kind = ControlKind::Button;
-    wxString before;
-    wxString after;
+    std::string before;
+    std::string after;
   } series;
 };
 
@@ -76,7 +75,7 @@ const MappingSlot& ChangedRow(const RowChange& change);
 // What a step does, for the menu: "Add 9/36", "Delete 0/36",
 // "SetAction 1/07"; a step of several rows counts them ("Delete 8 rows");
 // an import names what was imported ("Import Behringer BCR2000").
-wxString StepLabel(const EditStep& step);
+std::string StepLabel(const EditStep& step);
 
 class EditHistory {
  public:

@@ -3,6 +3,8 @@
 #include "model/action_catalogue.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 void ResetSlot(MappingSlot& slot) {
@@ -170,16 +172,20 @@ void MappingTable::Clear() {
   for (MappingSlot& s : slots_) ResetSlot(s);
 }
 
-wxString FormatChannelNote(int32_t channel, int32_t note) {
-  return wxString::Format("%d/%02d", channel, note);
+std::string FormatChannelNote(int32_t channel, int32_t note) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d/%02d", static_cast<int>(channel), static_cast<int>(note));
+  return text;
 }
 
-wxString FormatNoteName(int32_t note) {
+std::string FormatNoteName(int32_t note) {
   static const char* const kNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                          "F#", "G",  "G#", "A",  "A#", "B"};
   int index = note % 12;
   if (index < 0) index += 12;  // out-of-range notes from files stay printable
-  return wxString::Format("%d/%s", note / 12 - 1, kNames[index]);
+  char text[32];
+  std::snprintf(text, sizeof text, "%d/%s", static_cast<int>(note / 12 - 1), kNames[index]);
+  return text;
 }
 
 namespace {
@@ -205,7 +211,7 @@ const char* ControlKindName(ControlKind kind) {
   return name ? name : "DEV";
 }
 
-wxString DetectionModeName(MessageMode mode) {
+std::string DetectionModeName(MessageMode mode) {
   if (const char* name = NameOf(mode, kModeNames)) return name;
-  return wxString::Format("mode %d", static_cast<int32_t>(mode));
+  return "mode " + std::to_string(static_cast<int32_t>(mode));
 }

@@ -1,10 +1,9 @@
 // The mapping table: the whole document of the editor, 500 fixed slots.
 #pragma once
 
-#include <wx/string.h>
-
 #include <array>
 #include <cstdint>
+#include <string>
 
 // How a control signals a change. Stored in MappingSlot::mode; a row's
 // number is the same 32-bit value as ever, and a file may still bring a
@@ -30,12 +29,12 @@ enum class ControlKind : int32_t {
 // The actions of new rows until they are bound: a button does "BUTTON_DBO",
 // a fader drives the master. The master is also the one fader action the
 // file keeps as a flag (master="True") rather than by its number.
-inline constexpr wchar_t kDefaultButtonAction[] = L"BUTTON_DBO";
-inline constexpr wchar_t kDefaultFaderAction[] = L"FADER_MASTER";
+inline constexpr char kDefaultButtonAction[] = "BUTTON_DBO";
+inline constexpr char kDefaultFaderAction[] = "FADER_MASTER";
 // An encoder is two rows of one control, one per direction: its up row
 // pages up, its down row pages down, until they are bound.
-inline constexpr wchar_t kDefaultEncoderUpAction[] = L"BUTTON_PAGEUP";
-inline constexpr wchar_t kDefaultEncoderDownAction[] = L"BUTTON_PAGEDOWN";
+inline constexpr char kDefaultEncoderUpAction[] = "BUTTON_PAGEUP";
+inline constexpr char kDefaultEncoderDownAction[] = "BUTTON_PAGEDOWN";
 
 struct MappingSlot {
   MessageMode mode = MessageMode::PressNote;
@@ -43,7 +42,7 @@ struct MappingSlot {
   int32_t note = 0;
   ControlKind kind = ControlKind::Button;
   int32_t playback_number = 0;
-  wxString action = kDefaultButtonAction;
+  std::string action = kDefaultButtonAction;  // UTF-8, as all texts of the model
   bool up_only = false;
   bool in_use = false;
   // Not kept in the file, only while the editor runs:
@@ -52,7 +51,7 @@ struct MappingSlot {
   // series); rows read from a file count as bound.
   bool bound = true;
   // The control's name where a controller profile gave one ("Slider 1").
-  wxString name;
+  std::string name;
   // Learned from the controller in this run (not read, pasted or
   // imported): an encoder learned later may take the place of such a fader.
   bool learned = false;
@@ -143,10 +142,10 @@ class MappingTable {
 };
 
 // "%d/%02d" of channel and note: 0/60, 15/07, 3/127.
-wxString FormatChannelNote(int32_t channel, int32_t note);
+std::string FormatChannelNote(int32_t channel, int32_t note);
 // "%d/%s" of octave (note / 12 - 1) and note name: 60 -> 4/C, 0 -> -1/C.
-wxString FormatNoteName(int32_t note);
+std::string FormatNoteName(int32_t note);
 // How a row's control signals a change, in a few words: "press/release",
 // "note value", "change note", "change mode", "fader", "encoder"; "mode N"
 // for a number no mode has (files may carry any).
-wxString DetectionModeName(MessageMode mode);
+std::string DetectionModeName(MessageMode mode);

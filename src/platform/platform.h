@@ -80,6 +80,20 @@ bool WriteText(std::FILE* stream, const std::string& utf8);
 // exist is not looked at.
 std::vector<std::string> InputProfileFolders();
 
+// Whether path names a regular file (after links), or on Windows a file
+// that is no folder.
+bool FileExists(const std::string& path);
+
+// The names of the files in folder whose names end in suffix (letter case
+// as the system's file names count it: exactly on POSIX systems, ignoring
+// it on Windows), as the system lists them; hidden files (a leading dot on
+// POSIX systems, the hidden attribute on Windows) and folders left out.
+// Empty when the folder cannot be read.
+std::vector<std::string> FilesInFolder(const std::string& folder, const std::string& suffix);
+// The key by which the names of one file compare equal: the name itself on
+// POSIX systems, its lower case on Windows, whose file names ignore it.
+std::string FileNameKey(const std::string& name);
+
 // Marks this process as a running instance of the program for this user,
 // for as long as the mark lives; another_running tells whether one was
 // running already. Only a question: this one runs all the same. POSIX

@@ -1,6 +1,7 @@
 // POSIX systems: Linux and friends.
 #include "platform/platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -195,6 +196,31 @@ class LockFileMark : public InstanceMark {
 std::unique_ptr<InstanceMark> MarkRunningInstance(const std::string& name) {
   return std::make_unique<LockFileMark>(name);
 }
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> FilesInFolder(const std::string& folder, const std::string& suffix) {
+  std::vector<std::string> names;
+  DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.' || name.size() < suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+      continue;
+    }
+    struct stat st;
+    if (::stat((folder + "/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::string FileNameKey(const std::string& name) { return name; }
 
 std::vector<std::string> InputProfileFolders() {
   std::vector<std::string> folders = {"/usr/share/qlcplus/inputprofiles"};

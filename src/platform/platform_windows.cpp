@@ -244,6 +244,34 @@ std::unique_ptr<InstanceMark> MarkRunningInstance(const std::string& name) {
   return std::make_unique<MutexMark>(name);
 }
 
+bool FileExists(const std::string& path) {
+  const std::wstring name = Wide(path);
+  if (name.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string FileNameKey(const std::string& name) {
+  std::wstring wide = Wide(name);
+  if (!wide.empty()) ::CharLowerBuffW(&wide[0], static_cast<DWORD>(wide.size()));
+  return Utf8(wide);
+}
+
+std::vector<std::string> FilesInFolder(const std::string& folder, const std::string& suffix) {
+  std::vector<std::string> names;
+  if (folder.empty()) return names;
+  const std::wstring pattern = Wide(folder + "\\*" + suffix);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) continue;
+    names.push_back(Utf8(found.cFileName));
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
 std::vector<std::string> InputProfileFolders() {
   std::vector<std::string> folders = {"C:\\QLC+\\InputProfiles"};
   const DWORD size = ::GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);

@@ -1,8 +1,9 @@
 #include "session/action_choice.h"
 
 #include "session/profile_import.h"
+#include "session/utf8_text.h"
 
-const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind) {
+const std::vector<std::string>* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind) {
   if (kind == ControlKind::Button) return &catalogue.button_actions;
   if (kind == ControlKind::Fader) return &catalogue.fader_actions;
   // An encoder's row, each direction, does what a button does.
@@ -10,10 +11,24 @@ const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, Control
   return nullptr;
 }
 
-int PreselectedActionIndex(const wxArrayString& list, const wxString& action) {
+namespace {
+
+// Equal but for the case of ASCII letters (the catalogue's names are ASCII).
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PreselectedActionIndex(const std::vector<std::string>& list, const std::string& action) {
   if (list.empty()) return -1;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].IsSameAs(action, /*caseSensitive=*/false)) return static_cast<int>(i);
+    if (SameIgnoringCase(list[i], action)) return static_cast<int>(i);
   }
   return 0;
 }
@@ -21,16 +36,16 @@ int PreselectedActionIndex(const wxArrayString& list, const wxString& action) {
 bool ApplyChosenAction(MappingSlot& slot, const ActionCatalogue& catalogue, ControlKind listed_kind,
                        int chosen_index) {
   if (slot.kind != listed_kind) return false;
-  const wxArrayString* list = ActionListForKind(catalogue, listed_kind);
+  const std::vector<std::string>* list = ActionListForKind(catalogue, listed_kind);
   if (!list || chosen_index < 0 || static_cast<size_t>(chosen_index) >= list->size()) return false;
-  const wxString action = slot.action;
+  const std::string action = slot.action;
   const int32_t playback_number = slot.playback_number;
   SetRowAction(slot, (*list)[chosen_index]);
   return slot.action != action || slot.playback_number != playback_number;
 }
 
 wxString ChooserTitle(const MappingSlot& slot, const wxString& search, bool missed) {
-  return SearchTitle("Action for " + FormatChannelNote(slot.channel, slot.note), search, missed);
+  return SearchTitle("Action for " + Wx(FormatChannelNote(slot.channel, slot.note)), search, missed);
 }
 
 wxString ProfileChooserTitle(const wxString& search, bool missed) {

@@ -7,18 +7,19 @@
 #include "model/action_catalogue.h"
 #include "model/mapping_table.h"
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // button_actions for buttons and encoders, fader_actions for faders,
 // nullptr otherwise.
-const wxArrayString* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind);
+const std::vector<std::string>* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind);
 
 // Entry of list equal to action ignoring letter case; 0 when there is none;
 // -1 for an empty list.
-int PreselectedActionIndex(const wxArrayString& list, const wxString& action);
+int PreselectedActionIndex(const std::vector<std::string>& list, const std::string& action);
 
 // Writes entry chosen_index of the list for listed_kind into slot, when the
 // slot is still of that kind and the index is in the list. A fader also gets
@@ -49,7 +50,7 @@ struct EditedRow {
   int32_t note = 0;
   MessageMode mode = MessageMode::PressNote;
   ControlKind kind = ControlKind::Button;
-  wxString action;
+  std::string action;
   bool up_only = false;  // an encoder's direction
 };
 

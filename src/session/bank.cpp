@@ -1,5 +1,7 @@
 #include "session/bank.h"
 
+#include "session/utf8_text.h"
+
 namespace {
 
 wxString Count(int n, const char* one, const char* many) {
@@ -9,10 +11,10 @@ wxString Count(int n, const char* one, const char* many) {
 }  // namespace
 
 BankBinding BindBank(const MappingTable& table, const std::vector<int>& selected, ControlKind kind,
-                     const wxString& chosen) {
+                     const std::string& chosen) {
   BankBinding out;
   out.series = SeriesOf(chosen);
-  wxString action = chosen;
+  std::string action = chosen;
   for (int index : selected) {
     if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) continue;
     const MappingSlot& row = table[index];
@@ -45,7 +47,7 @@ BankBinding BindBank(const MappingTable& table, const std::vector<int>& selected
 wxString BankBindingNote(const BankBinding& binding, ControlKind kind) {
   wxString note;
   if (binding.kept > 0) {
-    note = wxString::Format("%s ends at %s: %s", binding.series.name, binding.series.last,
+    note = wxString::Format("%s ends at %s: %s", Wx(binding.series.name), Wx(binding.series.last),
                             Count(binding.kept, "row kept its action", "rows kept their action"));
   }
   wxString left;

@@ -21,13 +21,13 @@ struct BankBinding {
   int encoders = 0;    // selected encoder rows, left as they are
   int kept = 0;        // rows of the kind past the end of the series, kept their action
   ActionSeries series;  // the chosen action's series; empty name for none
-  wxString last;        // the last action given to a row; empty for none
+  std::string last;     // the last action given to a row; empty for none
 };
 
 // What binding chosen to the rows at selected (used rows, in table order)
 // of kind does. An action with no number goes to every row of the kind.
 BankBinding BindBank(const MappingTable& table, const std::vector<int>& selected, ControlKind kind,
-                     const wxString& chosen);
+                     const std::string& chosen);
 
 // The status bar's words for what was left alone, such as
 // "BUTTON_EXECUTOR_LINE ends at 16: 2 rows kept their action" or "3 faders

@@ -85,7 +85,7 @@ void EditorSession::LearnPendingMessages() {
     touched_.pending = false;
     SelectSlot(Table().FindSlot(touched_.channel, touched_.note, touched_.mode));
   }
-  if (!report.Empty()) view_.LearnLineChanged(report.Text());
+  if (!report.Empty()) view_.LearnLineChanged(Wx(report.Text()));
 }
 
 LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time) {
@@ -100,7 +100,7 @@ LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time)
       break;
     }
     case LearnOutcome::NotProcessable:
-      EventLog::Error(NotProcessableText(message).utf8_string());
+      EventLog::Error(Utf8(NotProcessableText(message)));
       result.kind = LearnResult::CannotBeMapped;
       break;
     case LearnOutcome::FineValue:
@@ -120,7 +120,7 @@ LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time)
 void EditorSession::ApplyControl(int32_t channel, int32_t note, MessageMode mode) {
   if (Apply(channel, note, mode) == LearnResult::TableFull) {
     const LearnResult full{LearnResult::TableFull, channel, note, mode};
-    view_.LearnLineChanged(LearnResultText(MidiMessage{}, full));
+    view_.LearnLineChanged(Wx(LearnResultText(MidiMessage{}, full)));
   }
 }
 
@@ -156,7 +156,7 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
     // Bound to the action after the last one bound to a row of its kind;
     // past the end of a series, or with none yet, the row keeps its kind's
     // default and waits to be bound.
-    const wxString next = SeriesNext(row.kind);
+    const std::string next = SeriesNext(row.kind);
     if (!next.empty()) {
       SetRowAction(row, next);
       row.bound = true;
@@ -232,7 +232,7 @@ void EditorSession::SetActionOfSelectedRow() {
   const bool new_action = ApplyChosenAction(changed, catalogue_, choice.listed_kind, choice.index);
   // An encoder's other row takes the opposite, bound or not.
   std::vector<RowChange> opposite;
-  const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
+  const std::vector<std::string>* list = ActionListForKind(catalogue_, choice.listed_kind);
   const bool chosen = list && choice.index >= 0 && static_cast<size_t>(choice.index) < list->size();
   if (chosen && changed.kind == choice.listed_kind) AppendOpposite(Table(), row, changed, opposite);
   const bool partner = !opposite.empty() &&

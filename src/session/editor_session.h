@@ -21,6 +21,7 @@
 #include "session/recent_files.h"
 #include "session/row_selection.h"
 #include "session/session_view.h"
+#include "session/utf8_text.h"
 
 #include <wx/string.h>
 
@@ -269,9 +270,9 @@ class EditorSession {
   void SelectRows(const std::vector<int>& rows);
   // The last action bound to a row of kind, and the one after it in its
   // series (empty past the end or with none yet).
-  const wxString& LastBound(ControlKind kind) const;
-  void SetLastBound(ControlKind kind, const wxString& action);
-  wxString SeriesNext(ControlKind kind) const;
+  const std::string& LastBound(ControlKind kind) const;
+  void SetLastBound(ControlKind kind, const std::string& action);
+  std::string SeriesNext(ControlKind kind) const;
   // The unbound rows' counts in words; empty when every row is bound.
   wxString UnboundText() const;
   // Before a save: asks "Rows not bound" when some are, or "Doubled
@@ -315,7 +316,7 @@ class EditorSession {
   bool learn_new_controls_ = true;
   // The last action bound to a button and to a fader, and which kind was
   // bound last.
-  wxString last_bound_[2];
+  std::string last_bound_[2];
   ControlKind last_kind_ = ControlKind::Button;
   uint64_t dropped_messages_ = 0;
   // The doubles "Save anyway" saved, each as its rows were then

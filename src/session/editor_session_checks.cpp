@@ -57,7 +57,7 @@ wxString DoubleSignature(const MappingTable& table, const DoubleGroup& group) {
     const MappingSlot& slot = table[row];
     signature += wxString::Format("%d/%d/%d/%d/%d/", slot.channel, slot.note, static_cast<int>(slot.mode),
                                   static_cast<int>(slot.kind), slot.up_only ? 1 : 0) +
-                 slot.action + "\n";
+                 Wx(slot.action) + "\n";
   }
   return signature;
 }

@@ -43,11 +43,11 @@ void EditorSession::SetActionOfSelectedRows() {
     const wxString title =
         wxString::Format("%d %s from %s", of_kind,
                          faders ? (of_kind == 1 ? "fader" : "faders") : (of_kind == 1 ? "button" : "buttons"),
-                         FormatChannelNote(Table()[first].channel, Table()[first].note));
+                         Wx(FormatChannelNote(Table()[first].channel, Table()[first].note)));
     // A bank keeps the rule: the untouched chooser changes nothing.
     if (!view_.AskBankAction(cursor, title, choice) || choice.untouched) return;
   }
-  const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
+  const std::vector<std::string>* list = ActionListForKind(catalogue_, choice.listed_kind);
   if (!list || choice.index < 0 || static_cast<size_t>(choice.index) >= list->size()) return;
   const BankBinding binding = BindBank(Table(), SelectedRows(), choice.listed_kind, (*list)[choice.index]);
   if (!binding.rows.empty()) {

@@ -45,12 +45,12 @@ void EditorSession::SetActionOfEncoderRows() {
     choosing_action_ = true;
     const MappingSlot& first = Table()[rows.front()];
     const wxString title = wxString::Format("Actions for %d rows from %s", static_cast<int>(rows.size()),
-                                            FormatChannelNote(first.channel, first.note));
+                                            Wx(FormatChannelNote(first.channel, first.note)));
     const bool chosen = view_.AskBankAction(cursor, title, choice);
     choosing_action_ = was;
     if (!chosen) return;
   }
-  const wxArrayString* list = ActionListForKind(catalogue_, ControlKind::Encoder);
+  const std::vector<std::string>* list = ActionListForKind(catalogue_, ControlKind::Encoder);
   if (!list || choice.listed_kind != ControlKind::Encoder || choice.index < 0 ||
       static_cast<size_t>(choice.index) >= list->size()) {
     return;

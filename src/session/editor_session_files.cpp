@@ -37,7 +37,7 @@ void EditorSession::RowsReplaced(int32_t selected) {
 void EditorSession::ResetTable() {
   document_.New();
   imported_profile_.clear();
-  view_.FileChanged(document_.Path());
+  view_.FileChanged(Wx(document_.Path()));
   RowsReplaced();
 }
 
@@ -62,7 +62,7 @@ void EditorSession::RefuseFileName(const std::string& name) {
 bool EditorSession::LoadMappingFile(const wxString& path) {
   // A file that does not load leaves the document and what shows it as
   // they were.
-  const DocumentLoad load = document_.Load(path);
+  const DocumentLoad load = document_.Load(Utf8(path));
   if (!load.parse.ok) {
     view_.ShowNotice(
         Notice{Notice::Error, kLoadErrorCaption, LoadErrorText(path), LoadFailureReason(load.parse)});
@@ -70,11 +70,11 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
     if (!wxFileName::Exists(path) && recent_.Remove(path)) RecentChanged();
     return false;
   }
-  if (recent_.Add(document_.Path())) RecentChanged();
+  if (recent_.Add(Wx(document_.Path()))) RecentChanged();
   imported_profile_.clear();
-  view_.FileChanged(document_.Path());
+  view_.FileChanged(Wx(document_.Path()));
   RowsReplaced(0);
-  view_.LearnLineChanged(LoadedLine(document_.Path(), Table().UsedCount()));
+  view_.LearnLineChanged(LoadedLine(Wx(document_.Path()), Table().UsedCount()));
   if (load.stats.dropped > 0) {
     view_.ShowNotice(
         Notice{Notice::Warning, kRowsNotLoadedCaption, RowsNotLoadedText(load.stats), wxString()});
@@ -96,15 +96,15 @@ bool EditorSession::SaveFileAs() {
 }
 
 wxString EditorSession::ProposedFileName() const {
-  return ProposedSaveName(imported_profile_, midi_->IsOpen() ? midi_->OpenName() : wxString());
+  return ProposedSaveName(imported_profile_, midi_->IsOpen() ? Wx(midi_->OpenName()) : wxString());
 }
 
 bool EditorSession::SaveToCurrentFile() {
-  return SaveTo(document_.Path(), document_.MayOverwrite());
+  return SaveTo(Wx(document_.Path()), document_.MayOverwrite());
 }
 
 bool EditorSession::SaveTo(const wxString& path, bool confirmed) {
-  const SavePlan plan = document_.PlanSave(path, confirmed);
+  const SavePlan plan = document_.PlanSave(Utf8(path), confirmed);
   if (plan.ask) {
     // "No" is the default: Enter keeps the file that is there.
     Question question{kOverwriteCaption, kOverwriteText, wxString(), false, true};
@@ -118,19 +118,19 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
   const MappingSave save = document_.Save(plan);
   if (!save.ok) {
     view_.ShowNotice(
-        Notice{Notice::Error, kSaveErrorCaption, SaveErrorText(plan.path), SaveFailureReason(save)});
+        Notice{Notice::Error, kSaveErrorCaption, SaveErrorText(Wx(plan.path)), SaveFailureReason(save)});
     return false;
   }
-  if (recent_.Add(document_.Path())) RecentChanged();
-  view_.FileChanged(document_.Path());
+  if (recent_.Add(Wx(document_.Path()))) RecentChanged();
+  view_.FileChanged(Wx(document_.Path()));
   view_.HistoryChanged();
-  view_.LearnLineChanged(SavedLine(document_.Path()));
+  view_.LearnLineChanged(SavedLine(Wx(document_.Path())));
   return true;
 }
 
 bool EditorSession::MaySetDocumentAside() {
   if (!document_.NeedsAskingBeforeSettingAside()) return true;
-  const Question question{kUnsavedCaption, UnsavedText(document_.Path()), wxString(), true, false, true};
+  const Question question{kUnsavedCaption, UnsavedText(Wx(document_.Path())), wxString(), true, false, true};
   switch (view_.Ask(question)) {
     case Answer::Yes:
       // Saved as "Save" does; the command goes on only when the file was
@@ -169,7 +169,7 @@ void EditorSession::ClearRecent() {
 }
 
 wxString EditorSession::PromptFolder() const {
-  for (const wxString& file : {document_.Path(), recent_.Newest()}) {
+  for (const wxString& file : {Wx(document_.Path()), recent_.Newest()}) {
     if (file.empty()) continue;
     const wxString folder = wxFileName(file).GetPath();
     if (!folder.empty() && wxFileName::DirExists(folder)) return folder;

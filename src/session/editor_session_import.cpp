@@ -26,7 +26,7 @@ void EditorSession::ImportProfile() {
 }
 
 bool EditorSession::ImportProfileFile(const wxString& path) {
-  const ProfileRead read = ReadInputProfile(path);
+  const ProfileRead read = ReadInputProfile(Utf8(path));
   wxString refusal;
   if (!read.ok) {
     refusal = ProfileRefusalReason(read);
@@ -38,12 +38,12 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
     return false;
   }
   // The series moves on with each row that takes an action from it.
-  wxString last[2] = {last_bound_[0], last_bound_[1]};
-  const auto next_action = [&](ControlKind kind) -> wxString {
+  std::string last[2] = {last_bound_[0], last_bound_[1]};
+  const auto next_action = [&](ControlKind kind) -> std::string {
     if (!learn_in_series_ || (kind != ControlKind::Button && kind != ControlKind::Fader)) return {};
-    wxString& of_kind = last[kind == ControlKind::Fader ? 1 : 0];
+    std::string& of_kind = last[kind == ControlKind::Fader ? 1 : 0];
     if (of_kind.empty()) return {};
-    const wxString next = NextInSeries(of_kind);
+    const std::string next = NextInSeries(of_kind);
     if (!next.empty()) of_kind = next;
     return next;
   };
@@ -89,21 +89,21 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
     MappingSlot row = imported.row;
     row.in_use = true;
     row.bound = imported.from_series;
-    row.name = wxString::FromUTF8(imported.name.c_str());
+    row.name = imported.name;
     const int index = after.PlaceOf(row);
     if (index < 0 || !after.InsertSlot(index, row)) continue;
     step.rows.push_back(RowChange{index, MappingSlot{}, row});
   }
   if (learn_in_series_) {
     for (ControlKind kind : {ControlKind::Button, ControlKind::Fader}) {
-      const wxString& now = last[kind == ControlKind::Fader ? 1 : 0];
+      const std::string& now = last[kind == ControlKind::Fader ? 1 : 0];
       if (now != LastBound(kind)) step.series = {true, kind, LastBound(kind), now};
     }
   }
   if (!step.rows.empty()) {
     step.selected_before = selection_.Cursor();
     if (!CommitShown(step)) return false;
-    imported_profile_ = read.profile.DisplayName();
+    imported_profile_ = Wx(read.profile.DisplayName());
     std::vector<int> rows;
     for (const RowChange& change : step.rows) {
       const int index = Table().FindRow(change.after);

@@ -52,10 +52,10 @@ void EditorSession::OpenSelectedPort() {
   if (!report.failed) return;
   if (report.opening) {
     view_.ShowNotice(Notice{Notice::Error, kPortOpenErrorCaption,
-                            PortOpenErrorText(report.port, report.reason), wxString()});
+                            PortOpenErrorText(Wx(report.port), Wx(report.reason)), wxString()});
   } else {
     view_.ShowNotice(Notice{Notice::Error, kPortCloseErrorCaption,
-                            PortCloseErrorText(report.port, report.reason), wxString()});
+                            PortCloseErrorText(Wx(report.port), Wx(report.reason)), wxString()});
   }
 }
 

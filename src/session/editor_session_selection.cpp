@@ -90,20 +90,20 @@ void EditorSession::SetLearnInSeries(bool on) {
   view_.SelectionChanged(selection_.Cursor());
 }
 
-const wxString& EditorSession::LastBound(ControlKind kind) const {
-  static const wxString kNone;
+const std::string& EditorSession::LastBound(ControlKind kind) const {
+  static const std::string kNone;
   return kind == ControlKind::Button ? last_bound_[0] : kind == ControlKind::Fader ? last_bound_[1] : kNone;
 }
 
-void EditorSession::SetLastBound(ControlKind kind, const wxString& action) {
+void EditorSession::SetLastBound(ControlKind kind, const std::string& action) {
   if (kind == ControlKind::Button) last_bound_[0] = action;
   if (kind == ControlKind::Fader) last_bound_[1] = action;
   if (kind == ControlKind::Button || kind == ControlKind::Fader) last_kind_ = kind;
 }
 
-wxString EditorSession::SeriesNext(ControlKind kind) const {
-  const wxString& last = LastBound(kind);
-  return last.empty() ? wxString() : NextInSeries(last);
+std::string EditorSession::SeriesNext(ControlKind kind) const {
+  const std::string& last = LastBound(kind);
+  return last.empty() ? std::string() : NextInSeries(last);
 }
 
 wxString EditorSession::SelectionStatus() const {
@@ -115,15 +115,15 @@ wxString EditorSession::SelectionStatus() const {
   }
   if (learn_in_series_) {
     if (!status.empty()) status += "; ";
-    const wxString& last = LastBound(last_kind_);
-    const wxString next = SeriesNext(last_kind_);
+    const std::string& last = LastBound(last_kind_);
+    const std::string next = SeriesNext(last_kind_);
     if (last.empty()) {
       status += "Series: bind a row to start";
     } else if (next.empty()) {
       const ActionSeries series = SeriesOf(last);
-      status += wxString::Format("Series: %s ends at %s", series.name, series.last);
+      status += wxString::Format("Series: %s ends at %s", Wx(series.name), Wx(series.last));
     } else {
-      status += "Series: " + next + " next";
+      status += "Series: " + Wx(next) + " next";
     }
   }
   return status;

@@ -1,6 +1,7 @@
 #include "session/encoder_edit.h"
 
 #include "session/bank.h"
+#include "session/utf8_text.h"
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ EncoderPairPlan PlanEncoderPair(const MappingTable& table, int32_t channel, int3
 bool AppendOpposite(const MappingTable& table, int index, const MappingSlot& changed,
                     std::vector<RowChange>& rows) {
   if (changed.kind != ControlKind::Encoder) return false;
-  const wxString opposite = OppositeAction(changed.action);
+  const std::string opposite = OppositeAction(changed.action);
   const int partner = PartnerOf(table, index);
   if (opposite.empty() || partner < 0) return false;
   MappingSlot bound = table[partner];
@@ -66,7 +67,7 @@ bool AppendOpposite(const MappingTable& table, int index, const MappingSlot& cha
 }
 
 EncoderBank BindEncoderBank(const MappingTable& table, const std::vector<int>& selected, bool up,
-                            const wxString& chosen) {
+                            const std::string& chosen) {
   EncoderBank bank;
   std::vector<int> along;
   for (int index : selected) {
@@ -106,12 +107,12 @@ MakeStep PlanMakeEncoder(const MappingTable& table, int index) {
   const MappingSlot& fader = table[index];
   if (HasEncoder(table, fader.channel, fader.note)) {
     make.refusal = wxString::Format("Make Encoder: %s is an encoder already",
-                                    FormatChannelNote(fader.channel, fader.note));
+                                    Wx(FormatChannelNote(fader.channel, fader.note)));
     return make;
   }
   if (table.UsedCount() >= MappingTable::kCapacity) {
     make.refusal = wxString::Format("Table full (%d rows): %s not made an encoder", MappingTable::kCapacity,
-                                    FormatChannelNote(fader.channel, fader.note));
+                                    Wx(FormatChannelNote(fader.channel, fader.note)));
     return make;
   }
   MappingTable after = table;
@@ -158,8 +159,9 @@ MakeStep PlanMakeFader(const MappingTable& table, int index) {
 wxString EncoderBindingText(const MappingSlot& row, const MappingSlot& partner) {
   const MappingSlot& up = row.up_only ? row : partner;
   const MappingSlot& down = row.up_only ? partner : row;
-  const wxString control = FormatChannelNote(row.channel, row.note);
-  return control + " " + Arrow(true) + " " + up.action + ", " + control + " " + Arrow(false) + " " + down.action;
+  const wxString control = Wx(FormatChannelNote(row.channel, row.note));
+  return control + " " + Arrow(true) + " " + Wx(up.action) + ", " + control + " " + Arrow(false) + " " +
+         Wx(down.action);
 }
 
 

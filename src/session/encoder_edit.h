@@ -48,10 +48,10 @@ struct EncoderBank {
   std::vector<RowChange> rows;  // the changes, in place
   int bound = 0;                // rows of the cursor's direction given an action
   int opposites = 0;            // partners given the opposite
-  wxString last;                // the last action given along the series
+  std::string last;             // the last action given along the series
 };
 EncoderBank BindEncoderBank(const MappingTable& table, const std::vector<int>& selected, bool up,
-                            const wxString& chosen);
+                            const std::string& chosen);
 
 // "Make Encoder": the fader row at index becomes its control's pair, as one
 // step. Refused (an empty step, with why) for a row that is no fader, for a

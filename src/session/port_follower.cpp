@@ -19,7 +19,7 @@ PortReport PortFollower::OpenSelected() {
       selection_ >= 0 && selection_ < kPortListSize && ports_[selection_].number >= 0;
   if (!listed) {
     // Nothing to open; only the open port, if any, closes.
-    const wxString open_name = midi_.OpenName();
+    const std::string open_name = midi_.OpenName();
     if (!midi_.Close()) {
       report.failed = true;
       report.port = open_name;
@@ -42,7 +42,7 @@ PortReport PortFollower::OpenSelected() {
 PortListUpdate PortFollower::Check() {
   PortList present;
   midi_.ReadPorts(present);
-  const wxString open_name = midi_.IsOpen() ? midi_.OpenName() : wxString();
+  const std::string open_name = midi_.IsOpen() ? midi_.OpenName() : std::string();
   const PortListUpdate update = PlanPortListUpdate(ports_, present, open_name);
   if (update.rebuild) {
     ports_ = present;

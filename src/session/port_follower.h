@@ -9,7 +9,7 @@
 #include "midi/midi_back_end.h"
 #include "midi/port_watch.h"
 
-#include <wx/string.h>
+#include <string>
 
 #include <cstdint>
 
@@ -20,8 +20,8 @@ struct PortReport {
   bool selection_changed = false;
   bool failed = false;   // the port could not be opened, or the open one closed
   bool opening = false;  // it failed while opening (else while closing)
-  wxString port;         // that port's name
-  wxString reason;       // the library's words
+  std::string port;      // that port's name
+  std::string reason;    // the library's words
 };
 
 class PortFollower {

@@ -1,5 +1,7 @@
 #include "session/profile_import.h"
 
+#include "session/utf8_text.h"
+
 #include "midi/learner.h"
 #include "midi/midi_message.h"
 #include "model/action_catalogue.h"
@@ -153,7 +155,7 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
     MappingSlot& slot = added.row;
     slot = NewControlRow(row_channel, note, mode);
     if (next_action) {
-      const wxString action = next_action(slot.kind);
+      const std::string action = next_action(slot.kind);
       if (!action.empty()) {
         SetRowAction(slot, action);
         added.from_series = true;
@@ -300,7 +302,7 @@ wxString ImportCountsText(const ImportCounts& counts) {
 }
 
 wxString ImportStepText(const InputProfile& profile) {
-  return "Import " + profile.DisplayName();
+  return Wx("Import " + profile.DisplayName());
 }
 
 wxString ProfileRefusalReason(const ProfileRead& read) {

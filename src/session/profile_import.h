@@ -78,7 +78,7 @@ struct ProfileImport {
 // The action for a new row of kind (ControlKind) when learning in series:
 // the series' next one, which the call uses up; an empty text gives the
 // kind's default action.
-using NextSeriesAction = std::function<wxString(ControlKind kind)>;
+using NextSeriesAction = std::function<std::string(ControlKind kind)>;
 
 // The row key a control gives: its channel (from the Number when the
 // profile has channels, otherwise channel), note or controller number and

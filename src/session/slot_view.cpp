@@ -1,6 +1,7 @@
 #include "session/slot_view.h"
 
 #include "session/contrast.h"
+#include "session/utf8_text.h"
 
 #include <algorithm>
 
@@ -22,7 +23,8 @@ namespace {
 // characters.
 constexpr size_t kShownNameLength = 40;
 
-wxString ShownName(const wxString& name) {
+wxString ShownName(const std::string& utf8) {
+  const wxString name = Wx(utf8);
   if (name.length() <= kShownNameLength) return name;
   return name.Left(kShownNameLength - 1) + wxString::FromUTF8("\u2026");
 }
@@ -50,22 +52,23 @@ const char* GridColumnLabel(int col) {
 wxString SlotCellText(const MappingSlot& slot, int col) {
   switch (col) {
     case 0: return SlotKindStyle(slot.kind).text;
-    case 1: return FormatChannelNote(slot.channel, slot.note);
+    case 1: return Wx(FormatChannelNote(slot.channel, slot.note));
     case 2: return ShownAction(slot.action);
     // A profile's name as the detail pane shows it, cut past 40 characters.
-    case 3: return slot.name.empty() ? ControlText(slot)
-                                     : ShownName(slot.name) + wxString::FromUTF8(" \xC2\xB7 ") + ControlNumberText(slot);
+    case 3: return slot.name.empty() ? Wx(ControlText(slot))
+                                     : ShownName(slot.name) + Wx(" \xC2\xB7 " + ControlNumberText(slot));
     default: return wxString();
   }
 }
 
-wxString ShownAction(const wxString& action) {
+wxString ShownAction(const std::string& utf8) {
+  const wxString action = Wx(utf8);
   if (action.length() <= kShownActionLength) return action;
   return action.Left(kShownActionLength - 1) + wxString::FromUTF8("\u2026");
 }
 
 wxString SlotTooltip(const MappingSlot& slot) {
-  wxString tip = FormatChannelNote(slot.channel, slot.note) + ": " + DetectionModeName(slot.mode);
+  wxString tip = Wx(FormatChannelNote(slot.channel, slot.note) + ": " + DetectionModeName(slot.mode));
   if (!slot.bound) tip += ", not bound yet";
   return slot.name.empty() ? tip : ShownName(slot.name) + "\n" + tip;
 }
@@ -74,7 +77,7 @@ wxString RowTooltip(const MappingTable& table, const Doubles& doubles, int row) 
   if (row < 0 || row >= MappingTable::kCapacity || !table[row].in_use) return wxString();
   const MappingSlot& slot = table[row];
   wxString tip = SlotTooltip(slot);
-  if (ShownAction(slot.action) != slot.action) tip += "\n" + slot.action;
+  if (ShownAction(slot.action) != Wx(slot.action)) tip += "\n" + Wx(slot.action);
   for (const DoubleGroup& group : doubles.Groups()) {
     if (std::find(group.rows.begin(), group.rows.end(), row) == group.rows.end()) continue;
     wxString others;
@@ -83,11 +86,11 @@ wxString RowTooltip(const MappingTable& table, const Doubles& doubles, int row) 
       if (!others.empty()) others += ", ";
       const MappingSlot& o = table[other];
       others += group.why == DoubleGroup::Why::Action
-                    ? FormatChannelNote(o.channel, o.note)
+                    ? Wx(FormatChannelNote(o.channel, o.note))
                     : wxString::Format("row %d, on %s", other + 1, ShownAction(o.action));
     }
     tip += "\n" + (group.why == DoubleGroup::Why::Action ? ShownAction(group.action) + " is also on "
-                                                          : FormatChannelNote(slot.channel, slot.note) +
+                                                          : Wx(FormatChannelNote(slot.channel, slot.note)) +
                                                                 " is also ") +
            others;
   }
@@ -116,14 +119,14 @@ wxString DoublesQuestionText(const MappingTable& table, const std::vector<Double
       text += wxString::Format("%s on %d controls", ShownAction(group.action), count);
     } else {
       const MappingSlot& slot = table[group.rows.front()];
-      text += wxString::Format("%s on %d rows", FormatChannelNote(slot.channel, slot.note), count);
+      text += wxString::Format("%s on %d rows", Wx(FormatChannelNote(slot.channel, slot.note)), count);
     }
   }
   return text;
 }
 
 wxString SlotNoteName(const MappingSlot& slot) {
-  const wxString note = AnswersToNotes(slot) ? FormatNoteName(slot.note) : wxString("Control change");
+  const wxString note = AnswersToNotes(slot) ? Wx(FormatNoteName(slot.note)) : wxString("Control change");
   return slot.name.empty() ? note : note + " (" + ShownName(slot.name) + ")";
 }
 

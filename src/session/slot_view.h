@@ -46,7 +46,7 @@ wxString SlotCellText(const MappingSlot& slot, int col);
 // kShownActionLength characters whole, a longer one cut there with "…".
 // The tooltip shows it whole, and the file keeps it whole.
 inline constexpr size_t kShownActionLength = 64;
-wxString ShownAction(const wxString& action);
+wxString ShownAction(const std::string& action);
 // The tooltip of row of table: SlotTooltip, the whole action when the grid
 // cuts it, and the rows it is doubled with ("BUTTON_GO 1 is also on 8/42";
 // "8/41 is also row 13, on BUTTON_GO 2").

@@ -1,6 +1,7 @@
 #include "session/step_lines.h"
 
 #include "session/slot_view.h"
+#include "session/utf8_text.h"
 
 #include <wx/filename.h>
 
@@ -11,26 +12,26 @@ wxString Rows(int count) { return wxString::Format(count == 1 ? "%d row" : "%d r
 }  // namespace
 
 wxString BoundLine(const MappingSlot& row) {
-  return FormatChannelNote(row.channel, row.note) + ": " + ShownAction(row.action);
+  return Wx(FormatChannelNote(row.channel, row.note) + ": ") + ShownAction(row.action);
 }
 
 namespace {
 
 // The last action of a series after the first, without the words they
 // share: "8" after "BUTTON_GO 1", "02_03" after "BUTTON_EXECUTOR_01_06".
-wxString SeriesEnd(const wxString& first, const wxString& last) {
+std::string SeriesEnd(const std::string& first, const std::string& last) {
   size_t shared = 0;
-  while (shared < first.length() && shared < last.length() && first[shared] == last[shared]) ++shared;
+  while (shared < first.size() && shared < last.size() && first[shared] == last[shared]) ++shared;
   while (shared > 0 && last[shared - 1] != ' ' && last[shared - 1] != '_') --shared;
-  return last.Mid(shared);
+  return last.substr(shared);
 }
 
 }  // namespace
 
 wxString BankLine(const BankBinding& binding, ControlKind kind) {
   if (binding.rows.empty()) return BankBindingNote(binding, kind);
-  const wxString& first = binding.rows.front().second.action;
-  const wxString& last = binding.rows.back().second.action;
+  const std::string& first = binding.rows.front().second.action;
+  const std::string& last = binding.rows.back().second.action;
   // The rows left alone (past the series' end, of another kind) are only
   // counted: the line stays short.
   const int selected = binding.bound + binding.kept + binding.other_kind + binding.encoders;
@@ -44,7 +45,7 @@ wxString BankLine(const BankBinding& binding, ControlKind kind) {
 wxString DeletedLine(const EditStep& step) {
   if (step.rows.size() == 1) {
     const MappingSlot& row = step.rows.front().before;
-    return FormatChannelNote(row.channel, row.note) + " deleted";
+    return Wx(FormatChannelNote(row.channel, row.note) + " deleted");
   }
   return Rows(static_cast<int>(step.rows.size())) + " deleted";
 }
@@ -55,9 +56,9 @@ wxString LoadedLine(const wxString& path, int rows) {
   return "Loaded " + wxFileName(path).GetFullName() + ": " + Rows(rows);
 }
 
-wxString UndoneLine(const EditStep& step) { return "Undone: " + StepLabel(step); }
+wxString UndoneLine(const EditStep& step) { return Wx("Undone: " + StepLabel(step)); }
 
-wxString RedoneLine(const EditStep& step) { return "Redone: " + StepLabel(step); }
+wxString RedoneLine(const EditStep& step) { return Wx("Redone: " + StepLabel(step)); }
 
 wxString ImportLine(const ImportCounts& counts) {
   wxString line = "Imported " + Rows(counts.added);

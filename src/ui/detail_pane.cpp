@@ -9,10 +9,11 @@ void ShowSlotInPane(const DetailPane& pane, const MappingSlot& slot) {
   // A long action is cut, and whole in the tooltip.
   const wxString shown = ShownAction(slot.action);
   pane.action_value->SetLabel(shown);
-  if (shown == slot.action) {
+  const wxString action = wxString::FromUTF8(slot.action);
+  if (shown == action) {
     pane.action_value->UnsetToolTip();
   } else {
-    pane.action_value->SetToolTip(slot.action);
+    pane.action_value->SetToolTip(action);
   }
   const bool button = slot.kind == ControlKind::Button;
   if (button) {

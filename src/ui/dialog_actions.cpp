@@ -32,9 +32,12 @@ int32_t DialogActions::ShownPreselection() const {
 }
 
 void DialogActions::OnInitDialog(wxInitDialogEvent& event) {
-  if (const wxArrayString* list = ActionListForKind(catalogue, slot.kind)) {
+  if (const std::vector<std::string>* list = ActionListForKind(catalogue, slot.kind)) {
     action_list->Clear();
-    if (!list->empty()) action_list->InsertItems(*list, 0);
+    wxArrayString shown;
+    shown.reserve(list->size());
+    for (const std::string& action : *list) shown.Add(wxString::FromUTF8(action));
+    if (!shown.empty()) action_list->InsertItems(shown, 0);
     preselected = PreselectedActionIndex(*list, slot.action);
     if (preselected >= 0) action_list->SetSelection(preselected);
     chooser.SetSearchStart(std::max(preselected, 0));

@@ -23,7 +23,7 @@ DialogProfiles::DialogProfiles(wxWindow* parent, std::vector<ProfileEntry> entri
   list_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(320, 300)), 0, nullptr,
                          wxLB_SINGLE);
   wxArrayString names;
-  for (const ProfileEntry& entry : entries_) names.Add(entry.name);
+  for (const ProfileEntry& entry : entries_) names.Add(wxString::FromUTF8(entry.name));
   if (!names.empty()) list_->InsertItems(names, 0);
   sizer->Add(list_, 1, wxALL | wxEXPAND, 5);
 
@@ -60,7 +60,7 @@ wxString DialogProfiles::ChosenPath() const {
   if (!other_path_.empty()) return other_path_;
   const int chosen = chooser_->Chosen();
   if (chosen >= 0 && chosen < static_cast<int>(entries_.size())) {
-    return entries_[static_cast<size_t>(chosen)].path;
+    return wxString::FromUTF8(entries_[static_cast<size_t>(chosen)].path);
   }
   return wxString();
 }

@@ -79,8 +79,10 @@ int FrameLayout::WidestAction(wxWindow& window, const wxFont& font) const {
   wxClientDC dc(&window);
   dc.SetFont(font);
   int widest = 0;
-  for (const wxArrayString* list : {&catalogue.button_actions, &catalogue.fader_actions}) {
-    for (const wxString& action : *list) widest = std::max(widest, dc.GetTextExtent(action).x);
+  for (const std::vector<std::string>* list : {&catalogue.button_actions, &catalogue.fader_actions}) {
+    for (const std::string& action : *list) {
+      widest = std::max(widest, dc.GetTextExtent(wxString::FromUTF8(action)).x);
+    }
   }
   return widest;
 }

@@ -8,7 +8,7 @@ namespace {
 void ShowStep(wxMenuItem& item, const char* verb, const EditStep* step) {
   // The verb's first letter is the item's access key; an ampersand in the
   // step's own words is none.
-  wxString words = step ? StepLabel(*step) : wxString();
+  wxString words = step ? wxString::FromUTF8(StepLabel(*step)) : wxString();
   words.Replace("&", "&&");
   const wxString label = "&" + wxString(verb) + (step ? " " + words : wxString());
   wxString accel;
@@ -27,14 +27,15 @@ void ShowHistoryInMenu(wxMenuItem& undo, wxMenuItem& redo, const EditHistory& hi
   ShowStep(redo, "Redo", history.NextRedo());
 }
 
-wxString FileStatusText(const wxString& path, bool changed) {
+wxString FileStatusText(const std::string& utf8_path, bool changed) {
+  const wxString path = wxString::FromUTF8(utf8_path);
   if (!changed) return path;
   return path.empty() ? wxString("(changed)") : path + " (changed)";
 }
 
-wxString WindowTitle(const wxString& path, bool changed) {
+wxString WindowTitle(const std::string& path, bool changed) {
   const wxString program = "Midi Editor";
   if (path.empty()) return program;
-  const wxString name = wxFileName(path).GetFullName();
+  const wxString name = wxFileName(wxString::FromUTF8(path)).GetFullName();
   return (changed ? name + " (changed)" : name) + wxString::FromUTF8(" \u2013 ") + program;
 }

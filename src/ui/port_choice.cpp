@@ -11,6 +11,6 @@ void ShowPortList(wxChoice& choice, const PortList& ports, int32_t selection) {
     return;
   }
   choice.Enable();
-  for (int32_t i = 0; i < kPortListSize && ports[i].number >= 0; ++i) choice.Append(ports[i].name);
+  for (int32_t i = 0; i < kPortListSize && ports[i].number >= 0; ++i) choice.Append(wxString::FromUTF8(ports[i].name));
   choice.SetSelection(selection);
 }

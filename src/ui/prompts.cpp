@@ -184,9 +184,9 @@ bool AskSheetFileDialog(wxWindow* parent, wxString& path) {
 }
 
 bool AskInstalledProfileDialog(wxWindow* parent, wxString& path) {
-  std::vector<wxString> folders;
-  for (const std::string& folder : platform::InputProfileFolders()) folders.push_back(wxString::FromUTF8(folder));
-  const wxString other = !folders.empty() && wxDirExists(folders.back()) ? folders.back() : wxString();
+  const std::vector<std::string> folders = platform::InputProfileFolders();
+  const wxString last = folders.empty() ? wxString() : wxString::FromUTF8(folders.back());
+  const wxString other = !last.empty() && wxDirExists(last) ? last : wxString();
   return AskProfileDialog(parent, ListMidiProfiles(folders), other, path);
 }
 

@@ -54,7 +54,7 @@ SheetPrinting::SheetPrinting(wxWindow& parent, const EditorSession& session)
 SheetPrinting::~SheetPrinting() = default;
 
 MappingSheet SheetPrinting::Sheet() const {
-  const wxString& path = session_.Document().Path();
+  const wxString path = wxString::FromUTF8(session_.Document().Path());
   const wxString name = path.empty() ? wxString(kUnsavedName) : wxFileName(path).GetFullName();
   return BuildMappingSheet(session_.Table(), name.utf8_string(),
                            wxDateTime::Today().FormatISODate().utf8_string());
@@ -94,7 +94,7 @@ void SheetPrinting::Preview() {}
 
 void SheetPrinting::Export() {
   const MappingSheet sheet = Sheet();
-  const wxString& current = session_.Document().Path();
+  const wxString current = wxString::FromUTF8(session_.Document().Path());
   wxString path = wxFileName(session_.PromptFolder(),
                              current.empty() ? wxString("sheet") : wxFileName(current).GetName(), "html")
                       .GetFullPath();

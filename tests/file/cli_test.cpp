@@ -341,7 +341,7 @@ std::vector<ExpectedRow> KeysOfFile(const std::string& path) {
   std::vector<ExpectedRow> keys;
   for (int i = 0; i < table->UsedCount(); ++i) {
     const MappingSlot& s = (*table)[i];
-    const wchar_t* defaults = s.mode == MessageMode::Fader ? kDefaultFaderAction
+    const char* defaults = s.mode == MessageMode::Fader ? kDefaultFaderAction
                               : s.kind == ControlKind::Encoder
                                   ? (s.up_only ? kDefaultEncoderUpAction : kDefaultEncoderDownAction)
                                   : kDefaultButtonAction;
@@ -487,7 +487,7 @@ TEST_P(CliImportRefusedTest, ExitsOneWithTheReasonAndWritesNothing) {
   ScratchFolder folder;
   const std::string path = ProfileFixture("refused/" + GetParam());
   WriteBytes(folder / "out.vtmidi", "existing output\n");
-  const ProfileRead read = ReadInputProfile(wxString::FromUTF8(path.c_str()));
+  const ProfileRead read = ReadInputProfile(path);
   ASSERT_FALSE(read.ok);
   const CliResult r = RunCli({"import", "--channel", "1", path, folder / "out"});
   EXPECT_EQ(r.status, 1);

@@ -24,7 +24,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 // Saves the document to path, as "Save as" does.
 void SaveTo(MappingDocument& document, const std::string& path) {
-  const SavePlan plan = document.PlanSave(wxString::FromUTF8(path.c_str()), true);
+  const SavePlan plan = document.PlanSave(path, true);
   ASSERT_TRUE(document.Save(plan).ok) << path;
 }
 
@@ -32,13 +32,13 @@ TEST(EncoderFile, TheFormatsExampleLoadsEditsAndSavesBackByteForByte) {
   ScratchFolder folder;
   const std::string example = ReadAll(FixturePath("example.vtmidi"));
   auto document = std::make_unique<MappingDocument>();
-  ASSERT_TRUE(document->Load(wxString::FromUTF8(FixturePath("example.vtmidi").c_str())).parse.ok);
+  ASSERT_TRUE(document->Load(FixturePath("example.vtmidi")).parse.ok);
   const MappingTable& table = document->Table();
   ASSERT_EQ(table.UsedCount(), 5);
   const int encoder = 4;
   ASSERT_EQ(table[encoder].kind, ControlKind::Encoder);
   EXPECT_TRUE(table[encoder].up_only);
-  EXPECT_EQ(ControlText(table[encoder]).utf8_string(), "CC 10 \xE2\x86\x91");
+  EXPECT_EQ(ControlText(table[encoder]), "CC 10 \xE2\x86\x91");
   EXPECT_EQ(PartnerOf(table, encoder), -1) << "the example's encoder acts upwards only";
 
   // Bound to the next master: no down row to take the opposite.
@@ -100,7 +100,7 @@ TEST(EncoderFile, AFilesEncoderRowsKeepTheirOrderAndTwoUpRowsAreADouble) {
     const std::string file = folder / "in.vtmidi";
     WriteBytes(file, head + c.rows + tail);
     auto document = std::make_unique<MappingDocument>();
-    ASSERT_TRUE(document->Load(wxString::FromUTF8(file.c_str())).parse.ok);
+    ASSERT_TRUE(document->Load(file).parse.ok);
     EXPECT_EQ(Doubles::Find(document->Table()).Count(), c.doubles);
     SaveTo(*document, folder / "out.vtmidi");
     EXPECT_EQ(ReadAll(folder / "out.vtmidi"), head + c.rows + tail);

@@ -142,9 +142,7 @@ inline std::vector<RowFields> RowsOf(const MappingTable& table) {
   std::vector<RowFields> rows;
   for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
     const MappingSlot& s = table[i];
-    const wxScopedCharBuffer action = s.action.utf8_str();
-    rows.push_back({s.channel, s.note, s.mode, s.kind, s.playback_number,
-                    action.data() ? std::string(action.data(), action.length()) : "", s.up_only});
+    rows.push_back({s.channel, s.note, s.mode, s.kind, s.playback_number, s.action, s.up_only});
   }
   return rows;
 }
@@ -160,7 +158,7 @@ inline void AddRows(MappingTable& table, const std::vector<RowFields>& rows) {
     s.mode = r.mode;
     s.kind = r.kind;
     s.playback_number = r.playback_number;
-    s.action = wxString::FromUTF8(r.action.c_str());
+    s.action = r.action;
     s.up_only = r.up_only;
     s.in_use = true;
   }
@@ -172,7 +170,7 @@ inline void AddRows(MappingTable& table, const std::vector<RowFields>& rows) {
 inline MappingParse LoadInto(const std::string& path, MappingTable& table,
                              MappingReadStats* stats = nullptr) {
   pugi::xml_document doc;
-  const MappingParse parse = ParseMappingFile(wxString::FromUTF8(path.c_str()), doc);
+  const MappingParse parse = ParseMappingFile(path, doc);
   if (parse.ok) {
     table.Clear();
     const MappingReadStats read = ReadMappingDocument(doc, table);

@@ -43,9 +43,8 @@ std::string TypeText(ProfileControlType type) {
   return "?";
 }
 
-ProfileRead Read(const std::string& path) { return ReadInputProfile(wxString::FromUTF8(path.c_str())); }
+ProfileRead Read(const std::string& path) { return ReadInputProfile(path); }
 
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 // ---- The profiles QLC+ ships ------------------------------------------------------------
 
@@ -64,8 +63,8 @@ TEST(ShippedProfiles, EachReadsAsTheXmlSays) {
     const ProfileRead read = Read(path);
     ASSERT_TRUE(read.ok) << read.reason << " at " << read.offset;
     const InputProfile& profile = read.profile;
-    EXPECT_EQ(Utf8(profile.manufacturer), plain.manufacturer);
-    EXPECT_EQ(Utf8(profile.model), plain.model);
+    EXPECT_EQ(profile.manufacturer, plain.manufacturer);
+    EXPECT_EQ(profile.model, plain.model);
     EXPECT_EQ(profile.type, plain.type);
     ASSERT_EQ(profile.controls.size(), plain.controls.size());
     for (size_t i = 0; i < plain.controls.size(); ++i) {
@@ -141,10 +140,10 @@ TEST(ProfileReader, NamespacePrefixReferencesCdataAndForeignElements) {
   const ProfileRead read = Read(ProfileFixture("written-otherwise.qxi"));
   ASSERT_TRUE(read.ok) << read.reason << " at " << read.offset;
   const InputProfile& p = read.profile;
-  EXPECT_EQ(Utf8(p.manufacturer), "Fa&b <R>");
-  EXPECT_EQ(Utf8(p.model), "M<1> \u00e9t\u00e9");
+  EXPECT_EQ(p.manufacturer, "Fa&b <R>");
+  EXPECT_EQ(p.model, "M<1> \u00e9t\u00e9");
   EXPECT_EQ(p.type, "MIDI");
-  EXPECT_EQ(Utf8(p.DisplayName()), "Fa&b <R> M<1> \u00e9t\u00e9");
+  EXPECT_EQ(p.DisplayName(), "Fa&b <R> M<1> \u00e9t\u00e9");
   // The channel of another namespace is not the profile's.
   ASSERT_EQ(p.controls.size(), 3u);
   EXPECT_EQ(p.controls[0].number, 10u);
@@ -351,10 +350,8 @@ struct Listed {
 std::ostream& operator<<(std::ostream& out, const Listed& l) { return out << l.name << " = " << l.path; }
 
 std::vector<Listed> List(const std::vector<std::string>& folders) {
-  std::vector<wxString> wide;
-  for (const std::string& f : folders) wide.push_back(wxString::FromUTF8(f.c_str()));
   std::vector<Listed> listed;
-  for (const ProfileEntry& e : ListMidiProfiles(wide)) listed.push_back({Utf8(e.name), Utf8(e.path)});
+  for (const ProfileEntry& e : ListMidiProfiles(folders)) listed.push_back({e.name, e.path});
   return listed;
 }
 

@@ -379,7 +379,7 @@ TEST(MappingFileRead, ParseFailureGivesTheOffsetOfTheFault) {
   ScratchFolder folder;
   WriteBytes(folder / "bad.vtmidi", "<MIDIMAP>\n<BUTTONS>\n</MIDIMAP>");
   pugi::xml_document doc;
-  const MappingParse parse = ParseMappingFile(wxString::FromUTF8((folder / "bad.vtmidi").c_str()), doc);
+  const MappingParse parse = ParseMappingFile((folder / "bad.vtmidi"), doc);
   EXPECT_FALSE(parse.ok);
   EXPECT_EQ(parse.description, "Start-end tags mismatch");
   EXPECT_EQ(parse.offset, 22);  // at the stray end tag's name

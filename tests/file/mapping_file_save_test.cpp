@@ -97,7 +97,7 @@ class SaveFailures : public ::testing::TestWithParam<std::tuple<FailureCase, boo
   MappingSave Save(const MappingTable& table, const std::string& path) const {
     ReplaceOptions options;
     options.unnamed_temporary = std::get<1>(GetParam());
-    return SaveMappingFile(table, wxString::FromUTF8(path.c_str()), options);
+    return SaveMappingFile(table, path, options);
   }
 };
 
@@ -274,7 +274,7 @@ TEST(MappingFileSave, RemovesTheTargetsStaleTemporaryFilesOnly) {
 
     ReplaceOptions options;
     options.unnamed_temporary = unnamed;
-    ASSERT_TRUE(SaveMappingFile(*ExampleTable(), wxString::FromUTF8((folder / "show.vtmidi").c_str()),
+    ASSERT_TRUE(SaveMappingFile(*ExampleTable(), (folder / "show.vtmidi"),
                                 options)
                     .ok);
     EXPECT_EQ(folder.Entries(), expected);
@@ -418,7 +418,7 @@ int SaveAsNobody(const MappingTable& table, const std::string& path) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-    ::_exit(SaveMappingFile(table, wxString::FromUTF8(path.c_str())).ok ? 0 : 1);
+    ::_exit(SaveMappingFile(table, path).ok ? 0 : 1);
   }
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;

@@ -2,6 +2,7 @@
 // refuses it in the attributes it takes, with the place of the fault; the
 // writer refuses a text it cannot write as UTF-8, and the old file stays.
 
+#include "file/utf8.h"
 #include "file_test_support.h"
 
 namespace {
@@ -178,7 +179,9 @@ TEST_P(UnwritableTexts, FailTheSaveAndLeaveTheOldFile) {
   slot.note = 7;
   slot.kind = GetParam().kind;
   slot.mode = GetParam().kind == ControlKind::Encoder ? MessageMode::Encoder : P;
-  for (const wxUint32 code : GetParam().action) slot.action.append(1, wxUniChar(code));
+  // In UTF-8's shape, whatever the code point, as a text that came by
+  // another way than a file could hold it.
+  for (const wxUint32 code : GetParam().action) AppendUtf8(slot.action, code);
   slot.in_use = true;
   table->SortTable();
 

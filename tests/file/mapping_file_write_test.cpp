@@ -221,8 +221,7 @@ struct ExtensionCase {
 class Extensions : public ::testing::TestWithParam<ExtensionCase> {};
 
 TEST_P(Extensions, AreCompletedCaseSensitively) {
-  EXPECT_EQ(CompleteExtension(wxString::FromUTF8(GetParam().path)),
-            wxString::FromUTF8(GetParam().expected));
+  EXPECT_EQ(CompleteExtension(GetParam().path), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -58,8 +58,8 @@ TEST(MappingSheet, ByControlHoldsEveryRowInTableOrderWithItsNotes) {
   EXPECT_EQ(ByControlOf(sheet), expected);
   // The same texts as the grid's Control column and its actions.
   for (int i = 0; i < table->UsedCount(); ++i) {
-    EXPECT_EQ(sheet.rows[i].control, ControlText((*table)[i]).utf8_string());
-    EXPECT_EQ(sheet.rows[i].action, (*table)[i].action.utf8_string());
+    EXPECT_EQ(sheet.rows[i].control, ControlText((*table)[i]));
+    EXPECT_EQ(sheet.rows[i].action, (*table)[i].action);
   }
 
   EXPECT_EQ(Header(sheet, "File"), "show.vtmidi");

@@ -84,7 +84,7 @@ struct ExpectedRow {
   }
 };
 inline std::ostream& operator<<(std::ostream& out, const ExpectedRow& r) {
-  return out << r.channel << "/" << r.note << " " << DetectionModeName(r.mode).utf8_string() << " \"" << r.name << "\"";
+  return out << r.channel << "/" << r.note << " " << DetectionModeName(r.mode) << " \"" << r.name << "\"";
 }
 
 struct ExpectedImport {

@@ -192,7 +192,7 @@ TEST_P(SaveAsTest, WritesTheNameWithTheExtension) {
   // What was written loads back into the same row.
   MappingTable back;
   pugi::xml_document doc;
-  ASSERT_TRUE(ParseMappingFile(written, doc).ok);
+  ASSERT_TRUE(ParseMappingFile(written.utf8_string(), doc).ok);
   ReadMappingDocument(doc, back);
   ASSERT_EQ(back.UsedCount(), 1);
   EXPECT_EQ(back[0].playback_number, 4);
@@ -309,7 +309,7 @@ TEST_F(FileTest, LargeTableRoundTripsThroughSaveAndLoad) {
     s.channel = i / 128;
     s.note = i % 128;
     s.mode = static_cast<MessageMode>(i % 3);
-    s.action = wxString::Format("BUTTON_GO %d", i % 30 + 1);
+    s.action = "BUTTON_GO " + std::to_string(i % 30 + 1);
     s.in_use = true;
   }
   table.SortTable();

@@ -122,7 +122,7 @@ TEST_F(FrameTest, NewEmptiesTheDocumentAndTheGrid) {
   Fill({Button(0, 1), Fader(1, 2)});
   A::SelectSlot(*frame, 1);
   const wxString path = dir.File("kept.vtmidi");
-  ASSERT_TRUE(::SaveMappingFile(A::Table(*frame), path).ok);
+  ASSERT_TRUE(::SaveMappingFile(A::Table(*frame), path.utf8_string()).ok);
   ASSERT_TRUE(A::LoadMappingFile(*frame, path));
   Send(*frame, 0x90, 60, 127);
 
@@ -144,7 +144,7 @@ TEST_F(FrameTest, NewEmptiesTheDocumentAndTheGrid) {
 TEST_F(FrameTest, TheTitleNamesTheFileAndItsChanges) {
   Fill({Button(0, 1), Fader(1, 2)});
   const wxString path = dir.File("show.vtmidi");
-  ASSERT_TRUE(::SaveMappingFile(A::Table(*frame), path).ok);
+  ASSERT_TRUE(::SaveMappingFile(A::Table(*frame), path.utf8_string()).ok);
   ASSERT_TRUE(A::LoadMappingFile(*frame, path));
   EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("show.vtmidi \u2013 Midi Editor"));
   A::SelectSlot(*frame, 0);
@@ -237,8 +237,8 @@ TEST_P(GridSizingTest, FastGridSizingMatchesTheToolkitsSizing) {
   for (int i = 0; i < 60; ++i) {
     const int32_t kind = i % 4;
     AddRow(source, i % 16, (i * 7) % 128, kind == 1 ? MessageMode::Fader : MessageMode::PressNote,
-           ControlKind{kind == 3 ? 9 : kind}, i % 5 == 0 ? wxString("A_MUCH_LONGER_ACTION_NAME_THAN_USUAL")
-                                            : wxString::Format("ACTION %d", i));
+           ControlKind{kind == 3 ? 9 : kind}, i % 5 == 0 ? std::string("A_MUCH_LONGER_ACTION_NAME_THAN_USUAL")
+                                            : "ACTION " + std::to_string(i));
   }
   // A file may carry an empty action or one that spans two lines.
   AddRow(source, 15, 126, MessageMode::PressNote, ControlKind::Button, "");
@@ -537,7 +537,7 @@ TEST_F(FrameTest, PaneWithNoRowSelectedIsAsAtStartAndItsButtonsAreOff) {
   // A file of no rows, loaded after a row was selected.
   A::SelectSlot(*frame, 0);
   const wxString path = dir.File("none.vtmidi");
-  ASSERT_TRUE(::SaveMappingFile(MappingTable(), path).ok);
+  ASSERT_TRUE(::SaveMappingFile(MappingTable(), path.utf8_string()).ok);
   ASSERT_TRUE(A::LoadMappingFile(*frame, path));
   ExpectEmptyPane(*frame);
 }

@@ -14,7 +14,7 @@ struct GuiTestAccess {
   static const MappingTable& Table(noteloomFrame& f) { return f.session.Table(); }
   static bool IsModified(noteloomFrame& f) { return f.session.Document().IsModified(); }
   static int32_t SelectedRow(noteloomFrame& f) { return f.session.SelectedRow(); }
-  static const wxString& CurrentFile(noteloomFrame& f) { return f.session.Document().Path(); }
+  static wxString CurrentFile(noteloomFrame& f) { return wxString::FromUTF8(f.session.Document().Path()); }
   static bool OverwriteConfirmed(noteloomFrame& f) { return f.session.Document().MayOverwrite(); }
   static const ActionCatalogue& Catalogue(noteloomFrame& f) { return f.session.Catalogue(); }
   // Rows in place of the table, shown with nothing selected (a load

@@ -217,7 +217,7 @@ inline wxPoint CellCentre(wxGrid* grid, int row, int col) {
 
 // Puts a used slot into the first free place of table and sorts.
 inline void AddRow(MappingTable& table, int32_t channel, int32_t note, MessageMode mode, ControlKind kind,
-                   const wxString& action, int32_t playback = 0) {
+                   const std::string& action, int32_t playback = 0) {
   const int free = table.FirstFreeSlot();
   ASSERT_GE(free, 0);
   MappingSlot& slot = table[free];
@@ -279,7 +279,7 @@ class FrameTest : public ::testing::Test {
 };
 
 inline MappingSlot Button(int32_t channel, int32_t note, MessageMode mode = MessageMode::PressNote,
-                          const wxString& action = "BUTTON_DBO") {
+                          const std::string& action = "BUTTON_DBO") {
   MappingSlot s;
   s.channel = channel;
   s.note = note;
@@ -289,7 +289,7 @@ inline MappingSlot Button(int32_t channel, int32_t note, MessageMode mode = Mess
   return s;
 }
 
-inline MappingSlot Fader(int32_t channel, int32_t note, const wxString& action = "FADER_MASTER",
+inline MappingSlot Fader(int32_t channel, int32_t note, const std::string& action = "FADER_MASTER",
                          int32_t playback = 0) {
   MappingSlot s;
   s.channel = channel;
@@ -301,7 +301,7 @@ inline MappingSlot Fader(int32_t channel, int32_t note, const wxString& action =
   return s;
 }
 
-inline MappingSlot Encoder(int32_t channel, int32_t note, const wxString& action = "ENC") {
+inline MappingSlot Encoder(int32_t channel, int32_t note, const std::string& action = "ENC") {
   MappingSlot s;
   s.channel = channel;
   s.note = note;

@@ -920,7 +920,7 @@ TEST_F(UndoTest, CtrlZBringsADeletedRowBackAndCtrlYDeletesItAgain) {
   LoadThreeRows();
   // The file as the editor writes the rows loaded.
   const wxString as_loaded = dir.File("as-loaded.vtmidi");
-  ASSERT_TRUE(::SaveMappingFile(A::Session(*frame).Table(), as_loaded).ok);
+  ASSERT_TRUE(::SaveMappingFile(A::Session(*frame).Table(), as_loaded.utf8_string()).ok);
   ClickCell(1);
   ClickOn(A::DeleteButton(*frame));
   Pump(kPauseMs);

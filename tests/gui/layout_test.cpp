@@ -119,7 +119,7 @@ TEST_F(LayoutTest, MinimumSizeShowsEveryControlWhole) {
   // The blank panel needs what the detection box needs.
   EXPECT_EQ(frame->GetMinSize(), least);
 
-  const wxString long_action = "BUTTON_A_CUSTOM_ACTION_MUCH_LONGER_THAN_ANY_OF_THE_LISTS";
+  const std::string long_action = "BUTTON_A_CUSTOM_ACTION_MUCH_LONGER_THAN_ANY_OF_THE_LISTS";
   Fill({Button(9, 36, MessageMode::PressNote, long_action)});
   A::SelectSlot(*frame, 0);
   Pump(100);

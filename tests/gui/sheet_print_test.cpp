@@ -147,7 +147,7 @@ TEST_F(SheetPrintTest, PagesFitA4AndLetterPortraitDarkOnWhite) {
   MappingTable many;
   for (int note = 0; note < 120; ++note) {
     AddRow(many, 0, note, MessageMode::PressNote, ControlKind::Button,
-           wxString::Format("BUTTON_GO %d", note % 30 + 1), 0);
+           "BUTTON_GO " + std::to_string(note % 30 + 1), 0);
   }
   A::TakeRows(*frame, many);
   for (const Paper& paper : {Paper{"A4", 595, 842, 210, 297}, Paper{"Letter", 612, 792, 216, 279}}) {

@@ -51,8 +51,15 @@ TEST(SimulatedKeyMode, FaderPositionGivesTheFaderMode) {
 
 class ActionChoiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { BuildActionCatalogue(catalogue); }
+  void SetUp() override {
+    BuildActionCatalogue(catalogue);
+    for (const std::string& action : catalogue.button_actions) shown_buttons.Add(wxString::FromUTF8(action));
+    for (const std::string& action : catalogue.fader_actions) shown_faders.Add(wxString::FromUTF8(action));
+  }
   ActionCatalogue catalogue;
+  // The lists as the chooser shows them.
+  wxArrayString shown_buttons;
+  wxArrayString shown_faders;
 };
 
 TEST_F(ActionChoiceTest, PreselectionIgnoresCaseAndFallsBackToTheFirstEntry) {
@@ -60,7 +67,7 @@ TEST_F(ActionChoiceTest, PreselectionIgnoresCaseAndFallsBackToTheFirstEntry) {
   EXPECT_EQ(PreselectedActionIndex(catalogue.button_actions, "button_go 3"), 63);
   EXPECT_EQ(PreselectedActionIndex(catalogue.button_actions, "NO_SUCH_ACTION"), 0);
   EXPECT_EQ(PreselectedActionIndex(catalogue.fader_actions, "Fader_Playback_7"), 7);
-  EXPECT_EQ(PreselectedActionIndex(wxArrayString(), "BUTTON_DBO"), -1);
+  EXPECT_EQ(PreselectedActionIndex(std::vector<std::string>(), "BUTTON_DBO"), -1);
 }
 
 TEST_F(ActionChoiceTest, ListsByKind) {
@@ -101,7 +108,7 @@ TEST_F(ActionChoiceTest, ChoiceAppliesOnlyToTheListedKindAndAValidIndex) {
   EXPECT_EQ(button.playback_number, 0);
 }
 
-void Put(MappingTable& table, int32_t note, const wxString& action,
+void Put(MappingTable& table, int32_t note, const std::string& action,
          ControlKind kind = ControlKind::Button) {
   MappingSlot& slot = table[table.FirstFreeSlot()];
   slot.note = note;
@@ -200,8 +207,8 @@ int TypeInto(const wxArrayString& list, int selected, const wxString& keys, Type
 }
 
 TEST_F(ActionChoiceTest, TypingFindsTheEntryKeyByKeyFromThePreselection) {
-  const wxArrayString& list = catalogue.button_actions;
-  const int dbo = PreselectedActionIndex(list, "BUTTON_DBO");
+  const wxArrayString& list = shown_buttons;
+  const int dbo = PreselectedActionIndex(catalogue.button_actions, "BUTTON_DBO");
   struct Case {
     const char* keys;
     const char* found;
@@ -282,8 +289,8 @@ TEST_F(ActionChoiceTest, SpaceAndUnderscoreMatchEachOther) {
     const char* text;
     const char* found;
   };
-  const wxArrayString* faders = &catalogue.fader_actions;
-  const wxArrayString* buttons = &catalogue.button_actions;
+  const wxArrayString* faders = &shown_faders;
+  const wxArrayString* buttons = &shown_buttons;
   for (const Case& c : {Case{faders, "FADER_MASTER", "playback 3", "FADER_PLAYBACK_3"},
                         Case{faders, "FADER_PLAYBACK_6", "PLAYBACK 3", "FADER_PLAYBACK_3"},
                         Case{faders, "FADER_MASTER", "playback_3", "FADER_PLAYBACK_3"},
@@ -312,7 +319,7 @@ TEST_F(ActionChoiceTest, SpaceAndUnderscoreMatchEachOther) {
 // FADER_MASTER. "p" first finds FADER_PLAYBACK_1; the rest of the text
 // must lead on to _3, not leave the search on _1.
 TEST_F(ActionChoiceTest, PlaybackThreeTypedKeyByKeyFindsThirdPlayback) {
-  const wxArrayString& list = catalogue.fader_actions;
+  const wxArrayString& list = shown_faders;
   TypeToFind search;
   int64_t now = 5000;
   const int found = TypeInto(list, 0, "playback 3", search, now);
@@ -325,7 +332,7 @@ TEST_F(ActionChoiceTest, PlaybackThreeTypedKeyByKeyFindsThirdPlayback) {
 // long the user takes to see it; Backspace back to a text that finds an
 // entry finds it again; a new key after a pause starts a new search.
 TEST_F(ActionChoiceTest, TextThatFindsNothingStaysUntilMended) {
-  const wxArrayString& list = catalogue.fader_actions;
+  const wxArrayString& list = shown_faders;
   TypeToFind search;
   int64_t now = 5000;
   EXPECT_EQ(TypeInto(list, 0, "playback 9", search, now), -1);
@@ -485,9 +492,9 @@ TEST(SlotView, TooltipAndNoteNameSayWhatARowIs) {
 TEST(SlotView, ALongNameIsCutShort) {
   MappingSlot slot;
   slot.note = 7;
-  slot.name = wxString('x', 40);
+  slot.name = std::string(40, 'x');
   EXPECT_EQ(SlotNoteName(slot), "-1/G (" + wxString('x', 40) + ")");
-  slot.name = wxString('y', 300000);
+  slot.name = std::string(300000, 'y');
   const wxString cut = wxString('y', 39) + wxString::FromUTF8("\u2026");
   EXPECT_EQ(SlotNoteName(slot), "-1/G (" + cut + ")");
   EXPECT_EQ(SlotTooltip(slot).BeforeFirst('\n'), cut);
@@ -563,12 +570,12 @@ TEST(SlotView, CellsNameTheControlAndCutALongAction) {
   EXPECT_EQ(SlotNoteName(Row(0, 61, MessageMode::PressNote, "BUTTON_GO 1")), "4/C#");
 
   const wxString whole = wxString('A', 64);
-  EXPECT_EQ(SlotCellText(Row(0, 1, MessageMode::PressNote, whole), 2), whole);
+  EXPECT_EQ(SlotCellText(Row(0, 1, MessageMode::PressNote, whole.utf8_string()), 2), whole);
   const wxString long_action = wxString('B', 2000);
-  const wxString cut = SlotCellText(Row(0, 1, MessageMode::PressNote, long_action), 2);
+  const wxString cut = SlotCellText(Row(0, 1, MessageMode::PressNote, long_action.utf8_string()), 2);
   EXPECT_EQ(cut, wxString('B', 63) + wxString::FromUTF8("\u2026"));
   MappingTable table;
-  table[0] = Row(0, 1, MessageMode::PressNote, long_action);
+  table[0] = Row(0, 1, MessageMode::PressNote, long_action.utf8_string());
   EXPECT_EQ(RowTooltip(table, Doubles::Find(table), 0), "0/01: press/release\n" + long_action);
 }
 

@@ -183,7 +183,7 @@ TEST_F(UnsavedTest, YesWithAFileSavesToItAndGoesOn) {
   EXPECT_FALSE(Alive());
   MappingTable back;
   pugi::xml_document doc;
-  ASSERT_TRUE(ParseMappingFile(path, doc).ok);
+  ASSERT_TRUE(ParseMappingFile(path.utf8_string(), doc).ok);
   ReadMappingDocument(doc, back);
   EXPECT_EQ(back.UsedCount(), 2);
 }
@@ -273,7 +273,7 @@ TEST_F(UnsavedTest, AgreedOverwriteOfTheLargerFileWritesTheTable) {
   Menu("Save");  // agreed once: any dialog here fails the test
   MappingTable back;
   pugi::xml_document doc;
-  ASSERT_TRUE(ParseMappingFile(path, doc).ok);
+  ASSERT_TRUE(ParseMappingFile(path.utf8_string(), doc).ok);
   EXPECT_EQ(ReadMappingDocument(doc, back).dropped, 0);
   EXPECT_EQ(back.UsedCount(), 500);
 }

@@ -255,8 +255,8 @@ TEST_F(ViewTest, EachStepsLineFitsItsFieldAtTheOpeningSize) {
   seen();
   EXPECT_EQ(lines.back(), "16 of 24 bound: BUTTON_EXECUTOR_LINE_01 to 16");
   wxString longest;
-  for (const wxString& action : A::Catalogue(*frame).button_actions) {
-    if (action.length() > longest.length()) longest = action;
+  for (const std::string& action : A::Catalogue(*frame).button_actions) {
+    if (action.size() > longest.length()) longest = wxString::FromUTF8(action);
   }
   A::Session(*frame).SelectSlot(40);
   BindWithEnter(longest);

@@ -581,7 +581,7 @@ TEST(MalformedMessagesTest, TellsThemApartAndLogsEachKindOnce) {
       {{kSystemMessage, 0, 0x7E, 0xF7}, false, false},  // a short SysEx ends with F7
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(DescribeMidiMessage(c.message).ToStdString());
+    SCOPED_TRACE(DescribeMidiMessage(c.message));
     testing::internal::CaptureStdout();
     EXPECT_EQ(malformed.Take(c.message), c.malformed);
     fflush(stdout);

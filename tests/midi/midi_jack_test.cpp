@@ -30,7 +30,7 @@ bool StartJackBackEnd(MidiInput& input) {
 
 int32_t FindPort(const PortList& ports, const std::string& name) {
   for (int32_t i = 0; i < kPortListSize; ++i) {
-    if (ports[i].number >= 0 && ports[i].name == wxString::FromUTF8(name)) return i;
+    if (ports[i].number >= 0 && ports[i].name == name) return i;
   }
   return -1;
 }
@@ -261,7 +261,7 @@ TEST_F(ControllerTest, OpeningAPortNumberThatNoLongerExistsFailsAndLeavesThePort
   const int32_t good = input->OpenNumber();
 
   EXPECT_FALSE(input->Open(good + 5));
-  EXPECT_NE(input->ErrorText().Find("invalid"), wxNOT_FOUND)
+  EXPECT_NE(input->ErrorText().find("invalid"), std::string::npos)
       << "the library's words, got: " << input->ErrorText();
   EXPECT_FALSE(input->IsOpen());
   EXPECT_EQ(input->OpenNumber(), -1);
@@ -347,7 +347,7 @@ TEST_F(ControllerTest, TwelvePortsListTen) {
     more.push_back(std::make_unique<VirtualController>("Pad " + std::to_string(i), "out"));
   }
   ASSERT_EQ(input->ReadPorts(ports), kPortListSize);
-  std::set<wxString> names;
+  std::set<std::string> names;
   for (int32_t i = 0; i < kPortListSize; ++i) {
     EXPECT_EQ(ports[i].number, i);
     names.insert(ports[i].name);
@@ -440,7 +440,7 @@ TEST(JackServerLossTest, ServerStoppingWhileAPortIsOpen) {
   EXPECT_FALSE(fifo.HasMessage());
   EXPECT_FALSE(input->RetryBackEnds()) << "no server, no ALSA: no back end";
   EXPECT_FALSE(input->HasBackEnd());
-  EXPECT_NE(input->ErrorText().Find("JACK server not running"), wxNOT_FOUND) << input->ErrorText();
+  EXPECT_NE(input->ErrorText().find("JACK server not running"), std::string::npos) << input->ErrorText();
   EXPECT_EQ(input->ReadPorts(ports), 0);
   EXPECT_FALSE(input->Open(0));
 
@@ -472,7 +472,7 @@ TEST(NoBackEndTest, NothingStartsAndNothingFails) {
   EXPECT_FALSE(input.HasBackEnd());
   EXPECT_EQ(input.CurrentApi(), RtMidi::UNSPECIFIED);
   EXPECT_TRUE(input.BackEndName().empty());
-  EXPECT_NE(input.ErrorText().Find("JACK server not running"), wxNOT_FOUND) << input.ErrorText();
+  EXPECT_NE(input.ErrorText().find("JACK server not running"), std::string::npos) << input.ErrorText();
 
   EXPECT_EQ(input.ReadPorts(ports), 0);
   for (const PortEntry& entry : ports) EXPECT_EQ(entry.number, -1);

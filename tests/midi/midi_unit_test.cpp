@@ -557,7 +557,7 @@ TEST(FifoThreadsTest, OneProducerOneConsumerKeepOrderAndCountDrops) {
 PortList MakePorts(const std::vector<const char*>& names) {
   PortList ports;
   for (std::size_t i = 0; i < names.size() && i < ports.size(); ++i) {
-    ports[i].name = wxString::FromUTF8(names[i]);
+    ports[i].name = names[i];
     ports[i].number = static_cast<int32_t>(i);
   }
   return ports;
@@ -627,7 +627,7 @@ class PortChangeTest : public ::testing::TestWithParam<PortChangeCase> {};
 TEST_P(PortChangeTest, DecidesRebuildPortAndSelection) {
   const PortChangeCase& c = GetParam();
   const PortListUpdate update =
-      PlanPortListUpdate(MakePorts(c.shown), MakePorts(c.present), wxString::FromUTF8(c.open));
+      PlanPortListUpdate(MakePorts(c.shown), MakePorts(c.present), std::string(c.open));
   EXPECT_EQ(update.rebuild, c.rebuild);
   EXPECT_EQ(update.port, c.port);
   EXPECT_EQ(update.selection, c.selection);
@@ -693,11 +693,11 @@ TEST_F(LibraryTextTest, ConvertsInTheSystemEncodingElseUtf8ElseByteForByte) {
   };
   ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
   for (const Case& c : cases) {
-    EXPECT_EQ(FromLibraryText(c.narrow), wxString::FromUTF8(c.expected_utf8)) << c.narrow;
+    EXPECT_EQ(LibraryText(c.narrow), c.expected_utf8) << c.narrow;
   }
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
   for (const Case& c : cases) {
-    EXPECT_EQ(FromLibraryText(c.narrow), wxString::FromUTF8(c.expected_utf8)) << c.narrow;
+    EXPECT_EQ(LibraryText(c.narrow), c.expected_utf8) << c.narrow;
   }
 }
 

@@ -91,7 +91,7 @@ std::vector<Row> RowsOf(const MappingTable& table) {
   std::vector<Row> rows;
   for (int i = 0; i < table.UsedCount(); ++i) {
     const MappingSlot& s = table[i];
-    rows.push_back({s.channel, s.note, s.mode, s.kind, s.action.ToStdString()});
+    rows.push_back({s.channel, s.note, s.mode, s.kind, s.action});
   }
   return rows;
 }

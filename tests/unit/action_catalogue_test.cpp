@@ -2,6 +2,8 @@
 
 #include "model/mapping_table.h"
 
+#include "../test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,7 +17,7 @@ class ActionCatalogueTest : public ::testing::Test {
 };
 
 TEST_F(ActionCatalogueTest, ButtonActionsInOfferedOrder) {
-  const wxArrayString& b = catalogue.button_actions;
+  const std::vector<std::string>& b = catalogue.button_actions;
   ASSERT_EQ(b.size(), 353u);
   const std::pair<size_t, const char*> cases[] = {
       {0, "BUTTON_PAGEDOWN"},          {2, "BUTTON_DBO"},
@@ -31,12 +33,12 @@ TEST_F(ActionCatalogueTest, ButtonActionsInOfferedOrder) {
 }
 
 TEST_F(ActionCatalogueTest, FaderActions) {
-  const wxArrayString& f = catalogue.fader_actions;
+  const std::vector<std::string>& f = catalogue.fader_actions;
   ASSERT_EQ(f.size(), 8u);
   EXPECT_EQ(f[0], "FADER_MASTER");
   EXPECT_EQ(f[1], "FADER_PLAYBACK_1");
   EXPECT_EQ(f[7], "FADER_PLAYBACK_7");
-  EXPECT_EQ(f.Index("FADER_PLAYBACK_8"), wxNOT_FOUND);
+  EXPECT_EQ(IndexOf(f, "FADER_PLAYBACK_8"), -1);
 }
 
 TEST_F(ActionCatalogueTest, BuildingTwiceDoesNotDuplicate) {
@@ -98,10 +100,10 @@ class SeriesTest : public ::testing::TestWithParam<SeriesCase> {};
 
 TEST_P(SeriesTest, NextAndSeries) {
   const SeriesCase& c = GetParam();
-  EXPECT_EQ(NextInSeries(c.action), wxString(c.next));
+  EXPECT_EQ(NextInSeries(c.action), std::string(c.next));
   const ActionSeries series = SeriesOf(c.action);
-  EXPECT_EQ(series.name, wxString(c.series));
-  EXPECT_EQ(series.last, wxString(c.last));
+  EXPECT_EQ(series.name, std::string(c.series));
+  EXPECT_EQ(series.last, std::string(c.last));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,19 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Walking each series from its first member gives the catalogue's members
 // of that series in the catalogue's order, and ends after the last.
 TEST_F(ActionCatalogueTest, EverySeriesWalksTheCatalogueInOrder) {
-  wxArrayString all = catalogue.button_actions;
-  for (const wxString& f : catalogue.fader_actions) all.Add(f);
+  std::vector<std::string> all = catalogue.button_actions;
+  for (const std::string& f : catalogue.fader_actions) all.push_back(f);
   int walked = 0;
   for (const char* first : {"BUTTON_SELECT 1", "BUTTON_GO 1", "BUTTON_FLASH 1", "BUTTON_REL 1", "BUTTON_PREV 1",
                             "BUTTON_NEXT 1", "BUTTON_PAUSE 1", "BUTTON_EXECUTOR_LINE_01", "BUTTON_EXECUTOR_01_01",
                             "FADER_PLAYBACK_1"}) {
-    const wxString name = SeriesOf(first).name;
-    std::vector<wxString> expected;
-    for (const wxString& a : all) {
+    const std::string name = SeriesOf(first).name;
+    std::vector<std::string> expected;
+    for (const std::string& a : all) {
       if (SeriesOf(a).name == name) expected.push_back(a);
     }
-    std::vector<wxString> members;
-    for (wxString a = first; !a.empty(); a = NextInSeries(a)) members.push_back(a);
+    std::vector<std::string> members;
+    for (std::string a = first; !a.empty(); a = NextInSeries(a)) members.push_back(a);
     EXPECT_EQ(members, expected) << name;
     walked += static_cast<int>(members.size());
   }
@@ -171,10 +173,10 @@ TEST_F(ActionCatalogueTest, OppositesAreEachOthersAndInTheCatalogue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);
-    const wxString opposite = OppositeAction(c.action);
+    const std::string opposite = OppositeAction(c.action);
     EXPECT_EQ(opposite, c.opposite);
     if (opposite.empty()) continue;
-    EXPECT_NE(catalogue.button_actions.Index(opposite), wxNOT_FOUND);
-    EXPECT_TRUE(OppositeAction(opposite).IsSameAs(c.action, false));
+    EXPECT_NE(IndexOf(catalogue.button_actions, opposite), -1);
+    EXPECT_TRUE(wxString::FromUTF8(OppositeAction(opposite)).IsSameAs(c.action, false));
   }
 }

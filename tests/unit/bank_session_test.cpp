@@ -51,7 +51,7 @@ class BankSessionTest : public ::testing::Test {
 
   std::vector<std::string> Actions() const {
     std::vector<std::string> actions;
-    for (int i = 0; i < session.Table().UsedCount(); ++i) actions.push_back(session.Table()[i].action.ToStdString());
+    for (int i = 0; i < session.Table().UsedCount(); ++i) actions.push_back(session.Table()[i].action);
     return actions;
   }
   std::vector<bool> Bound() const {
@@ -96,7 +96,7 @@ TEST_F(BankSessionTest, ABankTakesTheSeriesAsOneStepAndUndoTakesItAllBack) {
   Move(7);  // a fader on channel 1, after the buttons
   SelectRange(0, 8);
   view.Take();
-  view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_GO 1")});
+  view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_GO 1")});
   session.SetActionOfSelectedRows();
   EXPECT_EQ(view.Take().front(), "choose bank action BUTTON_DBO: 8 buttons from 0/40");
   EXPECT_EQ(Actions(), (std::vector<std::string>{"BUTTON_GO 1", "BUTTON_GO 2", "BUTTON_GO 3", "BUTTON_GO 4",
@@ -147,7 +147,7 @@ TEST_F(BankSessionTest, DeletingABankIsOneStep) {
 TEST_F(BankSessionTest, CopyNewPasteMovesABankAndPasteReplacesKnownControls) {
   for (unsigned char n = 40; n < 44; ++n) Tap(n);
   SelectRange(0, 3);
-  view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_FLASH 5")});
+  view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_FLASH 5")});
   session.SetActionOfSelectedRows();
   SelectRange(1, 2);
   const wxString copied = session.CopySelectedRows();
@@ -234,7 +234,7 @@ TEST_F(BankSessionTest, LearningInSeriesContinuesFromTheLastActionBound) {
   Tap(40);
   EXPECT_EQ(Actions(), (std::vector<std::string>{"BUTTON_DBO"}));
   EXPECT_EQ(Bound(), (std::vector<bool>{false}));
-  view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_FLASH 10")});
+  view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_FLASH 10")});
   session.SetActionOfSelectedRows();
   EXPECT_EQ(session.SelectionStatus(), "Series: BUTTON_FLASH 11 next");
   Tap(41);
@@ -360,7 +360,7 @@ TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
   Tap(36);  // already there on channel 0: keeps its row and action
   const wxString file = WriteProfile();
   {
-    const ProfileRead read = ReadInputProfile(file);
+    const ProfileRead read = ReadInputProfile(file.utf8_string());
     ASSERT_TRUE(read.ok) << read.reason;
   }
   view.Take();
@@ -406,7 +406,7 @@ TEST_F(ImportSessionTest, AProfileNotForMidiIsRefusedWithItsReason) {
 
 TEST_F(ImportSessionTest, InSeriesImportedRowsTakeTheSeriesAndUndoGivesItBack) {
   Tap(60);
-  view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_GO 1")});
+  view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_GO 1")});
   session.SetActionOfSelectedRows();
   session.SetLearnInSeries(true);
   view.channels.push_back(3);

@@ -30,7 +30,7 @@ struct Bank {
     MappingTable after = table;
     for (const auto& [index, row] : b.rows) after[index] = row;
     std::vector<std::string> actions;
-    for (int i = 0; i < after.UsedCount(); ++i) actions.push_back(after[i].action.ToStdString());
+    for (int i = 0; i < after.UsedCount(); ++i) actions.push_back(after[i].action);
     return actions;
   }
 };

@@ -58,8 +58,8 @@ TEST(ControlTextTest, NamesWhatTheConsoleAnswersTo) {
   };
   for (const Case& c : cases) {
     MappingTable table = TableOf({{0, 41, c.mode, "X", true, c.up}});
-    table[0].name = wxString::FromUTF8(c.name);
-    EXPECT_EQ(ControlText(table[0]).utf8_string(), c.expected) << static_cast<int>(c.mode);
+    table[0].name = c.name;
+    EXPECT_EQ(ControlText(table[0]), c.expected) << static_cast<int>(c.mode);
   }
 }
 

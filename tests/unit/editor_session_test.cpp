@@ -226,7 +226,7 @@ TEST_F(SessionTest, SetActionGoesToTheEditedRowAfterLearningMovedIt) {
   session.TakeRows(Rows({Row(0, 50, MessageMode::PressNote, "BUTTON_DBO")}));
   session.SelectSlot(0);
   view.Take();
-  const int go_3 = session.Catalogue().button_actions.Index("BUTTON_GO 3");
+  const int go_3 = IndexOf(session.Catalogue().button_actions, "BUTTON_GO 3");
   ASSERT_GE(go_3, 0);
   view.choices.push_back(ActionChoice{ControlKind::Button, go_3});
   view.inside = [&] {
@@ -327,8 +327,8 @@ TEST_F(SessionFileTest, ALoadSelectsItsFirstRow) {
     slot.in_use = true;
   }
   rows.SortTable();
-  ASSERT_TRUE(SaveMappingFile(rows, File("three.vtmidi")).ok);
-  ASSERT_TRUE(SaveMappingFile(MappingTable(), File("none.vtmidi")).ok);
+  ASSERT_TRUE(SaveMappingFile(rows, File("three.vtmidi").utf8_string()).ok);
+  ASSERT_TRUE(SaveMappingFile(MappingTable(), File("none.vtmidi").utf8_string()).ok);
   session.ApplyControl(0, 70, MessageMode::PressNote);
   session.SelectSlot(0);
   view.Take();
@@ -360,7 +360,7 @@ TEST_F(SessionFileTest, AFileThatDoesNotLoadChangesNothing) {
 // A name that "Save as" lengthens to an existing file is asked about; "No"
 // writes nothing and leaves the document's file as it was.
 TEST_F(SessionFileTest, LengthenedNameOfAnExistingFileIsAskedAbout) {
-  ASSERT_TRUE(SaveMappingFile(MappingTable(), File("show.vtmidi")).ok);
+  ASSERT_TRUE(SaveMappingFile(MappingTable(), File("show.vtmidi").utf8_string()).ok);
   session.ApplyControl(0, 36, MessageMode::PressNote);
   view.Take();
   view.paths.push_back(File("show"));
@@ -595,7 +595,7 @@ std::string Describe(const MappingSlot& s) {
   return std::to_string(s.channel) + "/" + std::to_string(s.note) + "/" +
          std::to_string(static_cast<int32_t>(s.mode)) + " " +
          std::to_string(static_cast<int32_t>(s.kind)) + " " +
-         std::to_string(s.playback_number) + " " + s.action.ToStdString();
+         std::to_string(s.playback_number) + " " + s.action;
 }
 
 std::vector<std::string> Describe(const MappingTable& table) {

@@ -42,7 +42,7 @@ constexpr ControlKind kEnc = ControlKind::Encoder;
 constexpr ControlKind kFad = ControlKind::Fader;
 constexpr ControlKind kBut = ControlKind::Button;
 
-MappingSlot EncoderRow(int32_t channel, int32_t note, bool up, const wxString& action) {
+MappingSlot EncoderRow(int32_t channel, int32_t note, bool up, const std::string& action) {
   MappingSlot row = NewEncoderRow(channel, note, up);
   row.action = action;
   row.bound = true;
@@ -70,7 +70,7 @@ class EncoderSessionTest : public ::testing::Test {
     std::vector<Seen> rows;
     for (int i = 0; i < session.Table().UsedCount(); ++i) {
       const MappingSlot& s = session.Table()[i];
-      rows.push_back({s.channel, s.note, s.kind, s.up_only, s.action.ToStdString(), s.bound});
+      rows.push_back({s.channel, s.note, s.kind, s.up_only, s.action, s.bound});
     }
     return rows;
   }
@@ -100,7 +100,7 @@ class EncoderSessionTest : public ::testing::Test {
     Play(s);
   }
 
-  int Index(const char* action) const { return session.Catalogue().button_actions.Index(action); }
+  int Index(const char* action) const { return IndexOf(session.Catalogue().button_actions, action); }
   // Chooses action for the selected row or rows.
   void Choose(const char* action) {
     view.choices.push_back(ActionChoice{kEnc, Index(action)});

@@ -26,17 +26,17 @@ class Scratch {
     const std::string command = "rm -rf '" + dir_ + "'";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
   }
-  wxString File(const std::string& name) const { return wxString::FromUTF8(dir_ + "/" + name); }
+  std::string File(const std::string& name) const { return dir_ + "/" + name; }
 
  private:
   std::string dir_;
 };
 
-void Write(const wxString& path, const std::string& bytes) {
-  std::ofstream(path.utf8_string(), std::ios::binary) << bytes;
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
-std::string Read(const wxString& path) {
-  std::ifstream in(path.utf8_string(), std::ios::binary);
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -72,7 +72,7 @@ TEST(MappingDocumentTest, NewIsEmptyBelongsToNoFileAndIsUnchanged) {
 
 TEST(MappingDocumentTest, LoadTakesTheFileAndAFailedLoadChangesNothing) {
   Scratch dir;
-  const wxString good = dir.File("good.vtmidi");
+  const std::string good = dir.File("good.vtmidi");
   Write(good, FileWithButtons(3));
   MappingDocument doc;
   const DocumentLoad load = doc.Load(good);
@@ -84,9 +84,9 @@ TEST(MappingDocumentTest, LoadTakesTheFileAndAFailedLoadChangesNothing) {
   EXPECT_FALSE(doc.IsModified());
 
   AddControl(doc, 5, 5, MessageMode::Fader);
-  const wxString bad = dir.File("bad.vtmidi");
+  const std::string bad = dir.File("bad.vtmidi");
   Write(bad, "<MIDIMAP><BUTTONS></MIDIMAP>");
-  for (const wxString& path : {bad, dir.File("missing.vtmidi"), dir.File("")}) {
+  for (const std::string& path : {bad, dir.File("missing.vtmidi"), dir.File("")}) {
     EXPECT_FALSE(doc.Load(path).parse.ok) << path;
     EXPECT_EQ(doc.Path(), good);
     EXPECT_EQ(doc.Table().UsedCount(), 4);
@@ -99,7 +99,7 @@ TEST(MappingDocumentTest, LoadTakesTheFileAndAFailedLoadChangesNothing) {
 // past it.
 TEST(MappingDocumentTest, KnowsWhetherItsRowsChanged) {
   Scratch dir;
-  const wxString path = dir.File("rows.vtmidi");
+  const std::string path = dir.File("rows.vtmidi");
   MappingDocument doc;
   EXPECT_FALSE(doc.IsModified());
   EXPECT_FALSE(doc.Edit(DeleteStep(0, doc.Table()[0])));  // a free slot: nothing goes
@@ -148,7 +148,7 @@ class FileLossTest : public ::testing::TestWithParam<LossCase> {};
 TEST_P(FileLossTest, SavingOverTheLoadedFileAsksFirst) {
   const LossCase& c = GetParam();
   Scratch dir;
-  const wxString path = dir.File("show.vtmidi");
+  const std::string path = dir.File("show.vtmidi");
   Write(path, c.file);
   MappingDocument doc;
   ASSERT_TRUE(doc.Load(path).parse.ok);
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MappingDocumentTest, SaveCommitsThePathOnlyWhenTheFileWasWritten) {
   Scratch dir;
   MappingDocument doc;
-  const wxString first = dir.File("first.vtmidi");
+  const std::string first = dir.File("first.vtmidi");
   AddControl(doc, 0, 36, MessageMode::PressNote);
   ASSERT_TRUE(doc.Save(doc.PlanSave(first, true)).ok);
   EXPECT_EQ(doc.Path(), first);

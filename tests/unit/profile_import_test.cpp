@@ -60,11 +60,11 @@ std::vector<Key> Keys(const MappingTable& table) {
   return keys;
 }
 
-std::unique_ptr<MappingTable> TableOf(const std::vector<Key>& keys, const wxString& action = "BUTTON_GO 1") {
+std::unique_ptr<MappingTable> TableOf(const std::vector<Key>& keys, const std::string& action = "BUTTON_GO 1") {
   auto table = std::make_unique<MappingTable>();
   for (const Key& k : keys) {
     const int i = table->AddControl(k.channel, k.note, k.mode);
-    if (i >= 0) (*table)[i].action = k.mode == MessageMode::Fader ? wxString("FADER_PLAYBACK_2") : action;
+    if (i >= 0) (*table)[i].action = k.mode == MessageMode::Fader ? std::string("FADER_PLAYBACK_2") : action;
     if (i >= 0 && k.mode == MessageMode::Fader) (*table)[i].playback_number = 2;
   }
   return table;
@@ -322,13 +322,13 @@ TEST(ProfileImportActions, TheSeriesGivesNewRowsTheirActionsInTheProfilesOrder) 
   auto table = TableOf({{0, 8, kFader}});
   std::vector<ControlKind> asked;
   int buttons = 0, faders = 0;
-  const NextSeriesAction next = [&](ControlKind kind) -> wxString {
+  const NextSeriesAction next = [&](ControlKind kind) -> std::string {
     asked.push_back(kind);
     if (kind == ControlKind::Fader) {
       // The series ends after two faders: the kind's default.
-      return ++faders <= 2 ? wxString::Format("FADER_PLAYBACK_%d", faders + 4) : wxString();
+      return ++faders <= 2 ? "FADER_PLAYBACK_" + std::to_string(faders + 4) : std::string();
     }
-    return wxString::Format("BUTTON_GO %d", ++buttons);
+    return "BUTTON_GO " + std::to_string(++buttons);
   };
   const ProfileImport plan = PlanProfileImport(Profile({{7, "Slider", "F1"},
                                                         {8, "Slider", "F2, in the table"},
@@ -365,7 +365,7 @@ TEST(ProfileImportActions, AddedRowsTakeTheirPlacesWithTheirActions) {
   const ProfileImport plan = PlanProfileImport(
       Profile({{2 * 4096 + 7, "Slider", "A"}, {164, "Button", "B"}, {8, "Slider", "there"}}), 0,
       *table, [&](ControlKind kind) {
-        return kind == ControlKind::Fader ? wxString("FADER_PLAYBACK_3") : wxString::Format("BUTTON_FLASH %d", ++n);
+        return kind == ControlKind::Fader ? std::string("FADER_PLAYBACK_3") : "BUTTON_FLASH " + std::to_string(++n);
       });
   ASSERT_EQ(AddImportedRows(plan.rows, *table), 2);
   EXPECT_EQ(Keys(*table), (std::vector<Key>{{0, 8, kFader}, {0, 36, kPress}, {2, 1, kPress}, {2, 7, kFader}}));
@@ -396,7 +396,7 @@ TEST(ProfileImportActions, AddingAtOnceIsAddingOneByOne) {
       slot.channel = next(3);
       slot.note = next(10);
       slot.mode = static_cast<MessageMode>(next(6));
-      slot.action = wxString::Format("OLD %d", i);
+      slot.action = "OLD " + std::to_string(i);
       // After the rows of equal keys, as a loaded file's duplicates stand.
       int index = 0;
       while (index < table.UsedCount() && !KeyLess(slot, table[index])) ++index;
@@ -410,7 +410,7 @@ TEST(ProfileImportActions, AddingAtOnceIsAddingOneByOne) {
       row.row.note = next(10);
       row.row.mode = next(2) == 0 ? kFader : kPress;
       row.row.kind = row.row.mode == kFader ? ControlKind::Fader : ControlKind::Button;
-      row.row.action = wxString::Format("NEW %d", i);
+      row.row.action = "NEW " + std::to_string(i);
       row.row.in_use = true;
       bool again = false;
       for (const ImportedRow& r : rows) again = again || Key{r.row.channel, r.row.note, r.row.mode} == Key{row.row.channel, row.row.note, row.row.mode};

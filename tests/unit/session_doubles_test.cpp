@@ -40,9 +40,9 @@ class DoublesSessionTest : public ::testing::Test {
     session.Tick();
   }
   // Row bound with SetAction to a button action.
-  void Bind(int row, const wxString& action) {
+  void Bind(int row, const std::string& action) {
     session.SelectSlot(row);
-    view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index(action)});
+    view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, action)});
     session.SetActionOfSelectedRow();
   }
   // "Save", the file prompt answered with path where it comes; the

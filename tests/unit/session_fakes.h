@@ -43,7 +43,7 @@ class RecordingView : public SessionView {
   void PortsChanged(const PortList& ports, int32_t selection) override {
     std::string text = "ports";
     for (const PortEntry& entry : ports) {
-      if (entry.number >= 0) text += " " + entry.name.ToStdString();
+      if (entry.number >= 0) text += " " + entry.name;
     }
     calls.push_back(text + " / " + std::to_string(selection));
   }
@@ -83,14 +83,14 @@ class RecordingView : public SessionView {
     return AskFile("save", path);
   }
   bool AskAction(const MappingSlot& row, ActionChoice& choice) override {
-    calls.push_back("choose action " + row.action.ToStdString());
+    calls.push_back("choose action " + row.action);
     RunInside();
     if (choices.empty()) return false;
     choice = Take(choices, ActionChoice{});
     return true;
   }
   bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) override {
-    calls.push_back("choose bank action " + row.action.ToStdString() + ": " + title.ToStdString());
+    calls.push_back("choose bank action " + row.action + ": " + title.ToStdString());
     RunInside();
     if (choices.empty()) return false;
     choice = Take(choices, ActionChoice{});
@@ -200,13 +200,13 @@ class FakeMidi : public MidiBackEnd {
     list = PortList{};
     int32_t used = 0;
     for (; started_ && used < kPortListSize && used < static_cast<int32_t>(present.size()); ++used) {
-      list[used] = PortEntry{wxString(present[used]), used};
+      list[used] = PortEntry{present[used], used};
     }
     return used;
   }
   bool Open(const PortEntry& entry) override {
     Close();
-    const std::string name = entry.name.ToStdString();
+    const std::string name = entry.name;
     bool there = false;
     for (const std::string& p : present) there = there || p == name;
     if (entry.number < 0) return false;
@@ -226,8 +226,8 @@ class FakeMidi : public MidiBackEnd {
     return true;
   }
   bool IsOpen() const override { return !open_name_.empty(); }
-  const wxString& OpenName() const override { return open_name_; }
-  const wxString& ErrorText() const override { return error_; }
+  const std::string& OpenName() const override { return open_name_; }
+  const std::string& ErrorText() const override { return error_; }
   void ShutDown() override {
     Close();
     started_ = false;
@@ -236,8 +236,8 @@ class FakeMidi : public MidiBackEnd {
  private:
   MidiFifo& fifo_;
   bool started_ = false;
-  wxString open_name_;
-  wxString error_;
+  std::string open_name_;
+  std::string error_;
 };
 
 inline MappingTable Rows(std::initializer_list<MappingSlot> rows) {

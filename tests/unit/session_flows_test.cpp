@@ -163,11 +163,11 @@ TEST(ProfileChannelTexts, TemplatesAreChannelsOfTheSameControls) {
   const wxString xl = wxString(kShippedProfiles) + "/Novation-LaunchControlXL.qxi";
   const wxString apc = wxString(kShippedProfiles) + "/Akai-APC40.qxi";
   if (!wxFileName::FileExists(xl) || !wxFileName::FileExists(apc)) GTEST_SKIP();
-  const ProfileChannels templates = ChannelsOfProfile(ReadInputProfile(xl).profile);
+  const ProfileChannels templates = ChannelsOfProfile(ReadInputProfile(xl.utf8_string()).profile);
   EXPECT_TRUE(templates.templates);
   ASSERT_EQ(templates.channels.size(), 16u);
   for (int c = 0; c < 16; ++c) EXPECT_EQ(templates.channels[c].channel, c);
-  const ProfileChannels tracks = ChannelsOfProfile(ReadInputProfile(apc).profile);
+  const ProfileChannels tracks = ChannelsOfProfile(ReadInputProfile(apc.utf8_string()).profile);
   EXPECT_GE(tracks.channels.size(), 2u);
   EXPECT_FALSE(tracks.templates);
 }
@@ -212,7 +212,7 @@ TEST_F(FlowsTest, ShippedProfilesWithSeveralChannelsAskOnlyWhenTheyDoNotFit) {
   session.Activate();
   int several = 0, asked = 0, templates_asked = 0;
   for (const wxString& path : profiles) {
-    const ProfileRead read = ReadInputProfile(path);
+    const ProfileRead read = ReadInputProfile(path.utf8_string());
     if (!read.ok || !read.profile.IsMidi()) continue;
     const ProfileChannels channels = ChannelsOfProfile(read.profile);
     if (channels.channels.size() < 2) continue;

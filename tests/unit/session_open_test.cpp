@@ -42,7 +42,7 @@ class SessionOpenTest : public ::testing::Test {
     MappingTable table;
     table[0] = Row(0, 36, MessageMode::PressNote, "BUTTON_GO 1");
     const wxString path = dir + "/" + name;
-    EXPECT_TRUE(SaveMappingFile(table, path).ok);
+    EXPECT_TRUE(SaveMappingFile(table, path.utf8_string()).ok);
     return path;
   }
 
