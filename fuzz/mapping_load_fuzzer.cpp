@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int fd = ::memfd_create("vtmidi", 0);
   if (fd < 0) return 0;
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
-  static const wxString path = wxString::Format("/proc/self/fd/%d", fd);
+  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
   CheckClipboard(data, size);
 
