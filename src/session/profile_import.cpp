@@ -1,10 +1,10 @@
 #include "session/profile_import.h"
 
-#include "session/utf8_text.h"
-
 #include "midi/learner.h"
 #include "midi/midi_message.h"
 #include "model/action_catalogue.h"
+#include "platform/whole_number.h"
+#include "session/utf8_text.h"
 
 #include <algorithm>
 #include <bitset>
@@ -267,29 +267,20 @@ int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table) {
 
 namespace {
 
-// One or two digits, blanks around them allowed; -1 for any other text.
-int32_t SmallNumber(const wxString& text) {
-  wxString digits = text;
-  digits.Trim(true).Trim(false);
-  if (digits.empty() || digits.length() > 2) return -1;
-  int32_t value = 0;
-  for (const wxUniChar c : digits) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + static_cast<int32_t>(c.GetValue() - '0');
-  }
-  return value;
-}
+// A channel typed: one or two digits, blanks around them allowed.
+constexpr WholeNumberRules kManualChannel{1, 16, /*blanks_around=*/true, /*max_digits=*/2};
+constexpr WholeNumberRules kGridChannel{0, 15, /*blanks_around=*/true, /*max_digits=*/2};
 
 }  // namespace
 
 int32_t ChannelFromManual(const wxString& text) {
-  const int32_t value = SmallNumber(text);
-  return value >= 1 && value <= 16 ? value - 1 : -1;
+  const std::optional<uint32_t> value = ReadWholeNumber(Utf8(text), kManualChannel);
+  return value ? static_cast<int32_t>(*value) - 1 : -1;
 }
 
 int32_t ChannelFromGrid(const wxString& text) {
-  const int32_t value = SmallNumber(text);
-  return value >= 0 && value <= 15 ? value : -1;
+  const std::optional<uint32_t> value = ReadWholeNumber(Utf8(text), kGridChannel);
+  return value ? static_cast<int32_t>(*value) : -1;
 }
 
 wxString ImportCountsText(const ImportCounts& counts) {
