@@ -168,7 +168,7 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
   step.selected_after = index;
   step.learned = applying_learned_;
   // The rows from index on move down by one; so do the selected ones.
-  if (!CommitShown(step)) return;
+  if (!Submit(step)) return;
   SelectControl(index, channel, note, mode);
 }
 
@@ -206,7 +206,7 @@ void EditorSession::DeleteSelectedRow() {
   EditStep step = DeleteStep(row, Table()[row]);
   step.selected_before = row;
   step.selected_after = used == 0 ? -1 : (row < used ? row : row - 1);
-  if (!CommitShown(step)) return;
+  if (!Submit(step)) return;
   SelectOne(step.selected_after);
   view_.LearnLineChanged(DeletedLine(step));
 }
@@ -245,15 +245,12 @@ void EditorSession::SetActionOfSelectedRow() {
     step.selected_before = selection_.Cursor();
     step.selected_after = selection_.Cursor();
     if (!choice.untouched) step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
-    if (Commit(step)) {
-      HistoryMoved();
-      if (partner) {
-        view_.RowChanged(opposite.front().index);
-        line = EncoderBindingText(changed, opposite.front().after);
-      }
+    if (Submit(step) && partner) {
+      // The two rows were shown afresh: the details of the cursor row too.
+      view_.SelectionChanged(selection_.Cursor());
+      line = EncoderBindingText(changed, opposite.front().after);
     }
   }
-  view_.RowChanged(row);
   view_.LearnLineChanged(line.empty() ? BoundLine(Table()[row]) : line);
 }
 

@@ -254,9 +254,6 @@ class EditorSession {
   // learning puts it in place of the fader row it learned of the control.
   // False when the table has no room for both rows.
   bool AddEncoderPair(int32_t channel, int32_t note);
-  // A step of several rows just applied or taken back: the selected rows
-  // follow the rows that came and went, row by row.
-  void FollowRows(const EditStep& step, bool taken_back);
   // Applies a Make Encoder or Make Fader step and selects its new row.
   void ApplyMakeStep(const EditStep& step, int selected);
   // "SetAction" for a bank whose cursor row is an encoder's.
@@ -283,19 +280,18 @@ class EditorSession {
   // After the history moved: the window told what Undo and Redo would do
   // and whether the rows are changed.
   void HistoryMoved();
-  // The one way a step is made: applied and kept in the history, and the
-  // series moved on to the action it bound. False when the history did not
-  // take it.
-  bool Commit(const EditStep& step);
-  // Commit, then the view told what the step did as Undo and Redo tell it
-  // (ShowStep) and where the history stands.
-  bool CommitShown(const EditStep& step);
-  // Tells the view the rows a step changed, when it was done again or, with
-  // taken_back, taken back; a step of several rows as a new table, with the
-  // selection for the caller to set.
-  void ShowStep(const EditStep& step, bool taken_back);
-  // A step taken back or done again: the selection it leaves, and the
-  // learning of learned rows forgotten.
+  // The one way a step is made, as Submit -> Do -> Store: applied and kept
+  // in the history, the series moved on to the action it bound, and the
+  // view told what it did (Publish). False, with nothing told, when the
+  // history did not take it. The caller sets the selection it leaves.
+  bool Submit(const EditStep& step);
+  // The one notification of a step, done, taken back (taken_back) or done
+  // again alike: the view told the rows it changed, the selection moved
+  // with the rows that came and went, and where the history stands. A step
+  // of several rows is shown as the rows rearranged.
+  void Publish(const EditStep& step, bool taken_back);
+  // A step taken back or done again: the series as it left it, the
+  // selection it leaves, and the learning of learned rows forgotten.
   void StepDone(const EditStep& step, bool taken_back);
 
   SessionView& view_;

@@ -58,7 +58,7 @@ void EditorSession::SetActionOfSelectedRows() {
     if (!binding.last.empty()) {
       step.series = {true, choice.listed_kind, LastBound(choice.listed_kind), binding.last};
     }
-    CommitShown(step);
+    Submit(step);
   }
   view_.LearnLineChanged(BankLine(binding, choice.listed_kind));
   view_.SelectionChanged(selection_.Cursor());
@@ -77,7 +77,7 @@ void EditorSession::DeleteSelectedRows() {
   const int left = Table().UsedCount() - static_cast<int>(rows.size());
   step.selected_before = selection_.Cursor();
   step.selected_after = left == 0 ? -1 : std::min(rows.front(), left - 1);
-  if (!CommitShown(step)) return;
+  if (!Submit(step)) return;
   SelectOne(step.selected_after);
   view_.LearnLineChanged(DeletedLine(step));
 }
@@ -131,7 +131,7 @@ void EditorSession::Paste(const wxString& text) {
   if (left_out > 0) note += wxString::Format(", %d left out (table full)", left_out);
   if (!step.rows.empty()) {
     step.selected_before = selection_.Cursor();
-    if (!CommitShown(step)) return;
+    if (!Submit(step)) return;
     std::vector<int> rows;
     for (const MappingSlot& row : read.rows) {
       const int index = Table().FindRow(row);
@@ -147,7 +147,7 @@ void EditorSession::Paste(const wxString& text) {
 void EditorSession::Undo() {
   const EditStep* step = document_.Undo();
   if (!step) return;
-  ShowStep(*step, true);
+  Publish(*step, true);
   StepDone(*step, true);
   // In place of the step's own line, which is no longer true.
   view_.LearnLineChanged(UndoneLine(*step));
@@ -156,42 +156,40 @@ void EditorSession::Undo() {
 void EditorSession::Redo() {
   const EditStep* step = document_.Redo();
   if (!step) return;
-  ShowStep(*step, false);
+  Publish(*step, false);
   StepDone(*step, false);
   view_.LearnLineChanged(RedoneLine(*step));
 }
 
-bool EditorSession::Commit(const EditStep& step) {
+bool EditorSession::Submit(const EditStep& step) {
   if (!document_.Edit(step)) return false;
   if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+  Publish(step, false);
   return true;
 }
 
-bool EditorSession::CommitShown(const EditStep& step) {
-  if (!Commit(step)) return false;
-  ShowStep(step, false);
-  HistoryMoved();
-  return true;
-}
-
-void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
+void EditorSession::Publish(const EditStep& step, bool taken_back) {
   const size_t count = step.rows.size();
   if (count > 1) {
-    // A bank: shown afresh at once; row by row, a row inserted early would
-    // be shown with what a later change put at its place. The caller
-    // selects afresh.
+    // Several rows: shown afresh at once; row by row, a row inserted early
+    // would be shown with what a later change put at its place. The
+    // selection follows the rows that came and went.
     std::vector<RowMove> moves;
     for (size_t n = 0; n < count; ++n) {
       const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
       const RowEdit edit = taken_back ? EditOf(change.after, change.before) : EditOf(change.before, change.after);
-      if (edit == RowEdit::Insert) moves.push_back(RowMove{change.index, true});
-      if (edit == RowEdit::Erase) moves.push_back(RowMove{change.index, false});
+      if (edit == RowEdit::Insert) {
+        selection_.Inserted(change.index);
+        moves.push_back(RowMove{change.index, true});
+      }
+      if (edit == RowEdit::Erase) {
+        selection_.Removed(change.index);
+        moves.push_back(RowMove{change.index, false});
+      }
     }
     view_.RowsRearranged(moves);
-    return;
-  }
-  for (size_t n = 0; n < count; ++n) {
-    const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
+  } else if (count == 1) {
+    const RowChange& change = step.rows.front();
     const MappingSlot& from = taken_back ? change.after : change.before;
     const MappingSlot& to = taken_back ? change.before : change.after;
     switch (EditOf(from, to)) {
@@ -210,6 +208,7 @@ void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
         break;
     }
   }
+  HistoryMoved();
 }
 
 void EditorSession::StepDone(const EditStep& step, bool taken_back) {
@@ -223,12 +222,11 @@ void EditorSession::StepDone(const EditStep& step, bool taken_back) {
       learner_.Forget(row.channel, row.note);
     }
   }
-  HistoryMoved();
   if (step.rows.size() <= 1) {
     SelectOne(selected);
     return;
   }
-  // A bank: its rows that are there now, found by their keys.
+  // Several rows: those that are there now, found by their keys.
   std::vector<int> rows;
   for (const RowChange& change : step.rows) {
     const MappingSlot& row = taken_back ? change.before : change.after;

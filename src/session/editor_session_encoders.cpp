@@ -6,16 +6,6 @@
 #include "session/action_choice.h"
 #include "session/encoder_edit.h"
 
-void EditorSession::FollowRows(const EditStep& step, bool taken_back) {
-  const size_t count = step.rows.size();
-  for (size_t n = 0; n < count; ++n) {
-    const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
-    const RowEdit edit = taken_back ? EditOf(change.after, change.before) : EditOf(change.before, change.after);
-    if (edit == RowEdit::Insert) selection_.Inserted(change.index);
-    if (edit == RowEdit::Erase) selection_.Removed(change.index);
-  }
-}
-
 bool EditorSession::AddEncoderPair(int32_t channel, int32_t note) {
   EncoderPairPlan plan = PlanEncoderPair(Table(), channel, note, applying_learned_);
   EditStep& step = plan.step;
@@ -26,12 +16,9 @@ bool EditorSession::AddEncoderPair(int32_t channel, int32_t note) {
   step.selected_before = selection_.Cursor();
   step.selected_after = plan.up_index;
   step.learned = applying_learned_;
-  if (!Commit(step)) return false;
+  if (!Submit(step)) return false;
   encoder_was_fader_ = plan.was_fader;
-  FollowRows(step, false);
-  view_.TableReset();
   view_.SelectionChanged(selection_.Cursor());
-  HistoryMoved();
   SelectControl(plan.up_index, channel, note, MessageMode::Encoder);
   return true;
 }
@@ -63,10 +50,7 @@ void EditorSession::SetActionOfEncoderRows() {
     step.kind = EditStep::SetAction;
     step.rows = bank.rows;
     step.selected_before = step.selected_after = selection_.Cursor();
-    if (Commit(step)) {
-      for (const RowChange& change : step.rows) view_.RowChanged(change.index);
-      HistoryMoved();
-    }
+    Submit(step);
   }
   view_.LearnLineChanged(wxString::Format("%d %s bound, %d %s the opposite", bank.bound,
                                           bank.bound == 1 ? "encoder row" : "encoder rows", bank.opposites,
@@ -78,9 +62,7 @@ void EditorSession::ApplyMakeStep(const EditStep& made, int selected) {
   EditStep step = made;
   step.selected_before = selection_.Cursor();
   step.selected_after = selected;
-  if (!Commit(step)) return;
-  view_.TableReset();
-  HistoryMoved();
+  if (!Submit(step)) return;
   SelectOne(selected);
 }
 

@@ -102,7 +102,7 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
   }
   if (!step.rows.empty()) {
     step.selected_before = selection_.Cursor();
-    if (!CommitShown(step)) return false;
+    if (!Submit(step)) return false;
     imported_profile_ = read.profile.DisplayName();
     std::vector<int> rows;
     for (const RowChange& change : step.rows) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/file.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,6 +242,53 @@ TEST_F(EncoderSessionTest, MakeEncoderAndBackAreOneStepEach) {
   session.Undo();
   EXPECT_EQ(Rows().size(), 3u);
   EXPECT_EQ(session.Table()[1].kind, kFad);
+}
+
+// What the view is told of a step's rows is the same when it is done and
+// when it is done again: one notification, whoever made the step.
+TEST_F(EncoderSessionTest, AStepDoneTellsTheViewWhatItsRedoTells) {
+  const auto rows_told = [&] {
+    std::vector<std::string> told;
+    for (const std::string& call : view.Take()) {
+      for (const char* rows : {"insert", "remove", "change", "reset"}) {
+        if (call.rfind(rows, 0) == 0) told.push_back(call);
+      }
+    }
+    return told;
+  };
+  struct StepCase {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const StepCase cases[] = {
+      {"SetAction with its partner", [&] { Choose("BUTTON_NEXTMASTER"); }},
+      {"a bank of encoder rows",
+       [&] {
+         session.ExtendSelection(1);
+         Choose("BUTTON_NEXT 3");
+       }},
+      {"Make Fader", [&] { session.MakeFader(); }},
+      {"Make Encoder",
+       [&] {
+         session.SelectSlot(2);
+         session.MakeEncoder();
+       }},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Have({NewEncoderRow(2, 10, true), NewEncoderRow(2, 10, false), NewControlRow(2, 11, MessageMode::Fader)});
+    session.SelectSlot(0);
+    view.Take();
+    const size_t steps = session.History().Size();
+    c.edit();
+    ASSERT_EQ(session.History().Size(), steps + 1);
+    const std::vector<std::string> done = rows_told();
+    EXPECT_FALSE(done.empty());
+    session.Undo();
+    view.Take();
+    session.Redo();
+    EXPECT_EQ(rows_told(), done);
+  }
 }
 
 TEST_F(EncoderSessionTest, MakeEncoderOnAFullTableIsRefusedWithAWord) {
