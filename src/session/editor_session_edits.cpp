@@ -7,7 +7,6 @@
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/flag_guard.h"
 #include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
@@ -19,34 +18,9 @@
 
 #include <algorithm>
 
-void EditorSession::SetActionOfSelectedRows() {
-  if (SelectedCount() <= 1) {
-    SetActionOfSelectedRow();
-    return;
-  }
-  const MappingSlot& cursor = Table()[selection_.Cursor()];
-  if (cursor.kind == ControlKind::Encoder) return SetActionOfEncoderRows();
-  // The rows the chooser's list is for: those of the cursor row's kind.
-  int of_kind = 0;
-  int first = -1;
-  for (int index : SelectedRows()) {
-    if (Table()[index].kind != cursor.kind) continue;
-    ++of_kind;
-    if (first < 0) first = index;
-  }
-  ActionChoice choice;
-  {
-    // Learning goes on meanwhile: new rows are added (the selection moves
-    // with the rows), the selection stays.
-    FlagGuard choosing(choosing_action_);
-    const bool faders = cursor.kind == ControlKind::Fader;
-    const wxString title =
-        wxString::Format("%d %s from %s", of_kind,
-                         faders ? (of_kind == 1 ? "fader" : "faders") : (of_kind == 1 ? "button" : "buttons"),
-                         FormatChannelNote(Table()[first].channel, Table()[first].note));
-    // A bank keeps the rule: the untouched chooser changes nothing.
-    if (!view_.AskBankAction(cursor, title, choice) || choice.untouched) return;
-  }
+void EditorSession::SetActionOfBank(const ActionChoice& choice) {
+  // A bank keeps the rule: the untouched chooser changes nothing.
+  if (choice.untouched) return;
   const wxArrayString* list = ActionListForKind(catalogue_, choice.listed_kind);
   if (!list || choice.index < 0 || static_cast<size_t>(choice.index) >= list->size()) return;
   const BankBinding binding = BindBank(Table(), SelectedRows(), choice.listed_kind, (*list)[choice.index]);

@@ -6,37 +6,24 @@
 #include "session/action_choice.h"
 #include "session/encoder_edit.h"
 
-bool EditorSession::AddEncoderPair(int32_t channel, int32_t note) {
-  EncoderPairPlan plan = PlanEncoderPair(Table(), channel, note, applying_learned_);
+bool EditorSession::AddEncoderPair(int32_t channel, int32_t note, bool learned) {
+  EncoderPairPlan plan = PlanEncoderPair(Table(), channel, note, learned);
   EditStep& step = plan.step;
   if (step.rows.empty()) return false;
   for (RowChange& change : step.rows) {
-    if (change.after.in_use) change.after.learned = applying_learned_;
+    if (change.after.in_use) change.after.learned = learned;
   }
   step.selected_before = selection_.Cursor();
   step.selected_after = plan.up_index;
-  step.learned = applying_learned_;
+  step.learned = learned;
   if (!Submit(step)) return false;
   encoder_was_fader_ = plan.was_fader;
   view_.SelectionChanged(selection_.Cursor());
-  SelectControl(plan.up_index, channel, note, MessageMode::Encoder);
+  SelectControl(channel, note, MessageMode::Encoder);
   return true;
 }
 
-void EditorSession::SetActionOfEncoderRows() {
-  const MappingSlot cursor = Table()[selection_.Cursor()];
-  const std::vector<int> rows = SelectedRows();
-  ActionChoice choice;
-  {
-    const bool was = choosing_action_;
-    choosing_action_ = true;
-    const MappingSlot& first = Table()[rows.front()];
-    const wxString title = wxString::Format("Actions for %d rows from %s", static_cast<int>(rows.size()),
-                                            FormatChannelNote(first.channel, first.note));
-    const bool chosen = view_.AskBankAction(cursor, title, choice);
-    choosing_action_ = was;
-    if (!chosen) return;
-  }
+void EditorSession::SetActionOfEncoderRows(const MappingSlot& cursor, const ActionChoice& choice) {
   const wxArrayString* list = ActionListForKind(catalogue_, ControlKind::Encoder);
   if (!list || choice.listed_kind != ControlKind::Encoder || choice.index < 0 ||
       static_cast<size_t>(choice.index) >= list->size()) {

@@ -97,14 +97,6 @@ class SessionView {
   // prompt offers name as the file's name.
   virtual bool AskFileToOpen(wxString& path) = 0;
   virtual bool AskFileToSave(wxString& path, const wxString& name) = 0;
-  // The action chooser for row; false when it was called off, or confirmed
-  // with nothing chosen and nothing shown preselected. Confirmed untouched,
-  // choice says so.
-  virtual bool AskAction(const MappingSlot& row, ActionChoice& choice) = 0;
-  // The action chooser for a bank of rows, offering the list of row's kind
-  // under title ("6 faders from 2/12": the rows of that kind); false when
-  // nothing was chosen.
-  virtual bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) = 0;
   // The profile chooser of "Import Profile…": true, with the file in path,
   // when the user chose one.
   virtual bool AskProfile(wxString& path) = 0;
@@ -122,6 +114,4 @@ class SessionView {
   // doubles are left (counts empty). True for "Save anyway", false for
   // "Select them" (the default, and Escape).
   virtual bool AskSaveUnbound(const wxString& counts, const wxString& doubles) = 0;
-  // The "Simulate Key" dialog; false when it was called off.
-  virtual bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) = 0;
 };

@@ -97,7 +97,7 @@ TEST_F(BankSessionTest, ABankTakesTheSeriesAsOneStepAndUndoTakesItAllBack) {
   SelectRange(0, 8);
   view.Take();
   view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_GO 1")});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   EXPECT_EQ(view.Take().front(), "choose bank action BUTTON_DBO: 8 buttons from 0/40");
   EXPECT_EQ(Actions(), (std::vector<std::string>{"BUTTON_GO 1", "BUTTON_GO 2", "BUTTON_GO 3", "BUTTON_GO 4",
                                                  "BUTTON_GO 5", "BUTTON_GO 6", "BUTTON_GO 7", "BUTTON_GO 8",
@@ -114,7 +114,7 @@ TEST_F(BankSessionTest, ABankTakesTheSeriesAsOneStepAndUndoTakesItAllBack) {
 
   // Nothing chosen: nothing changes.
   view.choices.clear();
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   EXPECT_EQ(session.Table()[0].action, "BUTTON_GO 1");
   EXPECT_EQ(StepLabel(*session.History().NextUndo()), "SetAction 8 rows");
 }
@@ -148,7 +148,7 @@ TEST_F(BankSessionTest, CopyNewPasteMovesABankAndPasteReplacesKnownControls) {
   for (unsigned char n = 40; n < 44; ++n) Tap(n);
   SelectRange(0, 3);
   view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_FLASH 5")});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   SelectRange(1, 2);
   const wxString copied = session.CopySelectedRows();
   EXPECT_EQ(copied.ToStdString(),
@@ -235,7 +235,7 @@ TEST_F(BankSessionTest, LearningInSeriesContinuesFromTheLastActionBound) {
   EXPECT_EQ(Actions(), (std::vector<std::string>{"BUTTON_DBO"}));
   EXPECT_EQ(Bound(), (std::vector<bool>{false}));
   view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_FLASH 10")});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   EXPECT_EQ(session.SelectionStatus(), "Series: BUTTON_FLASH 11 next");
   Tap(41);
   Tap(41);  // known: changes nothing, moves the series by nothing
@@ -252,7 +252,7 @@ TEST_F(BankSessionTest, LearningInSeriesContinuesFromTheLastActionBound) {
   Move(1);
   session.SelectSlot(session.Table().FindSlot(1, 1, kFaderMode));
   view.choices.push_back(ActionChoice{ControlKind::Fader, 6});  // FADER_PLAYBACK_6
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   Move(2);
   EXPECT_EQ(session.SelectionStatus(), "Series: FADER_PLAYBACK ends at 7");
   Move(3);
@@ -261,7 +261,7 @@ TEST_F(BankSessionTest, LearningInSeriesContinuesFromTheLastActionBound) {
   EXPECT_FALSE(session.Table()[session.Table().FindSlot(1, 3, kFaderMode)].bound);
   session.SelectSlot(session.Table().FindSlot(1, 3, kFaderMode));
   view.choices.push_back(ActionChoice{ControlKind::Fader, 0});  // FADER_MASTER, bound on purpose
-  session.SetActionOfSelectedRow();
+  SetAction(session, view);
   EXPECT_TRUE(session.Table()[session.Table().FindSlot(1, 3, kFaderMode)].bound);
   Move(4);
   EXPECT_EQ(session.Table()[session.Table().FindSlot(1, 4, kFaderMode)].action, "FADER_MASTER");
@@ -299,7 +299,7 @@ TEST_F(UnboundSaveTest, SaveAsksBeforeAnyPromptAndSelectThemCallsTheSaveOff) {
   // Bound in a bank, deleted: asked no more.
   SelectRange(0, 1);
   view.choices.push_back(ActionChoice{ControlKind::Button, 0});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   session.SelectSlot(2);
   session.DeleteSelectedRows();
   view.paths.push_back(path);
@@ -407,7 +407,7 @@ TEST_F(ImportSessionTest, AProfileNotForMidiIsRefusedWithItsReason) {
 TEST_F(ImportSessionTest, InSeriesImportedRowsTakeTheSeriesAndUndoGivesItBack) {
   Tap(60);
   view.choices.push_back(ActionChoice{ControlKind::Button, session.Catalogue().button_actions.Index("BUTTON_GO 1")});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   session.SetLearnInSeries(true);
   view.channels.push_back(3);
   ASSERT_TRUE(session.ImportProfileFile(WriteProfile()));

@@ -105,7 +105,7 @@ class EncoderSessionTest : public ::testing::Test {
   // Chooses action for the selected row or rows.
   void Choose(const char* action) {
     view.choices.push_back(ActionChoice{kEnc, Index(action)});
-    session.SetActionOfSelectedRows();
+    SetAction(session, view);
   }
 
   RecordingView view;
@@ -346,12 +346,10 @@ TEST_F(EncoderSessionTest, AnImportedEncoderIsItsPairInOneStep) {
 }
 
 TEST_F(EncoderSessionTest, SimulateKeyEntersThePairAndRowsNotBoundCountIt) {
-  view.controls.push_back({4, 12, MessageMode::Encoder});
-  session.SimulateKey();
+  session.ApplyControl(4, 12, MessageMode::Encoder);  // "Simulate Key"
   EXPECT_EQ(Rows(), (std::vector<Seen>{{4, 12, kEnc, true, "BUTTON_PAGEUP", false},
                                        {4, 12, kEnc, false, "BUTTON_PAGEDOWN", false}}));
-  view.controls.push_back({4, 13, MessageMode::Fader});
-  session.SimulateKey();
+  session.ApplyControl(4, 13, MessageMode::Fader);  // "Simulate Key"
   view.Take();
   session.Save();
   bool asked = false;

@@ -27,11 +27,6 @@ class RecordingView : public SessionView {
   std::deque<Answer> answers;
   std::deque<wxString> paths;  // for both file prompts; none left: called off
   std::deque<ActionChoice> choices;
-  struct Control {
-    int32_t channel, note;
-    MessageMode mode;
-  };
-  std::deque<Control> controls;
   // Runs inside the next box, question, prompt or dialog, then is cleared.
   std::function<void()> inside;
 
@@ -82,20 +77,6 @@ class RecordingView : public SessionView {
     proposed_names.push_back(name);
     return AskFile("save", path);
   }
-  bool AskAction(const MappingSlot& row, ActionChoice& choice) override {
-    calls.push_back("choose action " + row.action.ToStdString());
-    RunInside();
-    if (choices.empty()) return false;
-    choice = Take(choices, ActionChoice{});
-    return true;
-  }
-  bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) override {
-    calls.push_back("choose bank action " + row.action.ToStdString() + ": " + title.ToStdString());
-    RunInside();
-    if (choices.empty()) return false;
-    choice = Take(choices, ActionChoice{});
-    return true;
-  }
   // The profile chooser's answers; none left: called off.
   std::deque<wxString> profiles;
   bool AskProfile(wxString& path) override {
@@ -139,15 +120,11 @@ class RecordingView : public SessionView {
     RunInside();
     return Take(save_unbound, false);
   }
-  bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) override {
-    calls.push_back("ask control");
-    RunInside();
-    if (controls.empty()) return false;
-    const Control c = Take(controls, Control{});
-    channel = c.channel;
-    note = c.note;
-    mode = c.mode;
-    return true;
+  // Runs inside, once: a box or a dialog of the window is open.
+  void RunInside() {
+    std::function<void()> run;
+    run.swap(inside);
+    if (run) run();
   }
 
   // The calls since the last look.
@@ -172,11 +149,6 @@ class RecordingView : public SessionView {
     if (paths.empty()) return false;
     path = Take(paths, wxString());
     return true;
-  }
-  void RunInside() {
-    std::function<void()> run;
-    run.swap(inside);
-    if (run) run();
   }
 };
 
@@ -239,6 +211,26 @@ class FakeMidi : public MidiBackEnd {
   wxString open_name_;
   wxString error_;
 };
+
+// "SetAction" as the window does it: the session's offer, recorded as the
+// chooser it opens ("choose action BUTTON_DBO", "choose bank action
+// BUTTON_DBO: 8 buttons from 0/40"), inside run while it is open, then the
+// next of view.choices handed to the session; none left: called off.
+inline void SetAction(EditorSession& session, RecordingView& view) {
+  const ActionOffer offer = session.OfferAction();
+  if (offer.kind == ActionOffer::Nothing) return;
+  view.calls.push_back(offer.title.empty()
+                           ? "choose action " + offer.row.action.ToStdString()
+                           : "choose bank action " + offer.row.action.ToStdString() + ": " + offer.title.ToStdString());
+  view.RunInside();
+  if (view.choices.empty()) {
+    session.CallOffAction();
+    return;
+  }
+  const ActionChoice choice = view.choices.front();
+  view.choices.pop_front();
+  session.SetAction(offer, choice);
+}
 
 inline MappingTable Rows(std::initializer_list<MappingSlot> rows) {
   MappingTable table;
