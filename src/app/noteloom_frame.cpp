@@ -91,7 +91,7 @@ void noteloomFrame::OnPaste(wxCommandEvent& event) {
 }
 
 void noteloomFrame::OnImportProfile(wxCommandEvent& event) {
-  session.ImportProfile();
+  ImportProfile(this, session);
   FocusGrid();
   event.Skip();
 }

@@ -125,11 +125,6 @@ class noteloomFrame : public MainFrame, private SessionView {
   bool AskSaveUnbound(const wxString& counts, const wxString& doubles) override {
     return AskSaveUnboundDialog(this, counts, doubles);
   }
-  bool AskProfile(wxString& path) override { return AskInstalledProfileDialog(this, path); }
-  bool AskMidiChannel(int32_t& channel) override { return AskMidiChannelDialog(this, channel); }
-  bool AskProfileChannel(const std::vector<wxString>& entries, int& chosen) override {
-    return AskProfileChannelDialog(this, entries, chosen);
-  }
 
   // The program's steps under their own names; the session does them.
   void ResetTable() { session.ResetTable(); }

@@ -33,6 +33,17 @@
 
 class Settings;
 
+// What the window asks before an import (EditorSession::OfferImport).
+struct ImportOffer {
+  bool ok = false;             // false: refused, or the channel is needed first
+  bool needs_channel = false;  // the profile names no channel: ask for it
+  // Too big for the table over several channels: its channels, then "All
+  // channels", to take one of, and the entry preselected. Empty: no
+  // question.
+  std::vector<wxString> channel_entries;
+  int preselected = -1;
+};
+
 // What the action chooser offers, as the session gives it before
 // "SetAction": the row being edited (the list of its kind, its action
 // preselected), and for a bank of rows the chooser's title ("6 faders
@@ -161,14 +172,18 @@ class EditorSession {
   void MakeFader();
 
   // ---- Controller profiles ----
-  // "Import Profile…": asks for a profile, then imports it.
-  void ImportProfile();
-  // Imports the profile at path: refused with its reason and nothing
-  // changed when it does not read or is not for MIDI; asks for the channel
-  // when it names none, and which channel to take when its controls lie on
-  // several and do not all fit. The new rows come in as one step, selected, and the
-  // status line counts them. False when nothing was imported.
-  bool ImportProfileFile(const wxString& path);
+  // "Import Profile…", as the window does it: OfferImport reads the profile
+  // at path and says what to ask, refusing with its reason (in a box) when
+  // it does not read or is not for MIDI; for a profile that names no
+  // channel, it needs the channel first (then offered again with it); for
+  // one whose controls lie on several channels and do not all fit, it
+  // offers the channels to take one of. ImportProfileFile then imports
+  // with the answers (channel: -1 for none asked; entry: of the channel
+  // entries, -1 for none asked), planned beside the rows as they are then.
+  // The new rows come in as one step, selected, and the status line counts
+  // them. False when nothing was imported.
+  ImportOffer OfferImport(const wxString& path, int32_t channel = -1);
+  bool ImportProfileFile(const wxString& path, int32_t channel = -1, int entry = -1);
 
   // ---- Learning new controls ----
   // On at every start. While off, a control played that is in the table

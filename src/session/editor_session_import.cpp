@@ -19,19 +19,51 @@
 
 // ---- Controller profiles ------------------------------------------------------------
 
-void EditorSession::ImportProfile() {
-  wxString path;
-  if (view_.AskProfile(path)) ImportProfileFile(path);
+namespace {
+
+// The profile at path, or why it is refused (empty when it is not).
+wxString ReadProfile(const wxString& path, ProfileRead& read) {
+  read = ReadInputProfile(path);
+  if (!read.ok) return ProfileRefusalReason(read);
+  if (!read.profile.IsMidi()) return wxString::FromUTF8(NotMidiReason(read.profile).c_str());
+  return wxString();
 }
 
-bool EditorSession::ImportProfileFile(const wxString& path) {
-  const ProfileRead read = ReadInputProfile(path);
-  wxString refusal;
-  if (!read.ok) {
-    refusal = ProfileRefusalReason(read);
-  } else if (!read.profile.IsMidi()) {
-    refusal = wxString::FromUTF8(NotMidiReason(read.profile).c_str());
+}  // namespace
+
+ImportOffer EditorSession::OfferImport(const wxString& path, int32_t channel) {
+  ImportOffer offer;
+  ProfileRead read;
+  const wxString refusal = ReadProfile(path, read);
+  if (!refusal.empty()) {
+    view_.ShowNotice(Notice{Notice::Error, kImportErrorCaption, kImportErrorText, refusal});
+    return offer;
   }
+  const ProfileImport plan = PlanProfileImport(read.profile, channel, Table());
+  if (plan.needs_channel) {
+    offer.needs_channel = true;
+    return offer;
+  }
+  if (!plan.refusal.empty()) {
+    view_.ShowNotice(
+        Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
+    return offer;
+  }
+  offer.ok = true;
+  // Too big for the table, over several channels: which one to take.
+  const ProfileChannels channels = ChannelsOfProfile(read.profile);
+  if (AsksForChannel(channels, plan)) {
+    offer.channel_entries = ChannelEntries(channels);
+    offer.preselected = PreselectedChannelEntry(channels, midi_->IsOpen() ? last_heard_channel_ : -1);
+  }
+  return offer;
+}
+
+bool EditorSession::ImportProfileFile(const wxString& path, int32_t channel, int entry) {
+  // Read and planned again beside what learning may have added while the
+  // questions were open.
+  ProfileRead read;
+  const wxString refusal = ReadProfile(path, read);
   if (!refusal.empty()) {
     view_.ShowNotice(Notice{Notice::Error, kImportErrorCaption, kImportErrorText, refusal});
     return false;
@@ -46,37 +78,19 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
     if (!next.empty()) of_kind = next;
     return next;
   };
-  ProfileImport plan = PlanProfileImport(read.profile, -1, Table(), next_action);
-  if (plan.needs_channel) {
-    int32_t channel = 0;
-    if (!view_.AskMidiChannel(channel)) return false;
-    // Learning may have added rows while the question was open.
-    last[0] = last_bound_[0];
-    last[1] = last_bound_[1];
-    plan = PlanProfileImport(read.profile, channel, Table(), next_action);
-  }
+  const ProfileChannels channels = ChannelsOfProfile(read.profile);
+  if (entry > static_cast<int>(channels.channels.size())) return false;
+  // An entry of one channel takes that one; "All channels" or no question,
+  // what fits.
+  const ProfileImport plan =
+      entry >= 0 && entry < static_cast<int>(channels.channels.size())
+          ? PlanProfileImport(read.profile, -1, Table(), next_action, channels.channels[entry].channel)
+          : PlanProfileImport(read.profile, channel, Table(), next_action);
+  if (plan.needs_channel) return false;
   if (!plan.refusal.empty()) {
     view_.ShowNotice(
         Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
     return false;
-  }
-  // Too big for the table, over several channels: which one to take.
-  const ProfileChannels channels = ChannelsOfProfile(read.profile);
-  if (AsksForChannel(channels, plan)) {
-    int chosen = PreselectedChannelEntry(channels, midi_->IsOpen() ? last_heard_channel_ : -1);
-    if (!view_.AskProfileChannel(ChannelEntries(channels), chosen)) return false;
-    if (chosen < 0 || chosen > static_cast<int>(channels.channels.size())) return false;
-    if (chosen < static_cast<int>(channels.channels.size())) {
-      last[0] = last_bound_[0];
-      last[1] = last_bound_[1];
-      plan = PlanProfileImport(read.profile, -1, Table(), next_action, channels.channels[chosen].channel);
-    } else {
-      // "All channels": what fits, planned again beside what learning may
-      // have added meanwhile.
-      last[0] = last_bound_[0];
-      last[1] = last_bound_[1];
-      plan = PlanProfileImport(read.profile, -1, Table(), next_action);
-    }
   }
   // Worked out on a copy: each change's index is the row's place at the
   // moment it is applied.

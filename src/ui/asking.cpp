@@ -29,3 +29,24 @@ void ChooseAction(wxWindow* parent, EditorSession& session) {
     session.CallOffAction();
   }
 }
+
+void ImportProfile(wxWindow* parent, EditorSession& session) {
+  wxString path;
+  if (AskInstalledProfileDialog(parent, path)) ImportProfileFile(parent, session, path);
+}
+
+bool ImportProfileFile(wxWindow* parent, EditorSession& session, const wxString& path) {
+  ImportOffer offer = session.OfferImport(path);
+  int32_t channel = -1;
+  if (offer.needs_channel) {
+    if (!AskMidiChannelDialog(parent, channel)) return false;
+    offer = session.OfferImport(path, channel);
+  }
+  if (!offer.ok) return false;
+  int entry = -1;
+  if (!offer.channel_entries.empty()) {
+    entry = offer.preselected;
+    if (!AskProfileChannelDialog(parent, offer.channel_entries, entry)) return false;
+  }
+  return session.ImportProfileFile(path, channel, entry);
+}

@@ -21,3 +21,10 @@ void SimulateKey(wxWindow* parent, EditorSession& session);
 // under its title), then the choice handed to the session, or the offer
 // called off. Learning goes on while it is open.
 void ChooseAction(wxWindow* parent, EditorSession& session);
+
+// "Import Profile…": the profile chooser, then as ImportProfileFile.
+void ImportProfile(wxWindow* parent, EditorSession& session);
+// The profile at path imported: the channel asked for when it names none,
+// and which of its channels to take when they do not all fit, before the
+// session imports it. False when nothing was imported.
+bool ImportProfileFile(wxWindow* parent, EditorSession& session, const wxString& path);

@@ -366,7 +366,7 @@ TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
   view.Take();
   view.profiles.push_back(file);
   view.channels.push_back(0);
-  session.ImportProfile();
+  ImportProfile(session, view);
   const std::vector<std::string> calls = view.Take();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "ask profile");
@@ -387,7 +387,7 @@ TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
 
   // The channel question called off: nothing.
   view.profiles.push_back(file);
-  session.ImportProfile();
+  ImportProfile(session, view);
   EXPECT_EQ(session.Table().UsedCount(), 5);
   EXPECT_EQ(StepLabel(*session.History().NextUndo()), "Import Acme Pad <8>");
 }
@@ -395,11 +395,11 @@ TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
 TEST_F(ImportSessionTest, AProfileNotForMidiIsRefusedWithItsReason) {
   const wxString file = WriteProfile("OSC");
   view.Take();
-  EXPECT_FALSE(session.ImportProfileFile(file));
+  EXPECT_FALSE(ImportProfileFile(session, view, file));
   const std::vector<std::string> calls = view.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].rfind("notice Error importing the profile", 0), 0u) << calls[0];
-  EXPECT_FALSE(session.ImportProfileFile(dir + "/missing.qxi"));
+  EXPECT_FALSE(ImportProfileFile(session, view, dir + "/missing.qxi"));
   EXPECT_EQ(session.Table().UsedCount(), 0);
   EXPECT_FALSE(session.History().CanUndo());
 }
@@ -410,7 +410,7 @@ TEST_F(ImportSessionTest, InSeriesImportedRowsTakeTheSeriesAndUndoGivesItBack) {
   SetAction(session, view);
   session.SetLearnInSeries(true);
   view.channels.push_back(3);
-  ASSERT_TRUE(session.ImportProfileFile(WriteProfile()));
+  ASSERT_TRUE(ImportProfileFile(session, view, WriteProfile()));
   const MappingTable& t = session.Table();
   EXPECT_EQ(t[t.FindSlot(3, 33, MessageMode::ChangeNote)].action, "BUTTON_GO 2");
   EXPECT_EQ(t[t.FindSlot(3, 36, kPress)].action, "BUTTON_GO 3");

@@ -333,7 +333,7 @@ TEST_F(EncoderSessionTest, AnImportedEncoderIsItsPairInOneStep) {
     out.Write(text.data(), text.size());
   }
   view.channels.push_back(3);
-  ASSERT_TRUE(session.ImportProfileFile(file));
+  ASSERT_TRUE(ImportProfileFile(session, view, file));
   EXPECT_EQ(Rows(), (std::vector<Seen>{{3, 7, kFad, false, "FADER_MASTER", false},
                                        {3, 16, kEnc, true, "BUTTON_PAGEUP", false},
                                        {3, 16, kEnc, false, "BUTTON_PAGEDOWN", false}}));

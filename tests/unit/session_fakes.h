@@ -79,38 +79,14 @@ class RecordingView : public SessionView {
   }
   // The profile chooser's answers; none left: called off.
   std::deque<wxString> profiles;
-  bool AskProfile(wxString& path) override {
-    calls.push_back("ask profile");
-    RunInside();
-    if (profiles.empty()) return false;
-    path = Take(profiles, wxString());
-    return true;
-  }
   // The channel question's answers (0 to 15); none left: called off.
   std::deque<int32_t> channels;
-  bool AskMidiChannel(int32_t& channel) override {
-    calls.push_back("ask channel");
-    RunInside();
-    if (channels.empty()) return false;
-    channel = Take(channels, 0);
-    return true;
-  }
   // The channel choice's answers (an entry, or -1 to call it off; none
   // left: the preselected entry confirmed), and the entries and the
   // preselection it was shown.
   std::deque<int> profile_channels;
   std::vector<wxString> channel_entries;
   int channel_preselected = -2;
-  bool AskProfileChannel(const std::vector<wxString>& entries, int& chosen) override {
-    calls.push_back("ask profile channel");
-    channel_entries = entries;
-    channel_preselected = chosen;
-    RunInside();
-    const int answer = Take(profile_channels, chosen);
-    if (answer < 0) return false;
-    chosen = answer;
-    return true;
-  }
   // Answers to "Rows not bound": true saves anyway; none left: select them.
   std::deque<bool> save_unbound;
   bool AskSaveUnbound(const wxString& counts, const wxString& doubles) override {
@@ -230,6 +206,51 @@ inline void SetAction(EditorSession& session, RecordingView& view) {
   const ActionChoice choice = view.choices.front();
   view.choices.pop_front();
   session.SetAction(offer, choice);
+}
+
+// "Import Profile…" as the window does it for the profile at path: the
+// channel question ("ask channel") when the session needs the channel,
+// the next of view.channels answering it (none left: called off); the
+// channel choice ("ask profile channel") when it offers one, the next of
+// view.profile_channels answering it (-1: called off; none left: the
+// preselected entry), its entries and preselection kept; inside runs in
+// each question. Then the session imports with the answers.
+inline bool ImportProfileFile(EditorSession& session, RecordingView& view, const wxString& path) {
+  ImportOffer offer = session.OfferImport(path);
+  int32_t channel = -1;
+  if (offer.needs_channel) {
+    view.calls.push_back("ask channel");
+    view.RunInside();
+    if (view.channels.empty()) return false;
+    channel = view.channels.front();
+    view.channels.pop_front();
+    offer = session.OfferImport(path, channel);
+  }
+  if (!offer.ok) return false;
+  int entry = -1;
+  if (!offer.channel_entries.empty()) {
+    view.calls.push_back("ask profile channel");
+    view.channel_entries = offer.channel_entries;
+    view.channel_preselected = offer.preselected;
+    view.RunInside();
+    entry = offer.preselected;
+    if (!view.profile_channels.empty()) {
+      entry = view.profile_channels.front();
+      view.profile_channels.pop_front();
+    }
+    if (entry < 0) return false;
+  }
+  return session.ImportProfileFile(path, channel, entry);
+}
+// The profile chooser first ("ask profile"), the next of view.profiles
+// answering it (none left: called off).
+inline void ImportProfile(EditorSession& session, RecordingView& view) {
+  view.calls.push_back("ask profile");
+  view.RunInside();
+  if (view.profiles.empty()) return;
+  const wxString path = view.profiles.front();
+  view.profiles.pop_front();
+  ImportProfileFile(session, view, path);
 }
 
 inline MappingTable Rows(std::initializer_list<MappingSlot> rows) {

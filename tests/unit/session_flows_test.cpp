@@ -125,7 +125,7 @@ TEST_F(FlowsTest, SaveAsOffersTheProfileImportedLastElseTheController) {
   session.SaveFileAs();
   const wxString profile = wxString(kShippedProfiles) + "/Novation-LaunchControl.qxi";
   if (wxFileName::FileExists(profile)) {
-    ASSERT_TRUE(session.ImportProfileFile(profile));
+    ASSERT_TRUE(ImportProfileFile(session, view, profile));
     view.save_unbound.push_back(true);  // "Save anyway"
     session.SaveFileAs();
   }
@@ -233,7 +233,7 @@ TEST_F(FlowsTest, ShippedProfilesWithSeveralChannelsAskOnlyWhenTheyDoNotFit) {
         view.Take();
         view.channel_preselected = -2;
         view.profile_channels.push_back(answer);
-        session.ImportProfileFile(path);
+        ImportProfileFile(session, view, path);
         const std::vector<std::string> calls = view.Take();
         const bool was_asked = std::find(calls.begin(), calls.end(), "ask profile channel") != calls.end();
         EXPECT_EQ(was_asked, !fits);
