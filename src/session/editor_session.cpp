@@ -162,12 +162,12 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode, boo
     // Bound to the action after the last one bound to a row of its kind;
     // past the end of a series, or with none yet, the row keeps its kind's
     // default and waits to be bound.
-    const wxString next = SeriesNext(row.kind);
+    const wxString next = series_.Next(row.kind);
     if (!next.empty()) {
       SetRowAction(row, next);
       row.bound = true;
       step.rows.front().after = row;
-      step.series = {true, row.kind, LastBound(row.kind), next};
+      step.series = series_.StepTo(row.kind, next);
     }
   }
   step.selected_before = selection_.Cursor();
@@ -284,7 +284,7 @@ void EditorSession::SetActionOfRow(const EditedRow& edited, const ActionChoice& 
     if (partner) step.rows.push_back(opposite.front());
     step.selected_before = selection_.Cursor();
     step.selected_after = selection_.Cursor();
-    if (!choice.untouched) step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
+    if (!choice.untouched) step.series = series_.StepTo(changed.kind, changed.action);
     if (Submit(step) && partner) {
       // The two rows were shown afresh: the details of the cursor row too.
       view_.SelectionChanged(selection_.Cursor());

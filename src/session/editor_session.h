@@ -21,6 +21,7 @@
 #include "session/port_follower.h"
 #include "session/recent_files.h"
 #include "session/row_selection.h"
+#include "session/series.h"
 #include "session/session_view.h"
 
 #include <wx/string.h>
@@ -315,11 +316,6 @@ class EditorSession {
   void SelectOne(int index);
   // These rows, the first of them the cursor row.
   void SelectRows(const std::vector<int>& rows);
-  // The last action bound to a row of kind, and the one after it in its
-  // series (empty past the end or with none yet).
-  const wxString& LastBound(ControlKind kind) const;
-  void SetLastBound(ControlKind kind, const wxString& action);
-  wxString SeriesNext(ControlKind kind) const;
   // The unbound rows' counts in words; empty when every row is bound.
   wxString UnboundText() const;
   // Before a save: asks "Rows not bound" when some are, or "Doubled
@@ -359,8 +355,7 @@ class EditorSession {
   bool learn_new_controls_ = true;
   // The last action bound to a button and to a fader, and which kind was
   // bound last.
-  wxString last_bound_[2];
-  ControlKind last_kind_ = ControlKind::Button;
+  Series series_;
   uint64_t dropped_messages_ = 0;
   // The doubles "Save anyway" saved, each as its rows were then
   // (DoubleSignature); a new document forgets them.

@@ -30,7 +30,7 @@ void EditorSession::SetActionOfBank(const ActionChoice& choice) {
     for (const auto& [index, row] : binding.rows) step.rows.push_back(RowChange{index, Table()[index], row});
     step.selected_before = step.selected_after = selection_.Cursor();
     if (!binding.last.empty()) {
-      step.series = {true, choice.listed_kind, LastBound(choice.listed_kind), binding.last};
+      step.series = series_.StepTo(choice.listed_kind, binding.last);
     }
     Submit(step);
   }
@@ -137,7 +137,7 @@ void EditorSession::Redo() {
 
 bool EditorSession::Submit(const EditStep& step) {
   if (!document_.Edit(step)) return false;
-  if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+  series_.Follow(step, false);
   Publish(step, false);
   return true;
 }
@@ -187,7 +187,7 @@ void EditorSession::Publish(const EditStep& step, bool taken_back) {
 
 void EditorSession::StepDone(const EditStep& step, bool taken_back) {
   const int32_t selected = taken_back ? step.selected_before : step.selected_after;
-  if (step.series.set) SetLastBound(step.series.kind, taken_back ? step.series.before : step.series.after);
+  series_.Follow(step, taken_back);
   // Their next jitter message would learn the controls again, and wipe out
   // the steps that could be done again.
   if (step.learned) {

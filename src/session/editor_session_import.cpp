@@ -69,14 +69,9 @@ bool EditorSession::ImportProfileFile(const wxString& path, int32_t channel, int
     return false;
   }
   // The series moves on with each row that takes an action from it.
-  wxString last[2] = {last_bound_[0], last_bound_[1]};
+  Series planned = series_;
   const auto next_action = [&](ControlKind kind) -> wxString {
-    if (!learn_in_series_ || (kind != ControlKind::Button && kind != ControlKind::Fader)) return {};
-    wxString& of_kind = last[kind == ControlKind::Fader ? 1 : 0];
-    if (of_kind.empty()) return {};
-    const wxString next = NextInSeries(of_kind);
-    if (!next.empty()) of_kind = next;
-    return next;
+    return learn_in_series_ ? planned.Take(kind) : wxString();
   };
   const ProfileChannels channels = ChannelsOfProfile(read.profile);
   if (entry > static_cast<int>(channels.channels.size())) return false;
@@ -109,8 +104,8 @@ bool EditorSession::ImportProfileFile(const wxString& path, int32_t channel, int
   }
   if (learn_in_series_) {
     for (ControlKind kind : {ControlKind::Button, ControlKind::Fader}) {
-      const wxString& now = last[kind == ControlKind::Fader ? 1 : 0];
-      if (now != LastBound(kind)) step.series = {true, kind, LastBound(kind), now};
+      const wxString& now = planned.Last(kind);
+      if (now != series_.Last(kind)) step.series = series_.StepTo(kind, now);
     }
   }
   if (!step.rows.empty()) {

@@ -89,22 +89,6 @@ void EditorSession::SetLearnInSeries(bool on) {
   view_.SelectionChanged(selection_.Cursor());
 }
 
-const wxString& EditorSession::LastBound(ControlKind kind) const {
-  static const wxString kNone;
-  return kind == ControlKind::Button ? last_bound_[0] : kind == ControlKind::Fader ? last_bound_[1] : kNone;
-}
-
-void EditorSession::SetLastBound(ControlKind kind, const wxString& action) {
-  if (kind == ControlKind::Button) last_bound_[0] = action;
-  if (kind == ControlKind::Fader) last_bound_[1] = action;
-  if (kind == ControlKind::Button || kind == ControlKind::Fader) last_kind_ = kind;
-}
-
-wxString EditorSession::SeriesNext(ControlKind kind) const {
-  const wxString& last = LastBound(kind);
-  return last.empty() ? wxString() : NextInSeries(last);
-}
-
 wxString EditorSession::SelectionStatus() const {
   wxString status = DoublesStatusText(Doubles::Find(Table()));
   const int count = SelectedCount();
@@ -114,8 +98,8 @@ wxString EditorSession::SelectionStatus() const {
   }
   if (learn_in_series_) {
     if (!status.empty()) status += "; ";
-    const wxString& last = LastBound(last_kind_);
-    const wxString next = SeriesNext(last_kind_);
+    const wxString& last = series_.Last(series_.LastKind());
+    const wxString next = series_.Next(series_.LastKind());
     if (last.empty()) {
       status += "Series: bind a row to start";
     } else if (next.empty()) {
