@@ -11,6 +11,7 @@
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "session/slot_view.h"
+#include "ui/asking.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -316,7 +317,7 @@ void BindBank500(benchmark::State& state, bool with_chooser) {
   ChooserPicks picks("BUTTON_CLEAR", with_chooser ? nullptr : &state);
   for (auto _ : state) {
     if (!with_chooser) state.PauseTiming();
-    session.SetActionOfSelectedRows();
+    ChooseAction(frame, session);
     DrawNow(*frame);
     state.PauseTiming();
     if (session.Table()[499].action != "BUTTON_CLEAR") state.SkipWithError("not bound");
@@ -347,7 +348,7 @@ void BM_UndoBank500(benchmark::State& state) {
   ChooserPicks picks("BUTTON_CLEAR");
   for (auto _ : state) {
     state.PauseTiming();
-    session.SetActionOfSelectedRows();
+    ChooseAction(frame, session);
     DrawNow(*frame);
     state.ResumeTiming();
     session.Undo();

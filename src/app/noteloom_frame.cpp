@@ -73,6 +73,8 @@ void noteloomFrame::OnTimer(wxTimerEvent& event) {
   session.Tick();
   tick.End(session.DroppedMessages());
   KeepSoakLeakOfTick();
+  // After the tick, never inside it: a port's error it found.
+  session.ShowKeptNotices();
   event.Skip();
 }
 
@@ -89,7 +91,7 @@ void noteloomFrame::OnPaste(wxCommandEvent& event) {
 }
 
 void noteloomFrame::OnImportProfile(wxCommandEvent& event) {
-  session.ImportProfile();
+  ImportProfile(this, session);
   FocusGrid();
   event.Skip();
 }
@@ -101,7 +103,7 @@ void noteloomFrame::OnDropFiles(wxDropFilesEvent& event) {
 }
 
 void noteloomFrame::OnSimulateKey(wxCommandEvent& event) {
-  session.SimulateKey();
+  SimulateKey(this, session);
   FocusGrid();
   event.Skip();
 }
@@ -117,7 +119,7 @@ void noteloomFrame::DeleteSelectedRows() {
 }
 
 void noteloomFrame::ChooseActionOfSelectedRows() {
-  session.SetActionOfSelectedRows();
+  ChooseAction(this, session);
   FocusGrid();
 }
 

@@ -8,6 +8,7 @@
 
 #include "session/editor_session.h"
 #include "ui/about_box.h"
+#include "ui/asking.h"
 #include "ui/clipboard_text.h"
 #include "ui/detail_pane.h"
 #include "ui/frame_layout.h"
@@ -121,22 +122,8 @@ class noteloomFrame : public MainFrame, private SessionView {
   bool AskFileToSave(wxString& path, const wxString& name) override {
     return AskFileToSaveDialog(this, path, name);
   }
-  bool AskAction(const MappingSlot& row, ActionChoice& choice) override {
-    return AskActionDialog(this, session.Catalogue(), row, choice);
-  }
-  bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) override {
-    return AskActionDialog(this, session.Catalogue(), row, choice, title);
-  }
   bool AskSaveUnbound(const wxString& counts, const wxString& doubles) override {
     return AskSaveUnboundDialog(this, counts, doubles);
-  }
-  bool AskProfile(wxString& path) override { return AskInstalledProfileDialog(this, path); }
-  bool AskMidiChannel(int32_t& channel) override { return AskMidiChannelDialog(this, channel); }
-  bool AskProfileChannel(const std::vector<wxString>& entries, int& chosen) override {
-    return AskProfileChannelDialog(this, entries, chosen);
-  }
-  bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) override {
-    return AskControlDialog(this, channel, note, mode);
   }
 
   // The program's steps under their own names; the session does them.
@@ -147,7 +134,7 @@ class noteloomFrame : public MainFrame, private SessionView {
   bool SaveMappingFile(const SavePlan& plan) { return session.SaveMappingFile(plan); }
   void LearnMessage(const MidiMessage& message, double t) { session.LearnMessage(message, t); }
   void ApplyControl(int32_t channel, int32_t note, MessageMode mode) {
-    session.ApplyControl(channel, note, mode);
+    EnterControl(this, session, channel, note, mode);
   }
   void SelectSlot(int index) { session.SelectSlot(index); }
   void RefreshPorts() { session.RefreshPorts(); }

@@ -5,7 +5,6 @@
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/flag_guard.h"
 #include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
@@ -40,8 +39,6 @@ void EditorSession::Tick() {
 }
 
 void EditorSession::LearnPendingMessages() {
-  if (learning_) return;
-  FlagGuard guard(learning_);
   TickReport report;
   const uint64_t dropped = fifo_.TakeDropped();
   dropped_messages_ += dropped;
@@ -67,7 +64,7 @@ void EditorSession::LearnPendingMessages() {
     learned_any = true;
     // Channel messages only: a system message's low bits are no channel.
     if (message.type >= kNoteOff && message.type < kSystemMessage) last_heard_channel_ = message.channel;
-    report.Heard(message, LearnMessage(message, time));
+    report.Heard(message, LearnOne(message, time));
   }
   // A program change or channel pressure is told when it came after the
   // last message learned; it never becomes a row.
@@ -81,21 +78,29 @@ void EditorSession::LearnPendingMessages() {
       report.Heard(two_byte, LearnResult{LearnResult::CannotBeMapped});
     }
   }
-  if (touched_.pending) {
-    touched_.pending = false;
-    SelectSlot(Table().FindSlot(touched_.channel, touched_.note, touched_.mode));
-  }
-  if (!report.Empty()) view_.LearnLineChanged(Wx(report.Text()));
+  SelectTouched();
+  if (!report.Empty()) view_.LearnLineChanged(report.Text());
 }
 
 LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time) {
+  const LearnResult result = LearnOne(message, time);
+  SelectTouched();
+  return result;
+}
+
+void EditorSession::SelectTouched() {
+  if (!touched_.pending) return;
+  touched_.pending = false;
+  SelectSlot(Table().FindSlot(touched_.channel, touched_.note, touched_.mode));
+}
+
+LearnResult EditorSession::LearnOne(const MidiMessage& message, double time) {
   const LearnOutcome outcome = learner_.LearnMessage(message, time, Table());
   LearnResult result{LearnResult::Remembered, outcome.channel, outcome.note, outcome.mode};
   switch (outcome.kind) {
     case LearnOutcome::Apply: {
-      FlagGuard learned(applying_learned_);
       encoder_was_fader_ = false;
-      result.kind = Apply(outcome.channel, outcome.note, outcome.mode);
+      result.kind = Apply(outcome.channel, outcome.note, outcome.mode, true);
       result.was_fader = encoder_was_fader_;
       break;
     }
@@ -118,75 +123,65 @@ LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time)
 // ---- Controls entering the table ---------------------------------------------------
 
 void EditorSession::ApplyControl(int32_t channel, int32_t note, MessageMode mode) {
-  if (Apply(channel, note, mode) == LearnResult::TableFull) {
+  const LearnResult::Kind kind = Apply(channel, note, mode, false);
+  SelectTouched();
+  if (kind == LearnResult::TableFull) {
     const LearnResult full{LearnResult::TableFull, channel, note, mode};
     view_.LearnLineChanged(Wx(LearnResultText(MidiMessage{}, full)));
   }
 }
 
-LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, MessageMode mode) {
+LearnResult::Kind EditorSession::Apply(int32_t channel, int32_t note, MessageMode mode, bool learned) {
   if (!ValidateControl(channel, note, mode)) return LearnResult::OutOfRange;
   const int index = Table().FindSlot(channel, note, mode);
   if (index >= 0) {
     // A jittering control must not break a bank the user selected.
-    if (selection_.Count() <= 1) SelectControl(index, channel, note, mode);
+    if (selection_.Count() <= 1) SelectControl(channel, note, mode);
     return LearnResult::Selected;
   }
-  if (applying_learned_ && !learn_new_controls_) return LearnResult::NotLearned;
+  if (learned && !learn_new_controls_) return LearnResult::NotLearned;
   if (Table().FirstFreeSlot() < 0) return LearnResult::TableFull;
-  if (mode == MessageMode::Encoder) return AddEncoderPair(channel, note) ? LearnResult::Added : LearnResult::TableFull;
-  AddSlot(channel, note, mode);
+  if (mode == MessageMode::Encoder) return AddEncoderPair(channel, note, learned) ? LearnResult::Added : LearnResult::TableFull;
+  AddSlot(channel, note, mode, learned);
   return LearnResult::Added;
 }
 
 bool EditorSession::ValidateControl(int32_t channel, int32_t note, MessageMode mode) {
-  const char* error = ControlRangeError(channel, note, mode);
-  if (!error) return true;
-  view_.ShowNotice(Notice{Notice::Error, kRangeErrorCaption, error, wxString()});
-  return false;
+  // The window's "Simulate Key" says why; a message from the wire is in
+  // range by its bytes.
+  return ControlRangeError(channel, note, mode) == nullptr;
 }
 
-void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode) {
+void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode, bool learned) {
   MappingSlot row = NewControlRow(channel, note, mode);
   const int index = Table().PlaceOf(row);
   if (index < 0) return;  // table full
-  row.learned = applying_learned_;
+  row.learned = learned;
   EditStep step = AddStep(index, row);
   if (learn_in_series_) {
     // Bound to the action after the last one bound to a row of its kind;
     // past the end of a series, or with none yet, the row keeps its kind's
     // default and waits to be bound.
-    const std::string next = SeriesNext(row.kind);
+    const std::string next = series_.Next(row.kind);
     if (!next.empty()) {
       SetRowAction(row, next);
       row.bound = true;
       step.rows.front().after = row;
-      step.series = {true, row.kind, LastBound(row.kind), next};
+      step.series = series_.StepTo(row.kind, next);
     }
   }
   step.selected_before = selection_.Cursor();
   step.selected_after = index;
-  step.learned = applying_learned_;
+  step.learned = learned;
   // The rows from index on move down by one; so do the selected ones.
-  if (!CommitShown(step)) return;
-  SelectControl(index, channel, note, mode);
+  if (!Submit(step)) return;
+  SelectControl(channel, note, mode);
 }
 
-void EditorSession::SelectControl(int index, int32_t channel, int32_t note, MessageMode mode) {
+void EditorSession::SelectControl(int32_t channel, int32_t note, MessageMode mode) {
   // The selection stays on the row the open chooser edits.
-  if (choosing_action_) return;
-  if (learning_) {
-    touched_ = TouchedControl{true, channel, note, mode};
-    return;
-  }
-  SelectSlot(index);
-}
-
-void EditorSession::SimulateKey() {
-  int32_t channel = 0;
-  int32_t note = 0;
-  MessageMode mode = MessageMode::PressNote;
-  if (view_.AskControl(channel, note, mode)) ApplyControl(channel, note, mode);
+  if (selection_.Held()) return;
+  touched_ = TouchedControl{true, channel, note, mode};
 }
 
 // ---- The rows --------------------------------------------------------------------
@@ -206,21 +201,66 @@ void EditorSession::DeleteSelectedRow() {
   EditStep step = DeleteStep(row, Table()[row]);
   step.selected_before = row;
   step.selected_after = used == 0 ? -1 : (row < used ? row : row - 1);
-  if (!CommitShown(step)) return;
+  if (!Submit(step)) return;
   SelectOne(step.selected_after);
   view_.LearnLineChanged(DeletedLine(step));
 }
 
-void EditorSession::SetActionOfSelectedRow() {
-  if (selection_.Cursor() < 0) return;
-  // The chooser runs its own event loop, in which learning may add rows
-  // and re-sort the table.
-  const EditedRow edited = RememberEditedRow(Table()[selection_.Cursor()]);
-  ActionChoice choice;
-  {
-    FlagGuard choosing(choosing_action_);
-    if (!view_.AskAction(Table()[selection_.Cursor()], choice)) return;
+ActionOffer EditorSession::OfferAction() {
+  ActionOffer offer;
+  const int cursor = selection_.Cursor();
+  if (cursor < 0 || cursor >= MappingTable::kCapacity || !Table()[cursor].in_use) return offer;
+  offer.row = Table()[cursor];
+  offer.edited = RememberEditedRow(offer.row);
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() <= 1) {
+    offer.kind = ActionOffer::OneRow;
+  } else if (offer.row.kind == ControlKind::Encoder) {
+    offer.kind = ActionOffer::EncoderBank;
+    const MappingSlot& first = Table()[rows.front()];
+    offer.title = wxString::Format("Actions for %d rows from %s", static_cast<int>(rows.size()),
+                                   FormatChannelNote(first.channel, first.note));
+  } else {
+    // The rows the chooser's list is for: those of the cursor row's kind.
+    offer.kind = ActionOffer::Bank;
+    int of_kind = 0;
+    int first = -1;
+    for (int index : rows) {
+      if (Table()[index].kind != offer.row.kind) continue;
+      ++of_kind;
+      if (first < 0) first = index;
+    }
+    const bool faders = offer.row.kind == ControlKind::Fader;
+    offer.title =
+        wxString::Format("%d %s from %s", of_kind,
+                         faders ? (of_kind == 1 ? "fader" : "faders") : (of_kind == 1 ? "button" : "buttons"),
+                         FormatChannelNote(Table()[first].channel, Table()[first].note));
   }
+  // Learning goes on while the chooser is open: new rows are added (the
+  // selection moves with the rows), the cursor stays on the edited row.
+  selection_.Hold();
+  return offer;
+}
+
+void EditorSession::CallOffAction() { selection_.Release(); }
+
+void EditorSession::SetAction(const ActionOffer& offer, const ActionChoice& choice) {
+  selection_.Release();
+  switch (offer.kind) {
+    case ActionOffer::OneRow:
+      return SetActionOfRow(offer.edited, choice);
+    case ActionOffer::Bank:
+      return SetActionOfBank(choice);
+    case ActionOffer::EncoderBank:
+      return SetActionOfEncoderRows(offer.row, choice);
+    case ActionOffer::Nothing:
+      return;
+  }
+}
+
+void EditorSession::SetActionOfRow(const EditedRow& edited, const ActionChoice& choice) {
+  // The choice goes to the row that was being edited, wherever learning
+  // moved it meanwhile.
   const int row = FindEditedRow(Table(), edited);
   if (row < 0) return;
   MappingSlot changed = Table()[row];
@@ -244,16 +284,13 @@ void EditorSession::SetActionOfSelectedRow() {
     if (partner) step.rows.push_back(opposite.front());
     step.selected_before = selection_.Cursor();
     step.selected_after = selection_.Cursor();
-    if (!choice.untouched) step.series = {true, changed.kind, LastBound(changed.kind), changed.action};
-    if (Commit(step)) {
-      HistoryMoved();
-      if (partner) {
-        view_.RowChanged(opposite.front().index);
-        line = EncoderBindingText(changed, opposite.front().after);
-      }
+    if (!choice.untouched) step.series = series_.StepTo(changed.kind, changed.action);
+    if (Submit(step) && partner) {
+      // The two rows were shown afresh: the details of the cursor row too.
+      view_.SelectionChanged(selection_.Cursor());
+      line = EncoderBindingText(changed, opposite.front().after);
     }
   }
-  view_.RowChanged(row);
   view_.LearnLineChanged(line.empty() ? BoundLine(Table()[row]) : line);
 }
 

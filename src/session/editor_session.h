@@ -1,11 +1,11 @@
 // The editing session: everything the editor does, without a display. It
 // owns the document (the mapping table and its file), the action catalogue,
 // the learning memory, the queue of received MIDI messages, the MIDI input
-// and the port follower, the selection (RowSelection), and the guards against
-// running a step again from inside itself (a box or a dialog runs an event
-// loop in which the timer keeps ticking). Its operations are the editor's
-// verbs; it tells the window what changed, once per change, through the
-// SessionView it was given, and asks the user through it.
+// and the port follower, and the selection (RowSelection). Its operations
+// are the editor's verbs, which take what the window asked the user first;
+// it tells the window what changed, once per change, through the
+// SessionView it was given. It asks through it only before a step begins
+// (the questions of Open, Save and New) and opens no box inside a tick.
 #pragma once
 
 #include "file/mapping_document.h"
@@ -17,20 +17,51 @@
 #include "model/doubles.h"
 #include "model/edit_history.h"
 #include "model/mapping_table.h"
+#include "session/action_choice.h"
 #include "session/port_follower.h"
 #include "session/recent_files.h"
 #include "session/row_selection.h"
+#include "session/series.h"
 #include "session/session_view.h"
 #include "session/utf8_text.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class Settings;
+
+// What the window asks before an import (EditorSession::OfferImport).
+struct ImportOffer {
+  bool ok = false;             // false: refused, or the channel is needed first
+  bool needs_channel = false;  // the profile names no channel: ask for it
+  // Too big for the table over several channels: its channels, then "All
+  // channels", to take one of, and the entry preselected. Empty: no
+  // question.
+  std::vector<wxString> channel_entries;
+  int preselected = -1;
+};
+
+// What the action chooser offers, as the session gives it before
+// "SetAction": the row being edited (the list of its kind, its action
+// preselected), and for a bank of rows the chooser's title ("6 faders
+// from 2/12"; empty for one row).
+struct ActionOffer {
+  enum Kind {
+    Nothing,      // no row selected: nothing to choose
+    OneRow,       // the cursor row alone
+    Bank,         // the selected rows of the cursor row's kind
+    EncoderBank,  // the selected encoder rows, by the cursor row's direction
+  };
+  Kind kind = Nothing;
+  MappingSlot row;
+  wxString title;
+  EditedRow edited;  // names the row edited, wherever learning moves it
+};
 
 class EditorSession {
  public:
@@ -72,24 +103,27 @@ class EditorSession {
   LearnResult LearnMessage(const MidiMessage& message, double time);
 
   // ---- Controls entering the table ----
-  // Validates, then selects the control's row or adds one. A control that
-  // finds the table full is told to the view.
+  // Selects the control's row or adds one ("Simulate Key" gives the
+  // control the window asked for). A control out of range changes
+  // nothing; one that finds the table full is told to the view.
   void ApplyControl(int32_t channel, int32_t note, MessageMode mode);
-  // Shows the error box and returns false when a value is out of range.
+  // Whether the values are in range.
   bool ValidateControl(int32_t channel, int32_t note, MessageMode mode);
-  void AddSlot(int32_t channel, int32_t note, MessageMode mode);
-  // "Simulate Key": asks for a control and applies it.
-  void SimulateKey();
 
   // ---- The rows ----
   // Selects the used row at index; a free slot or -1 does nothing.
   void SelectSlot(int index);
   // "Delete": removes the selected row and selects its neighbour.
   void DeleteSelectedRow();
-  // "SetAction": lets the user choose the selected row's action. The choice
-  // goes to the row that was being edited, wherever learning moved it while
-  // the chooser was open.
-  void SetActionOfSelectedRow();
+  // "SetAction", as the window does it: OfferAction says what the chooser
+  // offers and holds the selection on the row being edited (rows learned
+  // meanwhile are added, the cursor stays); then SetAction with what was
+  // chosen, or CallOffAction. The choice goes to the row that was being
+  // edited, wherever learning moved it meanwhile; for a bank, to the rows
+  // selected then, one choice with the series along them, as one step.
+  ActionOffer OfferAction();
+  void SetAction(const ActionOffer& offer, const ActionChoice& choice);
+  void CallOffAction();
   // Takes rows in place of the table, as a load would without a file, but
   // shows them with nothing selected.
   void TakeRows(const MappingTable& rows, bool changed = false);
@@ -118,9 +152,6 @@ class EditorSession {
   // (Doubles).
   void SelectDoubled();
   std::vector<int> DoubledRows() const;
-  // "SetAction" with several rows: one choice for the bank, the series
-  // along it, as one step. With one row, SetActionOfSelectedRow().
-  void SetActionOfSelectedRows();
   // "Delete" with several rows: all of them as one step.
   void DeleteSelectedRows();
   // The selected rows as clipboard text: the lines a save writes.
@@ -143,14 +174,18 @@ class EditorSession {
   void MakeFader();
 
   // ---- Controller profiles ----
-  // "Import Profile…": asks for a profile, then imports it.
-  void ImportProfile();
-  // Imports the profile at path: refused with its reason and nothing
-  // changed when it does not read or is not for MIDI; asks for the channel
-  // when it names none, and which channel to take when its controls lie on
-  // several and do not all fit. The new rows come in as one step, selected, and the
-  // status line counts them. False when nothing was imported.
-  bool ImportProfileFile(const wxString& path);
+  // "Import Profile…", as the window does it: OfferImport reads the profile
+  // at path and says what to ask, refusing with its reason (in a box) when
+  // it does not read or is not for MIDI; for a profile that names no
+  // channel, it needs the channel first (then offered again with it); for
+  // one whose controls lie on several channels and do not all fit, it
+  // offers the channels to take one of. ImportProfileFile then imports
+  // with the answers (channel: -1 for none asked; entry: of the channel
+  // entries, -1 for none asked), planned beside the rows as they are then.
+  // The new rows come in as one step, selected, and the status line counts
+  // them. False when nothing was imported.
+  ImportOffer OfferImport(const wxString& path, int32_t channel = -1);
+  bool ImportProfileFile(const wxString& path, int32_t channel = -1, int entry = -1);
 
   // ---- Learning new controls ----
   // On at every start. While off, a control played that is in the table
@@ -238,41 +273,50 @@ class EditorSession {
   // The user picked item of the port choice.
   void ChoosePort(int32_t item);
   void OpenSelectedPort();
-  // Follows controllers that come and go.
+  // Follows controllers that come and go. A port's error it finds is kept
+  // for ShowKeptNotices, not shown.
   void CheckPortList();
+  // The boxes kept while the ports changed underneath (a port's error
+  // found by the timer's look), shown one at a time; while one is still to
+  // be seen, the ports stay as it tells them. The window calls it after
+  // every tick; the verbs of the ports end with it.
+  void ShowKeptNotices();
 
  private:
   // The rows changed as a whole: shown again, the row at selected selected
   // (-1: none), nothing of the old rows heard any more.
   void RowsReplaced(int32_t selected = -1);
-  // ApplyControl, saying what became of the control.
-  LearnResult::Kind Apply(int32_t channel, int32_t note, MessageMode mode);
-  // Selects the row of a control that was just learned or entered; while a
-  // tick learns a batch of messages, only the last one, once it is done.
-  void SelectControl(int index, int32_t channel, int32_t note, MessageMode mode);
+  // ApplyControl, saying what became of the control; learned: it came
+  // from the controller, and a row it adds is a learned one.
+  LearnResult::Kind Apply(int32_t channel, int32_t note, MessageMode mode, bool learned);
+  // A row for a control that has none, as one step.
+  void AddSlot(int32_t channel, int32_t note, MessageMode mode, bool learned);
+  // LearnMessage, leaving the control touched for SelectTouched.
+  LearnResult LearnOne(const MidiMessage& message, double time);
+  // The control just learned or entered is the one to select once the
+  // verb, or the tick's batch of messages, is done (SelectTouched).
+  void SelectControl(int32_t channel, int32_t note, MessageMode mode);
+  void SelectTouched();
   void ShowPorts();
+  // Opens the port selected; a failure is kept for ShowKeptNotices.
+  void OpenPort();
   // An encoder's pair for a control that has no encoder row, as one step;
   // learning puts it in place of the fader row it learned of the control.
   // False when the table has no room for both rows.
-  bool AddEncoderPair(int32_t channel, int32_t note);
-  // A step of several rows just applied or taken back: the selected rows
-  // follow the rows that came and went, row by row.
-  void FollowRows(const EditStep& step, bool taken_back);
+  bool AddEncoderPair(int32_t channel, int32_t note, bool learned);
   // Applies a Make Encoder or Make Fader step and selects its new row.
   void ApplyMakeStep(const EditStep& step, int selected);
-  // "SetAction" for a bank whose cursor row is an encoder's.
-  void SetActionOfEncoderRows();
+  // SetAction for one row, a bank, and a bank whose cursor row is an
+  // encoder's.
+  void SetActionOfRow(const EditedRow& edited, const ActionChoice& choice);
+  void SetActionOfBank(const ActionChoice& choice);
+  void SetActionOfEncoderRows(const MappingSlot& cursor, const ActionChoice& choice);
   // The recent list changed: kept and shown.
   void RecentChanged();
   // The row at index alone (-1 or a free slot: none).
   void SelectOne(int index);
   // These rows, the first of them the cursor row.
   void SelectRows(const std::vector<int>& rows);
-  // The last action bound to a row of kind, and the one after it in its
-  // series (empty past the end or with none yet).
-  const std::string& LastBound(ControlKind kind) const;
-  void SetLastBound(ControlKind kind, const std::string& action);
-  std::string SeriesNext(ControlKind kind) const;
   // The unbound rows' counts in words; empty when every row is bound.
   wxString UnboundText() const;
   // Before a save: asks "Rows not bound" when some are, or "Doubled
@@ -284,19 +328,18 @@ class EditorSession {
   // After the history moved: the window told what Undo and Redo would do
   // and whether the rows are changed.
   void HistoryMoved();
-  // The one way a step is made: applied and kept in the history, and the
-  // series moved on to the action it bound. False when the history did not
-  // take it.
-  bool Commit(const EditStep& step);
-  // Commit, then the view told what the step did as Undo and Redo tell it
-  // (ShowStep) and where the history stands.
-  bool CommitShown(const EditStep& step);
-  // Tells the view the rows a step changed, when it was done again or, with
-  // taken_back, taken back; a step of several rows as a new table, with the
-  // selection for the caller to set.
-  void ShowStep(const EditStep& step, bool taken_back);
-  // A step taken back or done again: the selection it leaves, and the
-  // learning of learned rows forgotten.
+  // The one way a step is made, as Submit -> Do -> Store: applied and kept
+  // in the history, the series moved on to the action it bound, and the
+  // view told what it did (Publish). False, with nothing told, when the
+  // history did not take it. The caller sets the selection it leaves.
+  bool Submit(const EditStep& step);
+  // The one notification of a step, done, taken back (taken_back) or done
+  // again alike: the view told the rows it changed, the selection moved
+  // with the rows that came and went, and where the history stands. A step
+  // of several rows is shown as the rows rearranged.
+  void Publish(const EditStep& step, bool taken_back);
+  // A step taken back or done again: the series as it left it, the
+  // selection it leaves, and the learning of learned rows forgotten.
   void StepDone(const EditStep& step, bool taken_back);
 
   SessionView& view_;
@@ -304,9 +347,6 @@ class EditorSession {
   MappingDocument document_;
   Learner learner_;  // holds the last message of each control
   MalformedMessages malformed_;  // what a wire sends that no control does
-  // Set while a message from the controller is applied: a row it adds is a
-  // learned one.
-  bool applying_learned_ = false;
   // Set when the last encoder pair added took the place of a learned fader.
   bool encoder_was_fader_ = false;
   // The cursor row, the other end of a selection extended from it, and the
@@ -316,30 +356,23 @@ class EditorSession {
   bool learn_new_controls_ = true;
   // The last action bound to a button and to a fader, and which kind was
   // bound last.
-  std::string last_bound_[2];
-  ControlKind last_kind_ = ControlKind::Button;
+  Series series_;
   uint64_t dropped_messages_ = 0;
   // The doubles "Save anyway" saved, each as its rows were then
   // (DoubleSignature); a new document forgets them.
   std::vector<wxString> saved_doubles_;
   int32_t ticks_since_port_check_ = 0;
-  // Set while a tick learns: a tick that comes in the meantime (an error
-  // box runs its own event loop) must not start learning again.
-  bool learning_ = false;
-  // Set while the action chooser is open: rows learned meanwhile are added,
-  // but the selection stays on the row being edited.
-  bool choosing_action_ = false;
-  // The control to select once the messages of a tick are learned.
+  // The control to select once the verb or the tick is done.
   struct TouchedControl {
     bool pending = false;
     int32_t channel = 0;
     int32_t note = 0;
     MessageMode mode = MessageMode::PressNote;
   } touched_;
-  // Set while the port list or the open port changes: a box shown meanwhile
-  // runs an event loop in which the timer keeps firing, and the port list
-  // check must not change them underneath.
-  bool changing_ports_ = false;
+  // The boxes to show once the ports are as they say (ShowKeptNotices),
+  // and whether the first of them is on the screen now.
+  std::deque<Notice> kept_notices_;
+  bool notice_on_screen_ = false;
   // The messages received and not learned yet. Declared before the MIDI
   // input, which writes into it from its own thread until it is shut down
   // (JACK may still write after a port closes, until the RtMidiIn goes):

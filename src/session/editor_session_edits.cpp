@@ -7,7 +7,6 @@
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/flag_guard.h"
 #include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
@@ -19,34 +18,9 @@
 
 #include <algorithm>
 
-void EditorSession::SetActionOfSelectedRows() {
-  if (SelectedCount() <= 1) {
-    SetActionOfSelectedRow();
-    return;
-  }
-  const MappingSlot& cursor = Table()[selection_.Cursor()];
-  if (cursor.kind == ControlKind::Encoder) return SetActionOfEncoderRows();
-  // The rows the chooser's list is for: those of the cursor row's kind.
-  int of_kind = 0;
-  int first = -1;
-  for (int index : SelectedRows()) {
-    if (Table()[index].kind != cursor.kind) continue;
-    ++of_kind;
-    if (first < 0) first = index;
-  }
-  ActionChoice choice;
-  {
-    // Learning goes on meanwhile: new rows are added (the selection moves
-    // with the rows), the selection stays.
-    FlagGuard choosing(choosing_action_);
-    const bool faders = cursor.kind == ControlKind::Fader;
-    const wxString title =
-        wxString::Format("%d %s from %s", of_kind,
-                         faders ? (of_kind == 1 ? "fader" : "faders") : (of_kind == 1 ? "button" : "buttons"),
-                         Wx(FormatChannelNote(Table()[first].channel, Table()[first].note)));
-    // A bank keeps the rule: the untouched chooser changes nothing.
-    if (!view_.AskBankAction(cursor, title, choice) || choice.untouched) return;
-  }
+void EditorSession::SetActionOfBank(const ActionChoice& choice) {
+  // A bank keeps the rule: the untouched chooser changes nothing.
+  if (choice.untouched) return;
   const std::vector<std::string>* list = ActionListForKind(catalogue_, choice.listed_kind);
   if (!list || choice.index < 0 || static_cast<size_t>(choice.index) >= list->size()) return;
   const BankBinding binding = BindBank(Table(), SelectedRows(), choice.listed_kind, (*list)[choice.index]);
@@ -56,9 +30,9 @@ void EditorSession::SetActionOfSelectedRows() {
     for (const auto& [index, row] : binding.rows) step.rows.push_back(RowChange{index, Table()[index], row});
     step.selected_before = step.selected_after = selection_.Cursor();
     if (!binding.last.empty()) {
-      step.series = {true, choice.listed_kind, LastBound(choice.listed_kind), binding.last};
+      step.series = series_.StepTo(choice.listed_kind, binding.last);
     }
-    CommitShown(step);
+    Submit(step);
   }
   view_.LearnLineChanged(BankLine(binding, choice.listed_kind));
   view_.SelectionChanged(selection_.Cursor());
@@ -77,7 +51,7 @@ void EditorSession::DeleteSelectedRows() {
   const int left = Table().UsedCount() - static_cast<int>(rows.size());
   step.selected_before = selection_.Cursor();
   step.selected_after = left == 0 ? -1 : std::min(rows.front(), left - 1);
-  if (!CommitShown(step)) return;
+  if (!Submit(step)) return;
   SelectOne(step.selected_after);
   view_.LearnLineChanged(DeletedLine(step));
 }
@@ -131,7 +105,7 @@ void EditorSession::Paste(const wxString& text) {
   if (left_out > 0) note += wxString::Format(", %d left out (table full)", left_out);
   if (!step.rows.empty()) {
     step.selected_before = selection_.Cursor();
-    if (!CommitShown(step)) return;
+    if (!Submit(step)) return;
     std::vector<int> rows;
     for (const MappingSlot& row : read.rows) {
       const int index = Table().FindRow(row);
@@ -147,7 +121,7 @@ void EditorSession::Paste(const wxString& text) {
 void EditorSession::Undo() {
   const EditStep* step = document_.Undo();
   if (!step) return;
-  ShowStep(*step, true);
+  Publish(*step, true);
   StepDone(*step, true);
   // In place of the step's own line, which is no longer true.
   view_.LearnLineChanged(UndoneLine(*step));
@@ -156,42 +130,40 @@ void EditorSession::Undo() {
 void EditorSession::Redo() {
   const EditStep* step = document_.Redo();
   if (!step) return;
-  ShowStep(*step, false);
+  Publish(*step, false);
   StepDone(*step, false);
   view_.LearnLineChanged(RedoneLine(*step));
 }
 
-bool EditorSession::Commit(const EditStep& step) {
+bool EditorSession::Submit(const EditStep& step) {
   if (!document_.Edit(step)) return false;
-  if (step.series.set) SetLastBound(step.series.kind, step.series.after);
+  series_.Follow(step, false);
+  Publish(step, false);
   return true;
 }
 
-bool EditorSession::CommitShown(const EditStep& step) {
-  if (!Commit(step)) return false;
-  ShowStep(step, false);
-  HistoryMoved();
-  return true;
-}
-
-void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
+void EditorSession::Publish(const EditStep& step, bool taken_back) {
   const size_t count = step.rows.size();
   if (count > 1) {
-    // A bank: shown afresh at once; row by row, a row inserted early would
-    // be shown with what a later change put at its place. The caller
-    // selects afresh.
+    // Several rows: shown afresh at once; row by row, a row inserted early
+    // would be shown with what a later change put at its place. The
+    // selection follows the rows that came and went.
     std::vector<RowMove> moves;
     for (size_t n = 0; n < count; ++n) {
       const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
       const RowEdit edit = taken_back ? EditOf(change.after, change.before) : EditOf(change.before, change.after);
-      if (edit == RowEdit::Insert) moves.push_back(RowMove{change.index, true});
-      if (edit == RowEdit::Erase) moves.push_back(RowMove{change.index, false});
+      if (edit == RowEdit::Insert) {
+        selection_.Inserted(change.index);
+        moves.push_back(RowMove{change.index, true});
+      }
+      if (edit == RowEdit::Erase) {
+        selection_.Removed(change.index);
+        moves.push_back(RowMove{change.index, false});
+      }
     }
     view_.RowsRearranged(moves);
-    return;
-  }
-  for (size_t n = 0; n < count; ++n) {
-    const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
+  } else if (count == 1) {
+    const RowChange& change = step.rows.front();
     const MappingSlot& from = taken_back ? change.after : change.before;
     const MappingSlot& to = taken_back ? change.before : change.after;
     switch (EditOf(from, to)) {
@@ -210,11 +182,12 @@ void EditorSession::ShowStep(const EditStep& step, bool taken_back) {
         break;
     }
   }
+  HistoryMoved();
 }
 
 void EditorSession::StepDone(const EditStep& step, bool taken_back) {
   const int32_t selected = taken_back ? step.selected_before : step.selected_after;
-  if (step.series.set) SetLastBound(step.series.kind, taken_back ? step.series.before : step.series.after);
+  series_.Follow(step, taken_back);
   // Their next jitter message would learn the controls again, and wipe out
   // the steps that could be done again.
   if (step.learned) {
@@ -223,12 +196,11 @@ void EditorSession::StepDone(const EditStep& step, bool taken_back) {
       learner_.Forget(row.channel, row.note);
     }
   }
-  HistoryMoved();
   if (step.rows.size() <= 1) {
     SelectOne(selected);
     return;
   }
-  // A bank: its rows that are there now, found by their keys.
+  // Several rows: those that are there now, found by their keys.
   std::vector<int> rows;
   for (const RowChange& change : step.rows) {
     const MappingSlot& row = taken_back ? change.before : change.after;

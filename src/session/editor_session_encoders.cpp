@@ -6,50 +6,24 @@
 #include "session/action_choice.h"
 #include "session/encoder_edit.h"
 
-void EditorSession::FollowRows(const EditStep& step, bool taken_back) {
-  const size_t count = step.rows.size();
-  for (size_t n = 0; n < count; ++n) {
-    const RowChange& change = step.rows[taken_back ? count - 1 - n : n];
-    const RowEdit edit = taken_back ? EditOf(change.after, change.before) : EditOf(change.before, change.after);
-    if (edit == RowEdit::Insert) selection_.Inserted(change.index);
-    if (edit == RowEdit::Erase) selection_.Removed(change.index);
-  }
-}
-
-bool EditorSession::AddEncoderPair(int32_t channel, int32_t note) {
-  EncoderPairPlan plan = PlanEncoderPair(Table(), channel, note, applying_learned_);
+bool EditorSession::AddEncoderPair(int32_t channel, int32_t note, bool learned) {
+  EncoderPairPlan plan = PlanEncoderPair(Table(), channel, note, learned);
   EditStep& step = plan.step;
   if (step.rows.empty()) return false;
   for (RowChange& change : step.rows) {
-    if (change.after.in_use) change.after.learned = applying_learned_;
+    if (change.after.in_use) change.after.learned = learned;
   }
   step.selected_before = selection_.Cursor();
   step.selected_after = plan.up_index;
-  step.learned = applying_learned_;
-  if (!Commit(step)) return false;
+  step.learned = learned;
+  if (!Submit(step)) return false;
   encoder_was_fader_ = plan.was_fader;
-  FollowRows(step, false);
-  view_.TableReset();
   view_.SelectionChanged(selection_.Cursor());
-  HistoryMoved();
-  SelectControl(plan.up_index, channel, note, MessageMode::Encoder);
+  SelectControl(channel, note, MessageMode::Encoder);
   return true;
 }
 
-void EditorSession::SetActionOfEncoderRows() {
-  const MappingSlot cursor = Table()[selection_.Cursor()];
-  const std::vector<int> rows = SelectedRows();
-  ActionChoice choice;
-  {
-    const bool was = choosing_action_;
-    choosing_action_ = true;
-    const MappingSlot& first = Table()[rows.front()];
-    const wxString title = wxString::Format("Actions for %d rows from %s", static_cast<int>(rows.size()),
-                                            Wx(FormatChannelNote(first.channel, first.note)));
-    const bool chosen = view_.AskBankAction(cursor, title, choice);
-    choosing_action_ = was;
-    if (!chosen) return;
-  }
+void EditorSession::SetActionOfEncoderRows(const MappingSlot& cursor, const ActionChoice& choice) {
   const std::vector<std::string>* list = ActionListForKind(catalogue_, ControlKind::Encoder);
   if (!list || choice.listed_kind != ControlKind::Encoder || choice.index < 0 ||
       static_cast<size_t>(choice.index) >= list->size()) {
@@ -63,10 +37,7 @@ void EditorSession::SetActionOfEncoderRows() {
     step.kind = EditStep::SetAction;
     step.rows = bank.rows;
     step.selected_before = step.selected_after = selection_.Cursor();
-    if (Commit(step)) {
-      for (const RowChange& change : step.rows) view_.RowChanged(change.index);
-      HistoryMoved();
-    }
+    Submit(step);
   }
   view_.LearnLineChanged(wxString::Format("%d %s bound, %d %s the opposite", bank.bound,
                                           bank.bound == 1 ? "encoder row" : "encoder rows", bank.opposites,
@@ -78,9 +49,7 @@ void EditorSession::ApplyMakeStep(const EditStep& made, int selected) {
   EditStep step = made;
   step.selected_before = selection_.Cursor();
   step.selected_after = selected;
-  if (!Commit(step)) return;
-  view_.TableReset();
-  HistoryMoved();
+  if (!Submit(step)) return;
   SelectOne(selected);
 }
 

@@ -7,7 +7,6 @@
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/flag_guard.h"
 #include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"

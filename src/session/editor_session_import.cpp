@@ -6,7 +6,6 @@
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/flag_guard.h"
 #include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
@@ -20,64 +19,73 @@
 
 // ---- Controller profiles ------------------------------------------------------------
 
-void EditorSession::ImportProfile() {
-  wxString path;
-  if (view_.AskProfile(path)) ImportProfileFile(path);
+namespace {
+
+// The profile at path, or why it is refused (empty when it is not).
+wxString ReadProfile(const wxString& path, ProfileRead& read) {
+  read = ReadInputProfile(Utf8(path));
+  if (!read.ok) return ProfileRefusalReason(read);
+  if (!read.profile.IsMidi()) return wxString::FromUTF8(NotMidiReason(read.profile).c_str());
+  return wxString();
 }
 
-bool EditorSession::ImportProfileFile(const wxString& path) {
-  const ProfileRead read = ReadInputProfile(Utf8(path));
-  wxString refusal;
-  if (!read.ok) {
-    refusal = ProfileRefusalReason(read);
-  } else if (!read.profile.IsMidi()) {
-    refusal = wxString::FromUTF8(NotMidiReason(read.profile).c_str());
+}  // namespace
+
+ImportOffer EditorSession::OfferImport(const wxString& path, int32_t channel) {
+  ImportOffer offer;
+  ProfileRead read;
+  const wxString refusal = ReadProfile(path, read);
+  if (!refusal.empty()) {
+    view_.ShowNotice(Notice{Notice::Error, kImportErrorCaption, kImportErrorText, refusal});
+    return offer;
   }
+  const ProfileImport plan = PlanProfileImport(read.profile, channel, Table());
+  if (plan.needs_channel) {
+    offer.needs_channel = true;
+    return offer;
+  }
+  if (!plan.refusal.empty()) {
+    view_.ShowNotice(
+        Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
+    return offer;
+  }
+  offer.ok = true;
+  // Too big for the table, over several channels: which one to take.
+  const ProfileChannels channels = ChannelsOfProfile(read.profile);
+  if (AsksForChannel(channels, plan)) {
+    offer.channel_entries = ChannelEntries(channels);
+    offer.preselected = PreselectedChannelEntry(channels, midi_->IsOpen() ? last_heard_channel_ : -1);
+  }
+  return offer;
+}
+
+bool EditorSession::ImportProfileFile(const wxString& path, int32_t channel, int entry) {
+  // Read and planned again beside what learning may have added while the
+  // questions were open.
+  ProfileRead read;
+  const wxString refusal = ReadProfile(path, read);
   if (!refusal.empty()) {
     view_.ShowNotice(Notice{Notice::Error, kImportErrorCaption, kImportErrorText, refusal});
     return false;
   }
   // The series moves on with each row that takes an action from it.
-  std::string last[2] = {last_bound_[0], last_bound_[1]};
+  Series planned = series_;
   const auto next_action = [&](ControlKind kind) -> std::string {
-    if (!learn_in_series_ || (kind != ControlKind::Button && kind != ControlKind::Fader)) return {};
-    std::string& of_kind = last[kind == ControlKind::Fader ? 1 : 0];
-    if (of_kind.empty()) return {};
-    const std::string next = NextInSeries(of_kind);
-    if (!next.empty()) of_kind = next;
-    return next;
+    return learn_in_series_ ? planned.Take(kind) : std::string();
   };
-  ProfileImport plan = PlanProfileImport(read.profile, -1, Table(), next_action);
-  if (plan.needs_channel) {
-    int32_t channel = 0;
-    if (!view_.AskMidiChannel(channel)) return false;
-    // Learning may have added rows while the question was open.
-    last[0] = last_bound_[0];
-    last[1] = last_bound_[1];
-    plan = PlanProfileImport(read.profile, channel, Table(), next_action);
-  }
+  const ProfileChannels channels = ChannelsOfProfile(read.profile);
+  if (entry > static_cast<int>(channels.channels.size())) return false;
+  // An entry of one channel takes that one; "All channels" or no question,
+  // what fits.
+  const ProfileImport plan =
+      entry >= 0 && entry < static_cast<int>(channels.channels.size())
+          ? PlanProfileImport(read.profile, -1, Table(), next_action, channels.channels[entry].channel)
+          : PlanProfileImport(read.profile, channel, Table(), next_action);
+  if (plan.needs_channel) return false;
   if (!plan.refusal.empty()) {
     view_.ShowNotice(
         Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
     return false;
-  }
-  // Too big for the table, over several channels: which one to take.
-  const ProfileChannels channels = ChannelsOfProfile(read.profile);
-  if (AsksForChannel(channels, plan)) {
-    int chosen = PreselectedChannelEntry(channels, midi_->IsOpen() ? last_heard_channel_ : -1);
-    if (!view_.AskProfileChannel(ChannelEntries(channels), chosen)) return false;
-    if (chosen < 0 || chosen > static_cast<int>(channels.channels.size())) return false;
-    if (chosen < static_cast<int>(channels.channels.size())) {
-      last[0] = last_bound_[0];
-      last[1] = last_bound_[1];
-      plan = PlanProfileImport(read.profile, -1, Table(), next_action, channels.channels[chosen].channel);
-    } else {
-      // "All channels": what fits, planned again beside what learning may
-      // have added meanwhile.
-      last[0] = last_bound_[0];
-      last[1] = last_bound_[1];
-      plan = PlanProfileImport(read.profile, -1, Table(), next_action);
-    }
   }
   // Worked out on a copy: each change's index is the row's place at the
   // moment it is applied.
@@ -96,14 +104,14 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
   }
   if (learn_in_series_) {
     for (ControlKind kind : {ControlKind::Button, ControlKind::Fader}) {
-      const std::string& now = last[kind == ControlKind::Fader ? 1 : 0];
-      if (now != LastBound(kind)) step.series = {true, kind, LastBound(kind), now};
+      const std::string& now = planned.Last(kind);
+      if (now != series_.Last(kind)) step.series = series_.StepTo(kind, now);
     }
   }
   if (!step.rows.empty()) {
     step.selected_before = selection_.Cursor();
-    if (!CommitShown(step)) return false;
-    imported_profile_ = Wx(read.profile.DisplayName());
+    if (!Submit(step)) return false;
+    imported_profile_ = read.profile.DisplayName();
     std::vector<int> rows;
     for (const RowChange& change : step.rows) {
       const int index = Table().FindRow(change.after);

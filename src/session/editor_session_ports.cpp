@@ -7,7 +7,6 @@
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/flag_guard.h"
 #include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
@@ -34,10 +33,10 @@ void EditorSession::RefreshMidi() {
 }
 
 void EditorSession::RefreshPorts() {
-  FlagGuard guard(changing_ports_);
   const int32_t count = ports_.Refresh();
   ShowPorts();
-  if (count > 0) OpenSelectedPort();
+  if (count > 0) OpenPort();
+  ShowKeptNotices();
 }
 
 void EditorSession::ChoosePort(int32_t item) {
@@ -46,30 +45,47 @@ void EditorSession::ChoosePort(int32_t item) {
 }
 
 void EditorSession::OpenSelectedPort() {
-  FlagGuard guard(changing_ports_);
+  OpenPort();
+  ShowKeptNotices();
+}
+
+void EditorSession::OpenPort() {
   const PortReport report = ports_.OpenSelected();
   if (report.selection_changed) ShowPorts();
   if (!report.failed) return;
+  // Kept, and shown once the ports are as the box says they are.
   if (report.opening) {
-    view_.ShowNotice(Notice{Notice::Error, kPortOpenErrorCaption,
-                            PortOpenErrorText(Wx(report.port), Wx(report.reason)), wxString()});
+    kept_notices_.push_back(Notice{Notice::Error, kPortOpenErrorCaption,
+                                   PortOpenErrorText(report.port, report.reason), wxString()});
   } else {
-    view_.ShowNotice(Notice{Notice::Error, kPortCloseErrorCaption,
-                            PortCloseErrorText(Wx(report.port), Wx(report.reason)), wxString()});
+    kept_notices_.push_back(Notice{Notice::Error, kPortCloseErrorCaption,
+                                   PortCloseErrorText(report.port, report.reason), wxString()});
   }
 }
 
 void EditorSession::CheckPortList() {
   // Before the first activation there is no back end yet; without one there
-  // is nothing to ask ("Refresh Midi" starts the back ends afresh).
-  if (changing_ports_ || !ports_.CanCheck()) return;
-  FlagGuard guard(changing_ports_);
+  // is nothing to ask ("Refresh Midi" starts the back ends afresh). While a
+  // port's error is still to be seen, the ports stay as it tells them.
+  if (!kept_notices_.empty() || !ports_.CanCheck()) return;
   const PortListUpdate update = ports_.Check();
   if (!update.rebuild) return;
   ShowPorts();
   // With no item selected the open port closes; with the preselected one it
   // opens. A port that stays open is not touched.
-  if (update.port != PortListUpdate::Untouched) OpenSelectedPort();
+  if (update.port != PortListUpdate::Untouched) OpenPort();
+}
+
+void EditorSession::ShowKeptNotices() {
+  // One box at a time: a tick while it is open (its event loop runs the
+  // timer) leaves the rest for after it. It leaves the list once closed.
+  if (notice_on_screen_) return;
+  while (!kept_notices_.empty()) {
+    notice_on_screen_ = true;
+    view_.ShowNotice(kept_notices_.front());
+    notice_on_screen_ = false;
+    kept_notices_.pop_front();
+  }
 }
 
 void EditorSession::ShowPorts() { view_.PortsChanged(ports_.Ports(), ports_.Selection()); }

@@ -7,7 +7,6 @@
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/flag_guard.h"
 #include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
@@ -90,22 +89,6 @@ void EditorSession::SetLearnInSeries(bool on) {
   view_.SelectionChanged(selection_.Cursor());
 }
 
-const std::string& EditorSession::LastBound(ControlKind kind) const {
-  static const std::string kNone;
-  return kind == ControlKind::Button ? last_bound_[0] : kind == ControlKind::Fader ? last_bound_[1] : kNone;
-}
-
-void EditorSession::SetLastBound(ControlKind kind, const std::string& action) {
-  if (kind == ControlKind::Button) last_bound_[0] = action;
-  if (kind == ControlKind::Fader) last_bound_[1] = action;
-  if (kind == ControlKind::Button || kind == ControlKind::Fader) last_kind_ = kind;
-}
-
-std::string EditorSession::SeriesNext(ControlKind kind) const {
-  const std::string& last = LastBound(kind);
-  return last.empty() ? std::string() : NextInSeries(last);
-}
-
 wxString EditorSession::SelectionStatus() const {
   wxString status = DoublesStatusText(Doubles::Find(Table()));
   const int count = SelectedCount();
@@ -115,8 +98,8 @@ wxString EditorSession::SelectionStatus() const {
   }
   if (learn_in_series_) {
     if (!status.empty()) status += "; ";
-    const std::string& last = LastBound(last_kind_);
-    const std::string next = SeriesNext(last_kind_);
+    const std::string& last = series_.Last(series_.LastKind());
+    const std::string next = series_.Next(series_.LastKind());
     if (last.empty()) {
       status += "Series: bind a row to start";
     } else if (next.empty()) {

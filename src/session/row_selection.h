@@ -36,6 +36,14 @@ class RowSelection {
   // The first used rows, all of them; the cursor row stays where it is.
   void All(int used);
 
+  // While a row is being edited (its action chooser open), the selection
+  // is held on it: it still moves with the rows that come and go, but a
+  // control learned meanwhile does not take the cursor. Released once the
+  // choice lands or is called off.
+  void Hold() { held_ = true; }
+  void Release() { held_ = false; }
+  bool Held() const { return held_; }
+
   // A row came in at index: the rows from there on move down by one.
   void Inserted(int index);
   // The row at index went: it leaves the selection, the rows after it move
@@ -51,4 +59,5 @@ class RowSelection {
   int32_t cursor_ = -1;
   int32_t end_ = -1;
   Bits rows_;
+  bool held_ = false;
 };

@@ -97,31 +97,10 @@ class SessionView {
   // prompt offers name as the file's name.
   virtual bool AskFileToOpen(wxString& path) = 0;
   virtual bool AskFileToSave(wxString& path, const wxString& name) = 0;
-  // The action chooser for row; false when it was called off, or confirmed
-  // with nothing chosen and nothing shown preselected. Confirmed untouched,
-  // choice says so.
-  virtual bool AskAction(const MappingSlot& row, ActionChoice& choice) = 0;
-  // The action chooser for a bank of rows, offering the list of row's kind
-  // under title ("6 faders from 2/12": the rows of that kind); false when
-  // nothing was chosen.
-  virtual bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) = 0;
-  // The profile chooser of "Import Profile…": true, with the file in path,
-  // when the user chose one.
-  virtual bool AskProfile(wxString& path) = 0;
-  // The controller's MIDI channel, for a profile that names none, asked
-  // as the grid counts: true, with the channel (0 to 15), when confirmed.
-  virtual bool AskMidiChannel(int32_t& channel) = 0;
-  // The question of a profile too big for the table: which of entries
-  // (its channels, then "All channels") to import. chosen comes in as the
-  // entry preselected and goes out as the one confirmed; false when called
-  // off.
-  virtual bool AskProfileChannel(const std::vector<wxString>& entries, int& chosen) = 0;
   // "Rows not bound", before a save, naming the counts ("3 faders on
   // FADER_MASTER, 5 buttons on BUTTON_DBO") and the doubles next to them
   // ("BUTTON_GO 1 on 2 controls"); titled "Doubled actions" when only
   // doubles are left (counts empty). True for "Save anyway", false for
   // "Select them" (the default, and Escape).
   virtual bool AskSaveUnbound(const wxString& counts, const wxString& doubles) = 0;
-  // The "Simulate Key" dialog; false when it was called off.
-  virtual bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) = 0;
 };

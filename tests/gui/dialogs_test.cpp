@@ -608,7 +608,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadKeyCase{{"16", "1", 0}, "Error midi channel must be between 0-15 "},
                       BadKeyCase{{"-1", "1", 0}, "Error midi channel must be between 0-15 "},
                       BadKeyCase{{"99", "999", 0}, "Error midi channel must be between 0-15 "},
+                      BadKeyCase{{"16", "200", 0}, "Error midi channel must be between 0-15 "},
                       BadKeyCase{{"0", "128", 0}, "Error midi note must be between 0-127 "},
+                      BadKeyCase{{"0", "200", 0}, "Error midi note must be between 0-127 "},
                       BadKeyCase{{"0", "-12", 0}, "Error midi note must be between 0-127 "}));
 
 TEST_F(SimulateKeyTest, CancelDoesNothing) {

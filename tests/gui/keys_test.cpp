@@ -1115,6 +1115,61 @@ TEST_F(BankTest, ShiftDownEnterTypeToFindEnterBindsABankThatCtrlZTakesBack) {
   EXPECT_EQ(RedoLabel(), "Redo SetAction 8 rows");
 }
 
+// Enter on a bank opens the chooser the session offers: titled by the rows
+// of the cursor row's kind (or, for encoder rows, all of them), the cursor
+// row's action preselected. Called off, nothing changes.
+TEST_F(BankTest, TheBankChooserIsTitledByItsRows) {
+  struct TitleCase {
+    const char* name;
+    MappingTable rows;
+    const char* title;
+    const char* preselected;
+  };
+  MappingTable faders;
+  AddRow(faders, 2, 7, MessageMode::Fader, ControlKind::Fader, "FADER_PLAYBACK_3");
+  AddRow(faders, 2, 8, MessageMode::Fader, ControlKind::Fader, "FADER_MASTER");
+  AddRow(faders, 2, 9, MessageMode::PressNote, ControlKind::Button, "BUTTON_DBO");
+  MappingTable encoders;
+  encoders[0] = NewEncoderRow(2, 10, true);
+  encoders[1] = NewEncoderRow(2, 10, false);
+  encoders[2] = NewEncoderRow(2, 11, true);
+  const TitleCase cases[] = {
+      {"faders and a button", faders, "2 faders from 2/07", "FADER_PLAYBACK_3"},
+      {"encoder rows", encoders, "Actions for 3 rows from 2/10", "BUTTON_PAGEUP"},
+  };
+  for (const TitleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    A::TakeRows(*frame, c.rows);
+    Pump(100);
+    ClickCell(0);
+    Press(WXK_DOWN, wxMOD_SHIFT);
+    Press(WXK_DOWN, wxMOD_SHIFT);
+    PumpUntil([this] { return Selection().size() == 3; });
+    ASSERT_EQ(Selection(), (RowList{0, 1, 2}));
+    const Names before = Actions();
+    wxString title;
+    ChooserSeen chooser;
+    wxTEST_DIALOG(
+        {
+          Key(WXK_RETURN);
+          Pump(kPauseMs);
+        },
+        ExpectDialog<DialogActions>([&](DialogActions* d) {
+          ++chooser.opened;
+          d->InitDialog();
+          title = d->GetTitle();
+          chooser.preselected = A::ActionList(*d)->GetStringSelection();
+          return wxID_CANCEL;
+        }));
+    EXPECT_EQ(chooser.opened, 1);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(chooser.preselected, c.preselected);
+    EXPECT_EQ(Actions(), before);
+    EXPECT_EQ(Selection(), (RowList{0, 1, 2})) << "the bank stays selected";
+    EXPECT_FALSE(A::IsModified(*frame));
+  }
+}
+
 // Shift+click extends from the cursor row, Ctrl+click adds or removes one
 // row, a plain click or arrow key goes back to one row; the grid shows
 // exactly the session's rows each time, and the pane the cursor row.

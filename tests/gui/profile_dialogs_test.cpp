@@ -3,6 +3,7 @@
 // and the question of the controller's MIDI channel.
 #include "gui_test_support.h"
 #include "session/profile_import.h"
+#include "ui/asking.h"
 #include "ui/dialog_midi_channel.h"
 #include "ui/dialog_profiles.h"
 #include "ui/prompts.h"
@@ -488,7 +489,7 @@ TEST_F(ImportFromTheMenu, ATooBigProfileAsksWhichChannelAndImportsThatOne) {
   if (!wxFileExists(path)) GTEST_SKIP() << path;
   std::vector<wxString> entries;
   int preselected = -1;
-  wxTEST_DIALOG(A::Session(*frame).ImportProfileFile(path),
+  wxTEST_DIALOG(ImportProfileFile(frame, A::Session(*frame), path),
                 ExpectDialog<wxSingleChoiceDialog>([&](wxSingleChoiceDialog* d) {
                   EXPECT_EQ(d->GetTitle(), "Import Profile");
                   wxListBox* list = nullptr;

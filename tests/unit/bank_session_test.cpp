@@ -97,7 +97,7 @@ TEST_F(BankSessionTest, ABankTakesTheSeriesAsOneStepAndUndoTakesItAllBack) {
   SelectRange(0, 8);
   view.Take();
   view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_GO 1")});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   EXPECT_EQ(view.Take().front(), "choose bank action BUTTON_DBO: 8 buttons from 0/40");
   EXPECT_EQ(Actions(), (std::vector<std::string>{"BUTTON_GO 1", "BUTTON_GO 2", "BUTTON_GO 3", "BUTTON_GO 4",
                                                  "BUTTON_GO 5", "BUTTON_GO 6", "BUTTON_GO 7", "BUTTON_GO 8",
@@ -114,7 +114,7 @@ TEST_F(BankSessionTest, ABankTakesTheSeriesAsOneStepAndUndoTakesItAllBack) {
 
   // Nothing chosen: nothing changes.
   view.choices.clear();
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   EXPECT_EQ(session.Table()[0].action, "BUTTON_GO 1");
   EXPECT_EQ(StepLabel(*session.History().NextUndo()), "SetAction 8 rows");
 }
@@ -148,7 +148,7 @@ TEST_F(BankSessionTest, CopyNewPasteMovesABankAndPasteReplacesKnownControls) {
   for (unsigned char n = 40; n < 44; ++n) Tap(n);
   SelectRange(0, 3);
   view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_FLASH 5")});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   SelectRange(1, 2);
   const wxString copied = session.CopySelectedRows();
   EXPECT_EQ(copied.ToStdString(),
@@ -235,7 +235,7 @@ TEST_F(BankSessionTest, LearningInSeriesContinuesFromTheLastActionBound) {
   EXPECT_EQ(Actions(), (std::vector<std::string>{"BUTTON_DBO"}));
   EXPECT_EQ(Bound(), (std::vector<bool>{false}));
   view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_FLASH 10")});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   EXPECT_EQ(session.SelectionStatus(), "Series: BUTTON_FLASH 11 next");
   Tap(41);
   Tap(41);  // known: changes nothing, moves the series by nothing
@@ -252,7 +252,7 @@ TEST_F(BankSessionTest, LearningInSeriesContinuesFromTheLastActionBound) {
   Move(1);
   session.SelectSlot(session.Table().FindSlot(1, 1, kFaderMode));
   view.choices.push_back(ActionChoice{ControlKind::Fader, 6});  // FADER_PLAYBACK_6
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   Move(2);
   EXPECT_EQ(session.SelectionStatus(), "Series: FADER_PLAYBACK ends at 7");
   Move(3);
@@ -261,7 +261,7 @@ TEST_F(BankSessionTest, LearningInSeriesContinuesFromTheLastActionBound) {
   EXPECT_FALSE(session.Table()[session.Table().FindSlot(1, 3, kFaderMode)].bound);
   session.SelectSlot(session.Table().FindSlot(1, 3, kFaderMode));
   view.choices.push_back(ActionChoice{ControlKind::Fader, 0});  // FADER_MASTER, bound on purpose
-  session.SetActionOfSelectedRow();
+  SetAction(session, view);
   EXPECT_TRUE(session.Table()[session.Table().FindSlot(1, 3, kFaderMode)].bound);
   Move(4);
   EXPECT_EQ(session.Table()[session.Table().FindSlot(1, 4, kFaderMode)].action, "FADER_MASTER");
@@ -299,7 +299,7 @@ TEST_F(UnboundSaveTest, SaveAsksBeforeAnyPromptAndSelectThemCallsTheSaveOff) {
   // Bound in a bank, deleted: asked no more.
   SelectRange(0, 1);
   view.choices.push_back(ActionChoice{ControlKind::Button, 0});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   session.SelectSlot(2);
   session.DeleteSelectedRows();
   view.paths.push_back(path);
@@ -366,7 +366,7 @@ TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
   view.Take();
   view.profiles.push_back(file);
   view.channels.push_back(0);
-  session.ImportProfile();
+  ImportProfile(session, view);
   const std::vector<std::string> calls = view.Take();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "ask profile");
@@ -387,7 +387,7 @@ TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
 
   // The channel question called off: nothing.
   view.profiles.push_back(file);
-  session.ImportProfile();
+  ImportProfile(session, view);
   EXPECT_EQ(session.Table().UsedCount(), 5);
   EXPECT_EQ(StepLabel(*session.History().NextUndo()), "Import Acme Pad <8>");
 }
@@ -395,11 +395,11 @@ TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
 TEST_F(ImportSessionTest, AProfileNotForMidiIsRefusedWithItsReason) {
   const wxString file = WriteProfile("OSC");
   view.Take();
-  EXPECT_FALSE(session.ImportProfileFile(file));
+  EXPECT_FALSE(ImportProfileFile(session, view, file));
   const std::vector<std::string> calls = view.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].rfind("notice Error importing the profile", 0), 0u) << calls[0];
-  EXPECT_FALSE(session.ImportProfileFile(dir + "/missing.qxi"));
+  EXPECT_FALSE(ImportProfileFile(session, view, dir + "/missing.qxi"));
   EXPECT_EQ(session.Table().UsedCount(), 0);
   EXPECT_FALSE(session.History().CanUndo());
 }
@@ -407,10 +407,10 @@ TEST_F(ImportSessionTest, AProfileNotForMidiIsRefusedWithItsReason) {
 TEST_F(ImportSessionTest, InSeriesImportedRowsTakeTheSeriesAndUndoGivesItBack) {
   Tap(60);
   view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_GO 1")});
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   session.SetLearnInSeries(true);
   view.channels.push_back(3);
-  ASSERT_TRUE(session.ImportProfileFile(WriteProfile()));
+  ASSERT_TRUE(ImportProfileFile(session, view, WriteProfile()));
   const MappingTable& t = session.Table();
   EXPECT_EQ(t[t.FindSlot(3, 33, MessageMode::ChangeNote)].action, "BUTTON_GO 2");
   EXPECT_EQ(t[t.FindSlot(3, 36, kPress)].action, "BUTTON_GO 3");

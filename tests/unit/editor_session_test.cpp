@@ -114,10 +114,12 @@ TEST_F(SessionTest, MalformedMessagesOpenNoBoxAreCountedAndTeachNothing) {
   EXPECT_EQ(view.lines.back(), "1 malformed message ignored");
   EXPECT_EQ(session.Table().UsedCount(), 1);
 
-  // What a person types out of range still has its box.
-  view.controls.push_back({0, 200, MessageMode::PressNote});
-  session.SimulateKey();
-  EXPECT_EQ(view.Take(), (Calls{"ask control", "notice ERROR: Error midi note must be between 0-127 "}));
+  // A control out of range that reaches the session changes nothing; what
+  // a person types out of range has its box in "Simulate Key" (the
+  // window's SimulateKeyRangeTest).
+  session.ApplyControl(0, 200, MessageMode::PressNote);
+  EXPECT_EQ(view.Take(), Calls{});
+  EXPECT_EQ(session.Table().UsedCount(), 1);
 }
 
 // Whatever the old port sent is never paired with the new port's messages.
@@ -145,11 +147,15 @@ struct RangeCase {
 
 class SessionRangeTest : public SessionTest, public ::testing::WithParamInterface<RangeCase> {};
 
+// The "ERROR" box with the text is the "Simulate Key" dialog's
+// (SimulateKeyRangeTest of the window's tests); the session refuses the
+// control quietly.
 TEST_P(SessionRangeTest, SimulatedKeyOutOfRangeShowsTheErrorAndChangesNothing) {
   const RangeCase& c = GetParam();
-  view.controls.push_back({c.channel, c.note, c.mode});
-  session.SimulateKey();
-  EXPECT_EQ(view.Take(), (Calls{"ask control", std::string("notice ERROR: ") + c.text}));
+  ASSERT_NE(ControlRangeError(c.channel, c.note, c.mode), nullptr);
+  EXPECT_EQ(std::string(ControlRangeError(c.channel, c.note, c.mode)), c.text);
+  session.ApplyControl(c.channel, c.note, c.mode);
+  EXPECT_EQ(view.Take(), Calls{});
   EXPECT_EQ(session.Table().UsedCount(), 0);
   EXPECT_FALSE(session.Document().IsModified());
 }
@@ -163,12 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{0, 0, MessageMode{6}, "Error data error "}));
 
 TEST_F(SessionTest, SimulatedKeyAddsTheControlLikeALearnedOne) {
-  view.controls.push_back({2, 7, MessageMode::Fader});
-  session.SimulateKey();
-  EXPECT_EQ(view.Take(), (Calls{"ask control", "insert 0", "select 0"}));
+  // Called off, the dialog hands nothing over (SimulateKeyTest.CancelDoesNothing).
+  session.ApplyControl(2, 7, MessageMode::Fader);
+  EXPECT_EQ(view.Take(), (Calls{"insert 0", "select 0"}));
   EXPECT_EQ(session.Table()[0].action, "FADER_MASTER");
-  session.SimulateKey();  // called off
-  EXPECT_EQ(view.Take(), Calls{"ask control"});
 }
 
 // ---- Selection and delete ---------------------------------------------------------
@@ -234,7 +238,7 @@ TEST_F(SessionTest, SetActionGoesToTheEditedRowAfterLearningMovedIt) {
     Send(0x80, 36, 0);
     session.Tick();
   };
-  session.SetActionOfSelectedRow();
+  SetAction(session, view);
   EXPECT_EQ(view.Take(), (Calls{"choose action BUTTON_DBO", "insert 0", "change 1"}));
   EXPECT_EQ(session.SelectedRow(), 1);
   EXPECT_EQ(session.Table()[1].note, 50);
@@ -242,19 +246,64 @@ TEST_F(SessionTest, SetActionGoesToTheEditedRowAfterLearningMovedIt) {
   EXPECT_EQ(session.Table()[0].action, "BUTTON_DBO");
 }
 
+// While the chooser is open the cursor is held on the row being edited:
+// controls learned or touched meanwhile do not take it, and it moves with
+// the rows that come in. Once the choice lands, or the chooser is called
+// off, a control touched selects its row again. The same answer handed
+// over twice (a second Enter) makes no second step.
+TEST_F(SessionTest, TheChooserHoldsTheCursorOnTheEditedRowUntilItCloses) {
+  session.TakeRows(Rows({Row(0, 50, MessageMode::PressNote, "BUTTON_DBO")}));
+  session.SelectSlot(0);
+  const ActionOffer called_off = session.OfferAction();
+  ASSERT_EQ(called_off.kind, ActionOffer::OneRow);
+  Send(0x90, 36, 127);
+  Send(0x80, 36, 0);
+  session.Tick();
+  ASSERT_EQ(session.Table().UsedCount(), 2);
+  EXPECT_EQ(session.SelectedRow(), 1) << "held on 0/50, moved down";
+  Send(0x90, 36, 127);
+  Send(0x80, 36, 0);
+  session.Tick();
+  EXPECT_EQ(session.SelectedRow(), 1) << "a known control touched does not take it";
+  session.CallOffAction();
+  Send(0x90, 36, 127);
+  Send(0x80, 36, 0);
+  session.Tick();
+  EXPECT_EQ(session.SelectedRow(), 0);
+
+  session.SelectSlot(1);
+  const ActionOffer offer = session.OfferAction();
+  Send(0x90, 20, 127);
+  Send(0x80, 20, 0);
+  session.Tick();
+  EXPECT_EQ(session.SelectedRow(), 2);
+  const ActionChoice go_3{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_GO 3")};
+  session.SetAction(offer, go_3);
+  EXPECT_EQ(session.Table()[2].note, 50);
+  EXPECT_EQ(session.Table()[2].action, "BUTTON_GO 3");
+  EXPECT_EQ(session.SelectedRow(), 2);
+  const int steps = session.History().Size();
+  session.SetAction(offer, go_3);
+  EXPECT_EQ(session.History().Size(), steps);
+  Send(0x90, 20, 127);
+  Send(0x80, 20, 0);
+  session.Tick();
+  EXPECT_EQ(session.SelectedRow(), 0) << "released once the choice landed";
+}
+
 TEST_F(SessionTest, SetActionWithNothingChosenChangesNothing) {
   session.TakeRows(Rows({Row(1, 7, MessageMode::Fader, "FADER_MASTER")}));
-  session.SetActionOfSelectedRow();  // no row selected
+  SetAction(session, view);  // no row selected
   EXPECT_EQ(view.Take(), (Calls{"reset", "select -1"}));
   session.SelectSlot(0);
   view.Take();
-  session.SetActionOfSelectedRow();
+  SetAction(session, view);
   EXPECT_EQ(view.Take(), Calls{"choose action FADER_MASTER"});
   EXPECT_FALSE(session.Document().IsModified());
 
   // A fader's action brings its playback number.
   view.choices.push_back(ActionChoice{ControlKind::Fader, 2});
-  session.SetActionOfSelectedRow();
+  SetAction(session, view);
   EXPECT_EQ(session.Table()[0].action, session.Catalogue().fader_actions[2]);
   EXPECT_EQ(session.Table()[0].playback_number, 2);
   EXPECT_TRUE(session.Document().IsModified());
@@ -461,6 +510,29 @@ TEST_F(SessionTest, NoPortCheckInsideAPortsErrorBox) {
   EXPECT_EQ(midi->OpenName(), "Pad A");
 }
 
+// A port's error found by the once-a-second look opens no box inside the
+// tick: it is shown once, after it, as the window's timer asks; ticks while
+// the box is open show it no second time.
+TEST_F(SessionTest, APortErrorFoundByATickIsShownOnceAfterIt) {
+  session.Activate();
+  view.Take();
+  midi->present = {"Pad B"};
+  midi->refusing = {"Pad B"};
+  for (int i = 0; i < EditorSession::kPortCheckTicks; ++i) session.Tick();
+  EXPECT_EQ(view.Take(), (Calls{"ports Pad B / 0", "ports Pad B / -1"})) << "no box inside the tick";
+  view.inside = [&] {
+    for (int i = 0; i < EditorSession::kPortCheckTicks; ++i) {
+      session.Tick();
+      session.ShowKeptNotices();
+    }
+  };
+  session.ShowKeptNotices();
+  EXPECT_EQ(view.Take(), Calls{"notice Error opening the midi port: The midi port \"Pad B\" could not be "
+                               "opened: the port is busy"});
+  session.ShowKeptNotices();
+  EXPECT_EQ(view.Take(), Calls{});
+}
+
 TEST_F(SessionTest, RefreshMidiStartsAfreshAndOpensThePreselectedPort) {
   midi->present = {"Pad A"};
   session.Activate();
@@ -485,7 +557,7 @@ TEST_F(SessionFileTest, UndoAndRedoPutRowsAndSelectionBack) {
   session.SelectSlot(0);
   session.DeleteSelectedRow();  // 0/10 goes
   view.choices.push_back(ActionChoice{ControlKind::Button, 5});
-  session.SetActionOfSelectedRow();  // 0/36 gets another action
+  SetAction(session, view);  // 0/36 gets another action
   const wxString chosen = session.Table()[0].action;
   ASSERT_NE(chosen, "BUTTON_DBO");
   view.Take();
@@ -660,9 +732,7 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
         const int32_t channel = pick(2);
         const int32_t note = pick(40);
         const int mode = pick(3);
-        view.controls.push_back(
-            {channel, note, mode == 0 ? MessageMode::Fader : static_cast<MessageMode>(mode)});
-        session.SimulateKey();
+        session.ApplyControl(channel, note, mode == 0 ? MessageMode::Fader : static_cast<MessageMode>(mode));
         break;
       }
       case 6: case 7:  // "SetAction"
@@ -673,7 +743,7 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
         } else {
           view.choices.push_back(ActionChoice{ControlKind::Button, pick(353)});
         }
-        session.SetActionOfSelectedRow();
+        SetAction(session, view);
         break;
       case 8: case 9:  // "Delete"
         if (used == 0) break;
@@ -712,7 +782,7 @@ TEST(SessionHistory, RandomEditsUndoRedoSaveAndReload) {
         } else {
           view.choices.push_back(ActionChoice{ControlKind::Button, pick(353)});
         }
-        session.SetActionOfSelectedRows();
+        SetAction(session, view);
         view.choices.clear();
         break;
       case 23:  // "Delete" on the bank

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/file.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ class EncoderSessionTest : public ::testing::Test {
   // Chooses action for the selected row or rows.
   void Choose(const char* action) {
     view.choices.push_back(ActionChoice{kEnc, Index(action)});
-    session.SetActionOfSelectedRows();
+    SetAction(session, view);
   }
 
   RecordingView view;
@@ -243,6 +244,53 @@ TEST_F(EncoderSessionTest, MakeEncoderAndBackAreOneStepEach) {
   EXPECT_EQ(session.Table()[1].kind, kFad);
 }
 
+// What the view is told of a step's rows is the same when it is done and
+// when it is done again: one notification, whoever made the step.
+TEST_F(EncoderSessionTest, AStepDoneTellsTheViewWhatItsRedoTells) {
+  const auto rows_told = [&] {
+    std::vector<std::string> told;
+    for (const std::string& call : view.Take()) {
+      for (const char* rows : {"insert", "remove", "change", "reset"}) {
+        if (call.rfind(rows, 0) == 0) told.push_back(call);
+      }
+    }
+    return told;
+  };
+  struct StepCase {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const StepCase cases[] = {
+      {"SetAction with its partner", [&] { Choose("BUTTON_NEXTMASTER"); }},
+      {"a bank of encoder rows",
+       [&] {
+         session.ExtendSelection(1);
+         Choose("BUTTON_NEXT 3");
+       }},
+      {"Make Fader", [&] { session.MakeFader(); }},
+      {"Make Encoder",
+       [&] {
+         session.SelectSlot(2);
+         session.MakeEncoder();
+       }},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Have({NewEncoderRow(2, 10, true), NewEncoderRow(2, 10, false), NewControlRow(2, 11, MessageMode::Fader)});
+    session.SelectSlot(0);
+    view.Take();
+    const size_t steps = session.History().Size();
+    c.edit();
+    ASSERT_EQ(session.History().Size(), steps + 1);
+    const std::vector<std::string> done = rows_told();
+    EXPECT_FALSE(done.empty());
+    session.Undo();
+    view.Take();
+    session.Redo();
+    EXPECT_EQ(rows_told(), done);
+  }
+}
+
 TEST_F(EncoderSessionTest, MakeEncoderOnAFullTableIsRefusedWithAWord) {
   MappingTable table;
   for (int i = 0; i < MappingTable::kCapacity; ++i) table.AddControl(i / 128, i % 128, MessageMode::Fader);
@@ -285,7 +333,7 @@ TEST_F(EncoderSessionTest, AnImportedEncoderIsItsPairInOneStep) {
     out.Write(text.data(), text.size());
   }
   view.channels.push_back(3);
-  ASSERT_TRUE(session.ImportProfileFile(file));
+  ASSERT_TRUE(ImportProfileFile(session, view, file));
   EXPECT_EQ(Rows(), (std::vector<Seen>{{3, 7, kFad, false, "FADER_MASTER", false},
                                        {3, 16, kEnc, true, "BUTTON_PAGEUP", false},
                                        {3, 16, kEnc, false, "BUTTON_PAGEDOWN", false}}));
@@ -298,12 +346,10 @@ TEST_F(EncoderSessionTest, AnImportedEncoderIsItsPairInOneStep) {
 }
 
 TEST_F(EncoderSessionTest, SimulateKeyEntersThePairAndRowsNotBoundCountIt) {
-  view.controls.push_back({4, 12, MessageMode::Encoder});
-  session.SimulateKey();
+  session.ApplyControl(4, 12, MessageMode::Encoder);  // "Simulate Key"
   EXPECT_EQ(Rows(), (std::vector<Seen>{{4, 12, kEnc, true, "BUTTON_PAGEUP", false},
                                        {4, 12, kEnc, false, "BUTTON_PAGEDOWN", false}}));
-  view.controls.push_back({4, 13, MessageMode::Fader});
-  session.SimulateKey();
+  session.ApplyControl(4, 13, MessageMode::Fader);  // "Simulate Key"
   view.Take();
   session.Save();
   bool asked = false;

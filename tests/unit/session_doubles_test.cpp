@@ -43,7 +43,7 @@ class DoublesSessionTest : public ::testing::Test {
   void Bind(int row, const std::string& action) {
     session.SelectSlot(row);
     view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, action)});
-    session.SetActionOfSelectedRow();
+    SetAction(session, view);
   }
   // "Save", the file prompt answered with path where it comes; the
   // question answered with save_anyway where it comes. What was asked.

@@ -27,11 +27,6 @@ class RecordingView : public SessionView {
   std::deque<Answer> answers;
   std::deque<wxString> paths;  // for both file prompts; none left: called off
   std::deque<ActionChoice> choices;
-  struct Control {
-    int32_t channel, note;
-    MessageMode mode;
-  };
-  std::deque<Control> controls;
   // Runs inside the next box, question, prompt or dialog, then is cleared.
   std::function<void()> inside;
 
@@ -82,54 +77,16 @@ class RecordingView : public SessionView {
     proposed_names.push_back(name);
     return AskFile("save", path);
   }
-  bool AskAction(const MappingSlot& row, ActionChoice& choice) override {
-    calls.push_back("choose action " + row.action);
-    RunInside();
-    if (choices.empty()) return false;
-    choice = Take(choices, ActionChoice{});
-    return true;
-  }
-  bool AskBankAction(const MappingSlot& row, const wxString& title, ActionChoice& choice) override {
-    calls.push_back("choose bank action " + row.action + ": " + title.ToStdString());
-    RunInside();
-    if (choices.empty()) return false;
-    choice = Take(choices, ActionChoice{});
-    return true;
-  }
   // The profile chooser's answers; none left: called off.
   std::deque<wxString> profiles;
-  bool AskProfile(wxString& path) override {
-    calls.push_back("ask profile");
-    RunInside();
-    if (profiles.empty()) return false;
-    path = Take(profiles, wxString());
-    return true;
-  }
   // The channel question's answers (0 to 15); none left: called off.
   std::deque<int32_t> channels;
-  bool AskMidiChannel(int32_t& channel) override {
-    calls.push_back("ask channel");
-    RunInside();
-    if (channels.empty()) return false;
-    channel = Take(channels, 0);
-    return true;
-  }
   // The channel choice's answers (an entry, or -1 to call it off; none
   // left: the preselected entry confirmed), and the entries and the
   // preselection it was shown.
   std::deque<int> profile_channels;
   std::vector<wxString> channel_entries;
   int channel_preselected = -2;
-  bool AskProfileChannel(const std::vector<wxString>& entries, int& chosen) override {
-    calls.push_back("ask profile channel");
-    channel_entries = entries;
-    channel_preselected = chosen;
-    RunInside();
-    const int answer = Take(profile_channels, chosen);
-    if (answer < 0) return false;
-    chosen = answer;
-    return true;
-  }
   // Answers to "Rows not bound": true saves anyway; none left: select them.
   std::deque<bool> save_unbound;
   bool AskSaveUnbound(const wxString& counts, const wxString& doubles) override {
@@ -139,15 +96,11 @@ class RecordingView : public SessionView {
     RunInside();
     return Take(save_unbound, false);
   }
-  bool AskControl(int32_t& channel, int32_t& note, MessageMode& mode) override {
-    calls.push_back("ask control");
-    RunInside();
-    if (controls.empty()) return false;
-    const Control c = Take(controls, Control{});
-    channel = c.channel;
-    note = c.note;
-    mode = c.mode;
-    return true;
+  // Runs inside, once: a box or a dialog of the window is open.
+  void RunInside() {
+    std::function<void()> run;
+    run.swap(inside);
+    if (run) run();
   }
 
   // The calls since the last look.
@@ -172,11 +125,6 @@ class RecordingView : public SessionView {
     if (paths.empty()) return false;
     path = Take(paths, wxString());
     return true;
-  }
-  void RunInside() {
-    std::function<void()> run;
-    run.swap(inside);
-    if (run) run();
   }
 };
 
@@ -239,6 +187,71 @@ class FakeMidi : public MidiBackEnd {
   std::string open_name_;
   std::string error_;
 };
+
+// "SetAction" as the window does it: the session's offer, recorded as the
+// chooser it opens ("choose action BUTTON_DBO", "choose bank action
+// BUTTON_DBO: 8 buttons from 0/40"), inside run while it is open, then the
+// next of view.choices handed to the session; none left: called off.
+inline void SetAction(EditorSession& session, RecordingView& view) {
+  const ActionOffer offer = session.OfferAction();
+  if (offer.kind == ActionOffer::Nothing) return;
+  view.calls.push_back(offer.title.empty()
+                           ? "choose action " + offer.row.action
+                           : "choose bank action " + offer.row.action + ": " + offer.title.utf8_string());
+  view.RunInside();
+  if (view.choices.empty()) {
+    session.CallOffAction();
+    return;
+  }
+  const ActionChoice choice = view.choices.front();
+  view.choices.pop_front();
+  session.SetAction(offer, choice);
+}
+
+// "Import Profile…" as the window does it for the profile at path: the
+// channel question ("ask channel") when the session needs the channel,
+// the next of view.channels answering it (none left: called off); the
+// channel choice ("ask profile channel") when it offers one, the next of
+// view.profile_channels answering it (-1: called off; none left: the
+// preselected entry), its entries and preselection kept; inside runs in
+// each question. Then the session imports with the answers.
+inline bool ImportProfileFile(EditorSession& session, RecordingView& view, const wxString& path) {
+  ImportOffer offer = session.OfferImport(path);
+  int32_t channel = -1;
+  if (offer.needs_channel) {
+    view.calls.push_back("ask channel");
+    view.RunInside();
+    if (view.channels.empty()) return false;
+    channel = view.channels.front();
+    view.channels.pop_front();
+    offer = session.OfferImport(path, channel);
+  }
+  if (!offer.ok) return false;
+  int entry = -1;
+  if (!offer.channel_entries.empty()) {
+    view.calls.push_back("ask profile channel");
+    view.channel_entries = offer.channel_entries;
+    view.channel_preselected = offer.preselected;
+    view.RunInside();
+    entry = offer.preselected;
+    if (!view.profile_channels.empty()) {
+      entry = view.profile_channels.front();
+      view.profile_channels.pop_front();
+    }
+    if (entry < 0) return false;
+  }
+  return session.ImportProfileFile(path, channel, entry);
+}
+// The profile chooser first ("ask profile"), the next of view.profiles
+// answering it (none left: called off).
+inline void ImportProfile(EditorSession& session, RecordingView& view) {
+  view.calls.push_back("ask profile");
+  view.RunInside();
+  if (view.profiles.empty()) return;
+  const wxString path = view.profiles.front();
+  view.profiles.pop_front();
+  ImportProfileFile(session, view, path);
+}
 
 inline MappingTable Rows(std::initializer_list<MappingSlot> rows) {
   MappingTable table;

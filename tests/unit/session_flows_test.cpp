@@ -43,14 +43,14 @@ TEST_F(FlowsTest, UntouchedChooserBindsOnlyAFaderNeverBound) {
   Learned(8, 12, MessageMode::Fader);
   session.SetLearnInSeries(true);
   view.choices.push_back(ActionChoice{ControlKind::Fader, 2});  // FADER_PLAYBACK_2
-  session.SetActionOfSelectedRow();
+  SetAction(session, view);
   const wxString series_before = session.SelectionStatus();
   ASSERT_EQ(series_before, "Series: FADER_PLAYBACK_3 next");
 
   session.SelectSlot(session.Table().FindSlot(8, 13, MessageMode::Fader));
   const int steps = Steps();
   Untouched(ControlKind::Fader);
-  session.SetActionOfSelectedRow();
+  SetAction(session, view);
   const MappingSlot& fader = session.Table()[session.SelectedRow()];
   EXPECT_EQ(fader.note, 13);
   EXPECT_EQ(fader.action, "FADER_MASTER");
@@ -65,7 +65,7 @@ TEST_F(FlowsTest, UntouchedChooserBindsOnlyAFaderNeverBound) {
 
   // Enter twice: the second untouched chooser meets a bound row.
   Untouched(ControlKind::Fader);
-  session.SetActionOfSelectedRow();
+  SetAction(session, view);
   EXPECT_EQ(Steps(), steps + 1);
 
   // A button never bound: a stray Enter binds no live BUTTON_DBO.
@@ -73,7 +73,7 @@ TEST_F(FlowsTest, UntouchedChooserBindsOnlyAFaderNeverBound) {
   Learned(8, 41, MessageMode::PressNote);
   int now = Steps();
   Untouched(ControlKind::Button);
-  session.SetActionOfSelectedRow();
+  SetAction(session, view);
   EXPECT_FALSE(session.Table()[session.SelectedRow()].bound);
   EXPECT_EQ(Steps(), now);
 
@@ -84,7 +84,7 @@ TEST_F(FlowsTest, UntouchedChooserBindsOnlyAFaderNeverBound) {
   session.SelectSlot(session.Table().FindSlot(8, 14, MessageMode::Fader));
   session.ExtendSelection(session.Table().FindSlot(8, 15, MessageMode::Fader));
   Untouched(ControlKind::Fader);
-  session.SetActionOfSelectedRows();
+  SetAction(session, view);
   EXPECT_FALSE(session.Table()[session.Table().FindSlot(8, 14, MessageMode::Fader)].bound);
   EXPECT_FALSE(session.Table()[session.Table().FindSlot(8, 15, MessageMode::Fader)].bound);
   EXPECT_EQ(Steps(), now);
@@ -125,7 +125,7 @@ TEST_F(FlowsTest, SaveAsOffersTheProfileImportedLastElseTheController) {
   session.SaveFileAs();
   const wxString profile = wxString(kShippedProfiles) + "/Novation-LaunchControl.qxi";
   if (wxFileName::FileExists(profile)) {
-    ASSERT_TRUE(session.ImportProfileFile(profile));
+    ASSERT_TRUE(ImportProfileFile(session, view, profile));
     view.save_unbound.push_back(true);  // "Save anyway"
     session.SaveFileAs();
   }
@@ -233,7 +233,7 @@ TEST_F(FlowsTest, ShippedProfilesWithSeveralChannelsAskOnlyWhenTheyDoNotFit) {
         view.Take();
         view.channel_preselected = -2;
         view.profile_channels.push_back(answer);
-        session.ImportProfileFile(path);
+        ImportProfileFile(session, view, path);
         const std::vector<std::string> calls = view.Take();
         const bool was_asked = std::find(calls.begin(), calls.end(), "ask profile channel") != calls.end();
         EXPECT_EQ(was_asked, !fits);

@@ -328,8 +328,7 @@ TEST_F(SessionLearningTest, AFullTableSaysWhatWasNotAdded) {
   EXPECT_EQ(LastLine(), "Note off 3/100, velocity 0: button 3/100");
   EXPECT_EQ(session.SelectedRow(), 484);
   // "Simulate Key" of a new control says so too.
-  view.controls.push_back({15, 8, MessageMode::ChangeNote});
-  session.SimulateKey();
+  session.ApplyControl(15, 8, MessageMode::ChangeNote);  // "Simulate Key"
   EXPECT_EQ(LastLine(), "Table full (500 rows): 15/08 not added");
 }
 
@@ -384,8 +383,7 @@ TEST_F(SessionLearningTest, LearningOffFindsKnownControlsAndAddsNoNewOnes) {
   EXPECT_EQ(session.SelectedRow(), 2) << "the selection stays where the last known control left it";
 
   // A control entered by hand is meant: "Simulate Key" adds it.
-  view.controls.push_back({8, 90, MessageMode::PressNote});
-  session.SimulateKey();
+  session.ApplyControl(8, 90, MessageMode::PressNote);  // "Simulate Key"
   EXPECT_EQ(session.Table().UsedCount(), 4);
 
   session.SetLearnNewControls(true);
