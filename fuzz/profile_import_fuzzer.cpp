@@ -9,7 +9,7 @@
 
 #include "file/input_profile.h"
 #include "model/mapping_table.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 
 #include <cstdint>
 #include <cstdio>

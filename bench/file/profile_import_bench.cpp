@@ -10,7 +10,7 @@
 
 #include "file/input_profile.h"
 #include "model/mapping_table.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "session/bank.h"
 #include "session/encoder_edit.h"
 #include "session/flag_guard.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
 #include "session/slot_view.h"
@@ -29,7 +29,7 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
   const ProfileRead read = ReadInputProfile(Utf8(path));
   wxString refusal;
   if (!read.ok) {
-    refusal = ProfileRefusalReason(read);
+    refusal = Wx(ProfileRefusalReason(read));
   } else if (!read.profile.IsMidi()) {
     refusal = wxString::FromUTF8(NotMidiReason(read.profile).c_str());
   }
@@ -65,7 +65,9 @@ bool EditorSession::ImportProfileFile(const wxString& path) {
   const ProfileChannels channels = ChannelsOfProfile(read.profile);
   if (AsksForChannel(channels, plan)) {
     int chosen = PreselectedChannelEntry(channels, midi_->IsOpen() ? last_heard_channel_ : -1);
-    if (!view_.AskProfileChannel(ChannelEntries(channels), chosen)) return false;
+    std::vector<wxString> entries;
+    for (const std::string& entry : ChannelEntries(channels)) entries.push_back(Wx(entry));
+    if (!view_.AskProfileChannel(entries, chosen)) return false;
     if (chosen < 0 || chosen > static_cast<int>(channels.channels.size())) return false;
     if (chosen < static_cast<int>(channels.channels.size())) {
       last[0] = last_bound_[0];

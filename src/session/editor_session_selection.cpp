@@ -8,7 +8,7 @@
 #include "session/bank.h"
 #include "session/encoder_edit.h"
 #include "session/flag_guard.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
 #include "session/slot_view.h"

@@ -7,7 +7,7 @@
 #include "model/edit_history.h"
 #include "model/mapping_table.h"
 #include "session/bank.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 
 #include <wx/string.h>
 

@@ -2,7 +2,7 @@
 
 #include "session/action_choice.h"
 #include "platform/platform.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 #include "ui/prompts.h"
 #include "ui/spacer_panel.h"
 

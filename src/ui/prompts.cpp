@@ -3,7 +3,7 @@
 #include "file/input_profile_list.h"
 #include "platform/platform.h"
 #include "session/key_entry.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 #include "ui/about_box.h"
 #include "ui/dialog_actions.h"
 #include "ui/dialog_midi_channel.h"

@@ -6,7 +6,7 @@
 #include "file/input_profile_list.h"
 #include "platform/platform.h"
 #include "profile_test_support.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 
 #include "../case_name.h"
 

@@ -2,7 +2,7 @@
 // the profile chooser (type-to-find, Enter, arrows, "Other file…", Escape)
 // and the question of the controller's MIDI channel.
 #include "gui_test_support.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 #include "ui/dialog_midi_channel.h"
 #include "ui/dialog_profiles.h"
 #include "ui/prompts.h"

@@ -11,7 +11,7 @@
 #include "jack_server.h"
 #include "midi/midi_input.h"
 #include "session/editor_session.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 #include "session_fakes.h"
 
 #include <gtest/gtest.h>
