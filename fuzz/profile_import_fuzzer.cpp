@@ -8,8 +8,8 @@
 // fit the table; and importing the same profile again adds nothing.
 
 #include "file/input_profile.h"
+#include "file/profile_import.h"
 #include "model/mapping_table.h"
-#include "session/profile_import.h"
 
 #include <cstdint>
 #include <cstdio>

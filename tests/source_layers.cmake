@@ -13,12 +13,13 @@ set(allowed_file model platform)
 set(allowed_midi model platform)
 set(allowed_session file midi model platform)
 set(allowed_ui session file midi model platform)
-set(allowed_cli session file midi model platform)
+set(allowed_cli file midi model platform)
 set(allowed_app ui session file midi model platform)
 
-# The layers below the session use the standard library and UTF-8 text:
+# The layers below the session and noteloom-cli use the standard library
+# and UTF-8 text:
 # no header of wxWidgets.
-set(without_wx platform model file midi)
+set(without_wx platform model file midi cli)
 
 file(GLOB folders RELATIVE ${SRC} ${SRC}/*)
 set(faults "")

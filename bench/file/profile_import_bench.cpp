@@ -9,8 +9,8 @@
 //   BM_PlanProfileImport  plan and add the rows of a profile read once
 
 #include "file/input_profile.h"
+#include "file/profile_import.h"
 #include "model/mapping_table.h"
-#include "session/profile_import.h"
 
 #include <benchmark/benchmark.h>
 

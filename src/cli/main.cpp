@@ -5,15 +5,15 @@
 // Exit status: 0 done, 1 a file could not be loaded or saved, normalize
 // would drop rows, or a profile was refused; 2 usage error.
 
+#include "file/file_texts.h"
 #include "file/input_profile.h"
 #include "file/mapping_document.h"
 #include "file/mapping_sheet.h"
+#include "file/profile_import.h"
 #include "file/utf8.h"
 #include "model/doubles.h"
 #include "model/mapping_table.h"
 #include "platform/platform.h"
-#include "session/profile_import.h"
-#include "session/texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -119,11 +119,6 @@ size_t CharacterCount(const std::string& utf8) {
   return count;
 }
 
-std::string Utf8(const wxString& text) {
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
-}
-
 int UsageError(const std::string& message) {
   Print(stderr, "noteloom-cli: %s\n%s", message.c_str(), kUsage);
   return kExitUsage;
@@ -176,7 +171,7 @@ int Check(const std::vector<std::string>& files) {
     // The file reads, but is perhaps not a mapping file at all.
     if (!stats.foreign_root.empty()) {
       std::fflush(stdout);
-      Print(stderr, "%s: %s\n", name.c_str(), Utf8(ForeignRootText(stats)).c_str());
+      Print(stderr, "%s: %s\n", name.c_str(), ForeignRootText(stats).c_str());
     }
   }
   return status;
@@ -306,7 +301,7 @@ int Import(const std::string& in, const std::string& out, int32_t channel, int32
   const ProfileRead read = ReadInputProfile(in_path);
   if (!read.ok) {
     Print(stderr, "%s: %s (%s)\n", in.c_str(), kImportErrorText,
-          Utf8(ProfileRefusalReason(read)).c_str());
+          ProfileRefusalReason(read).c_str());
     return kExitFailure;
   }
   auto table = std::make_unique<MappingTable>();
@@ -335,11 +330,10 @@ int Import(const std::string& in, const std::string& out, int32_t channel, int32
             in.c_str(), ChannelList(channels).c_str());
     }
   }
-  AddImportedRows(plan.rows, *table);
   auto document = std::make_unique<MappingDocument>();
   document->TakeRows(*table, /*changed=*/true);
-  return SaveDocument(*document, out, ": " + Utf8(ImportCountsText(plan.counts))) ? kExitOk
-                                                                                  : kExitFailure;
+  document->Edit(ImportStep(plan.rows, document->Table(), read.profile.DisplayName()));
+  return SaveDocument(*document, out, ": " + ImportCountsText(plan.counts)) ? kExitOk : kExitFailure;
 }
 
 int Run(std::vector<std::string> args) {
@@ -385,7 +379,7 @@ int Run(std::vector<std::string> args) {
         value = arg.substr(std::strlen("--channel="));
       }
       if (channel >= 0) return UsageError("--channel given twice");
-      channel = ChannelFromManual(wxString::FromUTF8(value.c_str()));
+      channel = ChannelFromManual(value);
       if (channel < 0) return UsageError("--channel takes a number from 1 to 16, not " + value);
     } else if (!options_done && command == "import" &&
                (arg == "--only-channel" || arg.rfind("--only-channel=", 0) == 0)) {
@@ -397,7 +391,7 @@ int Run(std::vector<std::string> args) {
         value = arg.substr(std::strlen("--only-channel="));
       }
       if (only_channel >= 0) return UsageError("--only-channel given twice");
-      only_channel = ChannelFromManual(wxString::FromUTF8(value.c_str()));
+      only_channel = ChannelFromManual(value);
       if (only_channel < 0) return UsageError("--only-channel takes a number from 1 to 16, not " + value);
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);

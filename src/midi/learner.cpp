@@ -52,14 +52,6 @@ bool HasRow(const MappingTable& table, int32_t channel, int32_t note, MessageMod
   return table.FindSlot(channel, note, mode) >= 0;
 }
 
-// The mode of the note's press/release or note-value button, none when it
-// has none.
-std::optional<MessageMode> NoteButtonMode(const RowLookup& has_row, int32_t channel, int32_t note) {
-  if (has_row(channel, note, MessageMode::PressNote)) return MessageMode::PressNote;
-  if (has_row(channel, note, MessageMode::ValueNote)) return MessageMode::ValueNote;
-  return std::nullopt;
-}
-
 }  // namespace
 
 LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
@@ -73,18 +65,10 @@ LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& messa
                               const RowLookup& has_row) {
   const bool applies = pair.kind == LearnOutcome::Apply;
   if (!applies && pair.kind != LearnOutcome::NotProcessable) return pair;
-  if (applies && has_row(pair.channel, pair.note, pair.mode)) return pair;
   LearnOutcome out = pair;
-  if (message.type == kControlChange) {
-    if (applies && pair.mode == MessageMode::ChangeNote &&
-        has_row(pair.channel, pair.note, MessageMode::Fader)) {
-      out.mode = MessageMode::Fader;
-    } else if (applies && has_row(pair.channel, pair.note, MessageMode::Encoder)) {
-      out.mode = MessageMode::Encoder;
-    }
-  } else if (IsNoteType(message.type)) {
-    const std::optional<MessageMode> button = NoteButtonMode(has_row, pair.channel, pair.note);
-    if (applies && button) out.mode = *button;
+  const bool control_change = message.type == kControlChange;
+  if (applies && (control_change || IsNoteType(message.type))) {
+    out.mode = RowModeOfControl(pair.channel, pair.note, pair.mode, control_change, has_row);
   } else if (message.type == kPolyPressure) {
     if (NoteButtonMode(has_row, pair.channel, pair.note)) {
       out.kind = LearnOutcome::PadPressure;

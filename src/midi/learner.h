@@ -18,6 +18,7 @@
 
 #include "midi/encoder_evidence.h"
 #include "midi/midi_message.h"
+#include "model/control_rows.h"
 #include "model/mapping_table.h"
 
 #include <array>
@@ -129,6 +130,5 @@ LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& messa
                               const MappingTable& table);
 // The same rule beside rows known otherwise: has_row(channel, note, mode)
 // says whether a row with that key is there.
-using RowLookup = std::function<bool(int32_t channel, int32_t note, MessageMode mode)>;
 LearnOutcome OneRowPerControl(const LearnOutcome& pair, const MidiMessage& message,
                               const RowLookup& has_row);

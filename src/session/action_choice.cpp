@@ -1,6 +1,6 @@
 #include "session/action_choice.h"
 
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 #include "session/utf8_text.h"
 
 const std::vector<std::string>* ActionListForKind(const ActionCatalogue& catalogue, ControlKind kind) {

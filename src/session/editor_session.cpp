@@ -1,11 +1,11 @@
 #include "session/editor_session.h"
 
+#include "file/profile_import.h"
 #include "file/row_clipboard.h"
 #include "platform/event_log.h"
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
 #include "session/slot_view.h"

@@ -42,7 +42,7 @@ struct ImportOffer {
   // Too big for the table over several channels: its channels, then "All
   // channels", to take one of, and the entry preselected. Empty: no
   // question.
-  std::vector<wxString> channel_entries;
+  std::vector<std::string> channel_entries;
   int preselected = -1;
 };
 

@@ -2,12 +2,13 @@
 // Cut and Paste), the one way a step is committed, and Undo and Redo.
 #include "session/editor_session.h"
 
+#include "file/profile_import.h"
 #include "file/row_clipboard.h"
+#include "model/incoming_rows.h"
 #include "platform/event_log.h"
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
 #include "session/slot_view.h"
@@ -74,31 +75,19 @@ void EditorSession::Paste(const wxString& text) {
     view_.LearnLineChanged("Nothing pasted: " + wxString::FromUTF8(read.error.c_str()));
     return;
   }
-  // Worked out on a copy: each change's index is the row's place at the
-  // moment it is applied.
-  MappingTable after = Table();
-  EditStep step;
-  step.kind = EditStep::Paste;
+  // A row whose control is in the table replaces it; a new one goes in at
+  // its place, while there is room.
+  IncomingRows incoming(Table(), EditStep::Paste);
   int replaced = 0;
   int left_out = 0;
   for (const MappingSlot& pasted : read.rows) {
     MappingSlot row = pasted;
-    row.in_use = true;
     row.bound = true;
-    const int known = after.FindRow(row);
-    if (known >= 0) {
-      ++replaced;
-      step.rows.push_back(RowChange{known, after[known], row});
-      after[known] = row;
-      continue;
-    }
-    const int index = after.PlaceOf(row);
-    if (index < 0 || !after.InsertSlot(index, row)) {
-      ++left_out;
-      continue;
-    }
-    step.rows.push_back(RowChange{index, MappingSlot{}, row});
+    const IncomingRows::Took took = incoming.Take(row, /*replace=*/true);
+    if (took == IncomingRows::Took::Replaced) ++replaced;
+    if (took == IncomingRows::Took::NoRoom) ++left_out;
   }
+  EditStep& step = incoming.Step();
   const int added = static_cast<int>(step.rows.size()) - replaced;
   wxString note = wxString::Format("%d %s pasted", added + replaced, added + replaced == 1 ? "row" : "rows");
   if (replaced > 0) note += wxString::Format(", %d replaced", replaced);

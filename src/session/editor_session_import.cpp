@@ -1,12 +1,12 @@
 // The editing session's import of a controller profile, as one step.
 #include "session/editor_session.h"
 
+#include "file/profile_import.h"
 #include "file/row_clipboard.h"
 #include "platform/event_log.h"
 #include "session/action_choice.h"
 #include "session/bank.h"
 #include "session/encoder_edit.h"
-#include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session/settings.h"
 #include "session/slot_view.h"
@@ -87,21 +87,7 @@ bool EditorSession::ImportProfileFile(const wxString& path, int32_t channel, int
         Notice{Notice::Error, kImportErrorCaption, kImportErrorText, wxString::FromUTF8(plan.refusal.c_str())});
     return false;
   }
-  // Worked out on a copy: each change's index is the row's place at the
-  // moment it is applied.
-  MappingTable after = Table();
-  EditStep step;
-  step.kind = EditStep::Import;
-  step.name = read.profile.DisplayName();
-  for (const ImportedRow& imported : plan.rows) {
-    MappingSlot row = imported.row;
-    row.in_use = true;
-    row.bound = imported.from_series;
-    row.name = imported.name;
-    const int index = after.PlaceOf(row);
-    if (index < 0 || !after.InsertSlot(index, row)) continue;
-    step.rows.push_back(RowChange{index, MappingSlot{}, row});
-  }
+  EditStep step = ImportStep(plan.rows, Table(), read.profile.DisplayName());
   if (learn_in_series_) {
     for (ControlKind kind : {ControlKind::Button, ControlKind::Fader}) {
       const std::string& now = planned.Last(kind);

@@ -4,10 +4,10 @@
 // cuts a longer one with "…" and shows it whole in its tooltip.
 #pragma once
 
+#include "file/profile_import.h"
 #include "model/edit_history.h"
 #include "model/mapping_table.h"
 #include "session/bank.h"
-#include "session/profile_import.h"
 
 #include <wx/string.h>
 

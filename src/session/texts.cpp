@@ -1,6 +1,7 @@
 #include "session/texts.h"
 
 #include "file/utf8.h"
+#include "session/utf8_text.h"
 
 #include <cstdio>
 
@@ -17,10 +18,6 @@ wxString UnsavedText(const wxString& path) {
   return wxFileName(path).GetFullName() + " has unsaved changes.\n\n" + kUnsavedText;
 }
 
-int RowsInFile(const MappingReadStats& stats) {
-  return stats.buttons + stats.faders + stats.encoders + stats.dropped;
-}
-
 wxString RowsNotLoadedText(const MappingReadStats& stats) {
   return wxString::Format(
       "The file holds %d rows; the table keeps the first %d. Saving over this file would remove "
@@ -28,16 +25,10 @@ wxString RowsNotLoadedText(const MappingReadStats& stats) {
       RowsInFile(stats), MappingTable::kCapacity, stats.dropped);
 }
 
-wxString ForeignRootText(const MappingReadStats& stats) {
-  if (stats.foreign_root.empty()) return wxString();
-  return wxString::Format("The file's root element is %s, not MIDIMAP.",
-                          wxString::FromUTF8(stats.foreign_root.c_str()));
-}
-
 wxString FileLossText(const MappingReadStats& stats) {
   wxString text;
   if (stats.dropped > 0) text = RowsNotLoadedText(stats);
-  const wxString root = ForeignRootText(stats);
+  const wxString root = Wx(ForeignRootText(stats));
   if (!root.empty()) text += (text.empty() ? "" : "\n") + root;
   return text;
 }

@@ -4,6 +4,7 @@
 // words. Needs no display.
 #pragma once
 
+#include "file/file_texts.h"
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
 #include "midi/midi_message.h"
@@ -15,14 +16,10 @@
 
 // Loading.
 inline constexpr const char* kLoadErrorCaption = "Error loading the file";
-inline constexpr const char* kLoadErrorText =
-    "The file is not a valid vtmidi file, or there are some problems accessing it.";
 inline constexpr const char* kRowsNotLoadedCaption = "Rows not loaded";
 
 // Saving.
 inline constexpr const char* kSaveErrorCaption = "Error writing the file";
-inline constexpr const char* kSaveErrorText =
-    "The filename is not a valid one, or there are some problems accessing the hard disk.";
 inline constexpr const char* kOverwriteCaption = "File already exists";
 inline constexpr const char* kOverwriteText = "File exists over write?";
 
@@ -47,16 +44,9 @@ wxString LoadErrorText(const wxString& path);
 wxString SaveErrorText(const wxString& path);
 wxString UnsavedText(const wxString& path);
 
-// The rows the file holds in all, read or dropped.
-int RowsInFile(const MappingReadStats& stats);
-
 // "The file holds N rows; the table keeps the first 500. Saving over this
 // file would remove the other M."
 wxString RowsNotLoadedText(const MappingReadStats& stats);
-
-// "The file's root element is FOO, not MIDIMAP." for a file whose root is
-// not MIDIMAP; empty for one whose root is.
-wxString ForeignRootText(const MappingReadStats& stats);
 
 // What saving over a loaded file would lose, below the overwrite question:
 // the rows past the table and a foreign root, one per line.

@@ -1,6 +1,6 @@
 #include "ui/dialog_midi_channel.h"
 
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 #include "session/texts.h"
 #include "ui/prompts.h"
 
@@ -37,7 +37,7 @@ DialogMidiChannel::~DialogMidiChannel() {
 }
 
 void DialogMidiChannel::OnOk(wxCommandEvent& event) {
-  const int32_t channel = ChannelFromGrid(field_->GetValue());
+  const int32_t channel = ChannelFromGrid(field_->GetValue().utf8_string());
   if (channel >= 0) {
     channel_ = channel;
     event.Skip();  // the dialog ends

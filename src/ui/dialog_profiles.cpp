@@ -1,8 +1,8 @@
 #include "ui/dialog_profiles.h"
 
-#include "session/action_choice.h"
+#include "file/profile_import.h"
 #include "platform/platform.h"
-#include "session/profile_import.h"
+#include "session/action_choice.h"
 #include "ui/prompts.h"
 #include "ui/spacer_panel.h"
 

@@ -1,9 +1,9 @@
 #include "ui/prompts.h"
 
 #include "file/input_profile_list.h"
+#include "file/profile_import.h"
 #include "platform/platform.h"
 #include "session/key_entry.h"
-#include "session/profile_import.h"
 #include "ui/about_box.h"
 #include "ui/dialog_actions.h"
 #include "ui/dialog_midi_channel.h"
@@ -210,9 +210,9 @@ bool AskProfileFileDialog(wxWindow* parent, wxString& path) {
   return ChosenPath(dialog, path);
 }
 
-bool AskProfileChannelDialog(wxWindow* parent, const std::vector<wxString>& entries, int& chosen) {
+bool AskProfileChannelDialog(wxWindow* parent, const std::vector<std::string>& entries, int& chosen) {
   wxArrayString choices;
-  for (const wxString& entry : entries) choices.Add(entry);
+  for (const std::string& entry : entries) choices.Add(wxString::FromUTF8(entry));
   wxSingleChoiceDialog dialog(parent, wxString::FromUTF8(kImportChannelQuestion), kImportTitle, choices);
   if (chosen >= 0 && chosen < static_cast<int>(entries.size())) dialog.SetSelection(chosen);
   Dress(dialog);

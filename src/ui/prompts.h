@@ -56,6 +56,6 @@ bool AskMidiChannelDialog(wxWindow* parent, int32_t& channel);
 // "Import Profile": which channel of a profile too big for the table, the
 // entries listed with chosen preselected; Enter or "OK" confirms the entry
 // shown selected.
-bool AskProfileChannelDialog(wxWindow* parent, const std::vector<wxString>& entries, int& chosen);
+bool AskProfileChannelDialog(wxWindow* parent, const std::vector<std::string>& entries, int& chosen);
 // "Simulate Key"; false when called off.
 bool AskControlDialog(wxWindow* parent, int32_t& channel, int32_t& note, MessageMode& mode);

@@ -1,9 +1,9 @@
 // noteloom-cli as a user runs it: exit status, standard output and error.
 
 #include "cli_test_support.h"
+#include "file/profile_import.h"
 #include "file_test_support.h"
 #include "profile_test_support.h"
-#include "session/profile_import.h"
 #include "session/texts.h"
 
 #include <cstring>
@@ -492,7 +492,7 @@ TEST_P(CliImportRefusedTest, ExitsOneWithTheReasonAndWritesNothing) {
   const CliResult r = RunCli({"import", "--channel", "1", path, folder / "out"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, path + ": " + kImportErrorText + " (" + ProfileRefusalReason(read).ToStdString() + ")\n");
+  EXPECT_EQ(r.err, path + ": " + kImportErrorText + " (" + ProfileRefusalReason(read) + ")\n");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.vtmidi"});
   EXPECT_EQ(ReadAll(folder / "out.vtmidi"), "existing output\n");
 }

@@ -4,9 +4,9 @@
 // reason; and the list of MIDI profiles in QLC+'s folders.
 #include "file/input_profile.h"
 #include "file/input_profile_list.h"
+#include "file/profile_import.h"
 #include "platform/platform.h"
 #include "profile_test_support.h"
-#include "session/profile_import.h"
 
 #include "../case_name.h"
 

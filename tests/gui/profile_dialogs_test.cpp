@@ -1,8 +1,8 @@
 // The two dialogs of "Import Profile…" on their own, played with real keys:
 // the profile chooser (type-to-find, Enter, arrows, "Other file…", Escape)
 // and the question of the controller's MIDI channel.
+#include "file/profile_import.h"
 #include "gui_test_support.h"
-#include "session/profile_import.h"
 #include "ui/asking.h"
 #include "ui/dialog_midi_channel.h"
 #include "ui/dialog_profiles.h"

@@ -7,11 +7,11 @@
 // never waiting for the hand. The rows learned then equal the rows that
 // importing the profile into an empty table gives.
 #include "file/input_profile.h"
+#include "file/profile_import.h"
 #include "jack_environment.h"
 #include "jack_server.h"
 #include "midi/midi_input.h"
 #include "session/editor_session.h"
-#include "session/profile_import.h"
 #include "session_fakes.h"
 
 #include <gtest/gtest.h>

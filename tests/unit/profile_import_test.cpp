@@ -1,7 +1,7 @@
 // The import's rules: the rows that a profile's controls give beside the
 // table there is, and what is counted.
 #include "file/input_profile.h"
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 
 #include "../case_name.h"
 
@@ -444,7 +444,7 @@ TEST(ProfileImportTexts, ChannelAsTheManualCountsIt) {
   const std::pair<const char*, int32_t> cases[] = {
       {"1", 0},   {"16", 15}, {"03", 2},  {" 7 ", 6}, {"0", -1},   {"17", -1}, {"", -1},
       {" ", -1},  {"-1", -1}, {"+2", -1}, {"2a", -1}, {"1 6", -1}, {"100", -1}, {"\u0663", -1}};
-  for (const auto& [text, channel] : cases) EXPECT_EQ(ChannelFromManual(wxString::FromUTF8(text)), channel) << text;
+  for (const auto& [text, channel] : cases) EXPECT_EQ(ChannelFromManual(text), channel) << text;
 }
 
 TEST(ProfileImportTexts, Counts) {

@@ -85,7 +85,7 @@ class RecordingView : public SessionView {
   // left: the preselected entry confirmed), and the entries and the
   // preselection it was shown.
   std::deque<int> profile_channels;
-  std::vector<wxString> channel_entries;
+  std::vector<std::string> channel_entries;
   int channel_preselected = -2;
   // Answers to "Rows not bound": true saves anyway; none left: select them.
   std::deque<bool> save_unbound;

@@ -2,8 +2,8 @@
 // chooser, the name "Save as" offers, and the import's channel question of
 // a profile too big for the table, over the profiles Debian ships.
 #include "file/input_profile.h"
+#include "file/profile_import.h"
 #include "session/editor_session.h"
-#include "session/profile_import.h"
 #include "session/save_name.h"
 #include "session_fakes.h"
 
@@ -142,7 +142,7 @@ TEST_F(FlowsTest, SaveAsOffersTheProfileImportedLastElseTheController) {
 TEST(ProfileChannelTexts, EntriesAndPreselection) {
   ProfileChannels templates{{{0, 56}, {8, 56}, {15, 56}}, true};
   EXPECT_EQ(ChannelEntries(templates),
-            (std::vector<wxString>{"Channel 0: 56 controls", "Channel 8: 56 controls", "Channel 15: 56 controls",
+            (std::vector<std::string>{"Channel 0: 56 controls", "Channel 8: 56 controls", "Channel 15: 56 controls",
                                    "All channels"}));
   EXPECT_EQ(PreselectedChannelEntry(templates, 8), 1) << "the channel the controller last sent on";
   EXPECT_EQ(PreselectedChannelEntry(templates, 3), 0) << "one the profile lacks: the lowest";

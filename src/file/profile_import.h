@@ -15,7 +15,7 @@
 //   played) and clock, and controls of a type the profile does not name
 //   or names otherwise.
 // A control whose row the table holds, or whose row learning would find
-// in the table (one control, one row: OneRowPerControl), keeps that row and
+// in the table (one control, one row: RowModeOfControl), keeps that row and
 // its action; so does a control that gives the row of a control before it.
 // New rows get their kind's default action, or the series' next one; they
 // are added in the profile's order until the table is full, and the rest
@@ -25,13 +25,13 @@
 #pragma once
 
 #include "file/input_profile.h"
+#include "model/edit_history.h"
 #include "model/mapping_table.h"
-
-#include <wx/string.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the window and noteloom-cli say.
@@ -120,31 +120,35 @@ bool AsksForChannel(const ProfileChannels& channels, const ProfileImport& all_ch
 int PreselectedChannelEntry(const ProfileChannels& channels, int32_t heard);
 // The question's entries: "Channel 8: 56 controls" (channels counted as
 // the grid counts them), then "All channels", which takes what fits.
-std::vector<wxString> ChannelEntries(const ProfileChannels& channels);
+std::vector<std::string> ChannelEntries(const ProfileChannels& channels);
 
-// Adds rows, planned for table, each where AddControl puts it, with its
-// action. Returns how many went in: all of them, unless the table changed
-// since the plan (a row whose key the table holds now is left out, and so
-// is what does not fit).
+// The import of rows planned for table as one step, named after what was
+// imported, built by the builder a paste uses (IncomingRows): each row
+// goes where AddControl puts it, with its action and name, bound when its
+// action came from the series. Every planned row is in it, unless the
+// table changed since the plan (a row whose control the table holds now is
+// left out, and so is what does not fit).
+EditStep ImportStep(const std::vector<ImportedRow>& rows, const MappingTable& table, const std::string& name);
+// The same step applied to table. Returns how many rows went in.
 int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table);
 
 // The channel as the controller's manual counts it, "1" to "16" (blanks
 // around it allowed), as the table counts it: 0 to 15; -1 for any other
 // text.
-int32_t ChannelFromManual(const wxString& text);
+int32_t ChannelFromManual(std::string_view text);
 // The channel as the grid counts it, "0" to "15" (blanks around it
 // allowed); -1 for any other text.
-int32_t ChannelFromGrid(const wxString& text);
+int32_t ChannelFromGrid(std::string_view text);
 
 // "108 rows added, 0 already there, 0 left out (not a note or control
 // change), 0 did not fit".
-wxString ImportCountsText(const ImportCounts& counts);
+std::string ImportCountsText(const ImportCounts& counts);
 // The name of the import as a step of the history: "Import Behringer
 // BCR2000".
-wxString ImportStepText(const InputProfile& profile);
+std::string ImportStepText(const InputProfile& profile);
 // Why a profile was refused, with the byte where reading stopped when it
 // stopped inside the file: "More than one root element, at offset 120".
-wxString ProfileRefusalReason(const ProfileRead& read);
+std::string ProfileRefusalReason(const ProfileRead& read);
 // The refusal of a profile that is not for MIDI: "The profile is for OSC,
 // not for MIDI".
 std::string NotMidiReason(const InputProfile& profile);

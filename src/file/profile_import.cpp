@@ -1,10 +1,9 @@
-#include "session/profile_import.h"
+#include "file/profile_import.h"
 
-#include "midi/learner.h"
-#include "midi/midi_message.h"
 #include "model/action_catalogue.h"
+#include "model/control_rows.h"
+#include "model/incoming_rows.h"
 #include "platform/whole_number.h"
-#include "session/utf8_text.h"
 
 #include <algorithm>
 #include <bitset>
@@ -55,8 +54,8 @@ bool IsValueType(ProfileControlType type) {
          type == ProfileControlType::Encoder;
 }
 
-wxString Plural(int n, const char* one, const char* many) {
-  return wxString::Format("%d %s", n, n == 1 ? one : many);
+std::string Plural(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -114,19 +113,10 @@ ProfileImport PlanProfileImport(const InputProfile& profile, int32_t channel,
       continue;
     }
     // What playing the control would give beside the rows there are.
-    LearnOutcome pair;
-    pair.kind = LearnOutcome::Apply;
-    pair.channel = row_channel;
-    pair.note = note;
-    pair.mode = mode;
-    MidiMessage message;
-    message.type = mode == MessageMode::ChangeNote || mode == MessageMode::Fader || mode == MessageMode::Encoder
-                       ? kControlChange
-                       : kNoteOn;
-    message.channel = row_channel;
-    message.note = note;
-    const LearnOutcome row = OneRowPerControl(pair, message, has_row);
-    if (keys.Has(row.channel, row.note, row.mode)) {
+    const bool control_change =
+        mode == MessageMode::ChangeNote || mode == MessageMode::Fader || mode == MessageMode::Encoder;
+    const MessageMode row_mode = RowModeOfControl(row_channel, note, mode, control_change, has_row);
+    if (keys.Has(row_channel, note, row_mode)) {
       ++counts.already_there;
       continue;
     }
@@ -212,57 +202,40 @@ int PreselectedChannelEntry(const ProfileChannels& channels, int32_t heard) {
   return 0;
 }
 
-std::vector<wxString> ChannelEntries(const ProfileChannels& channels) {
-  std::vector<wxString> entries;
+std::vector<std::string> ChannelEntries(const ProfileChannels& channels) {
+  std::vector<std::string> entries;
   for (const ProfileChannel& c : channels.channels) {
-    entries.push_back(wxString::Format("Channel %d: ", c.channel) + Plural(c.controls, "control", "controls"));
+    entries.push_back("Channel " + std::to_string(c.channel) + ": " + Plural(c.controls, "control", "controls"));
   }
   entries.push_back("All channels");
   return entries;
 }
 
-int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table) {
-  // The new rows in key order, leaving out a key that the table holds (it
-  // changed since the plan) or that an earlier row has, and what does not
-  // fit.
-  const int used = table.UsedCount();
-  RowKeys keys;
-  for (int i = 0; i < used; ++i) keys.Set(table[i].channel, table[i].note, table[i].mode);
-  std::vector<const MappingSlot*> fresh;
+namespace {
+
+IncomingRows Imported(const std::vector<ImportedRow>& rows, const MappingTable& table) {
+  IncomingRows incoming(table, EditStep::Import);
   for (const ImportedRow& imported : rows) {
-    const MappingSlot& row = imported.row;
-    if (used + static_cast<int>(fresh.size()) >= MappingTable::kCapacity) break;
-    if (!RowKeys::Fits(row.channel, row.note, row.mode)) continue;
-    if (row.kind == ControlKind::Encoder) {
-      // An encoder's two rows share their key: each direction once.
-      if (table.FindRow(row) >= 0 ||
-          std::any_of(fresh.begin(), fresh.end(), [&row](const MappingSlot* f) { return SameRow(*f, row); })) {
-        continue;
-      }
-    } else if (keys.Has(row.channel, row.note, row.mode)) {
-      continue;
-    }
-    keys.Set(row.channel, row.note, row.mode);
-    fresh.push_back(&row);
+    MappingSlot row = imported.row;
+    row.bound = imported.from_series;
+    row.name = imported.name;
+    incoming.Take(row, /*replace=*/false);
   }
-  std::stable_sort(fresh.begin(), fresh.end(),
-            [](const MappingSlot* a, const MappingSlot* b) { return KeyLess(*a, *b); });
-  // Merged from the end into the free slots behind the used ones: each
-  // used row moves back by the new rows that sort before it. Rows of equal
-  // keys, which a loaded file may hold, keep their order. The same table
-  // as AddControl for each row in turn, without moving every row once per
-  // new row.
-  int from = used - 1;
-  int to = used + static_cast<int>(fresh.size()) - 1;
-  for (int next = static_cast<int>(fresh.size()) - 1; next >= 0; --to) {
-    if (from >= 0 && KeyLess(*fresh[next], table[from])) {
-      SwapSlots(table[to], table[from--]);
-    } else {
-      table[to] = *fresh[next--];
-      table[to].in_use = true;
-    }
-  }
-  return static_cast<int>(fresh.size());
+  return incoming;
+}
+
+}  // namespace
+
+EditStep ImportStep(const std::vector<ImportedRow>& rows, const MappingTable& table, const std::string& name) {
+  IncomingRows incoming = Imported(rows, table);
+  incoming.Step().name = name;
+  return incoming.Step();
+}
+
+int AddImportedRows(const std::vector<ImportedRow>& rows, MappingTable& table) {
+  const IncomingRows incoming = Imported(rows, table);
+  table = incoming.After();
+  return static_cast<int>(incoming.Step().rows.size());
 }
 
 namespace {
@@ -273,32 +246,32 @@ constexpr WholeNumberRules kGridChannel{0, 15, /*blanks_around=*/true, /*max_dig
 
 }  // namespace
 
-int32_t ChannelFromManual(const wxString& text) {
-  const std::optional<uint32_t> value = ReadWholeNumber(Utf8(text), kManualChannel);
+int32_t ChannelFromManual(std::string_view text) {
+  const std::optional<uint32_t> value = ReadWholeNumber(text, kManualChannel);
   return value ? static_cast<int32_t>(*value) - 1 : -1;
 }
 
-int32_t ChannelFromGrid(const wxString& text) {
-  const std::optional<uint32_t> value = ReadWholeNumber(Utf8(text), kGridChannel);
+int32_t ChannelFromGrid(std::string_view text) {
+  const std::optional<uint32_t> value = ReadWholeNumber(text, kGridChannel);
   return value ? static_cast<int32_t>(*value) : -1;
 }
 
-wxString ImportCountsText(const ImportCounts& counts) {
-  wxString text = Plural(counts.added, "row", "rows") + " added, " +
-                 wxString::Format("%d already there, %d left out (not a note or control change), %d did "
-                                  "not fit",
-                                  counts.already_there, counts.left_out, counts.did_not_fit);
-  if (counts.other_channels > 0) text += wxString::Format(", %d on other channels", counts.other_channels);
+std::string ImportCountsText(const ImportCounts& counts) {
+  std::string text = Plural(counts.added, "row", "rows") + " added, " + std::to_string(counts.already_there) +
+                     " already there, " + std::to_string(counts.left_out) +
+                     " left out (not a note or control change), " + std::to_string(counts.did_not_fit) +
+                     " did not fit";
+  if (counts.other_channels > 0) text += ", " + std::to_string(counts.other_channels) + " on other channels";
   return text;
 }
 
-wxString ImportStepText(const InputProfile& profile) {
-  return Wx("Import " + profile.DisplayName());
+std::string ImportStepText(const InputProfile& profile) {
+  return "Import " + profile.DisplayName();
 }
 
-wxString ProfileRefusalReason(const ProfileRead& read) {
-  wxString reason = wxString::FromUTF8(read.reason);
-  if (read.offset >= 0) reason += wxString::Format(", at offset %lld", static_cast<long long>(read.offset));
+std::string ProfileRefusalReason(const ProfileRead& read) {
+  std::string reason = read.reason;
+  if (read.offset >= 0) reason += ", at offset " + std::to_string(static_cast<long long>(read.offset));
   return reason;
 }
 
