@@ -35,7 +35,7 @@ def unit(v):
 a, b = time("BM_Save"), time("BM_SaveFloor")
 print("save 500 rows: %.2fx (editor %.1f ms / floor %.1f ms)" % (a / b, a / 1e6, b / 1e6))
 built = time("BM_SaveBuiltDocument")
-print("  of which building the document from the table %.2f ms, and the crash-safe"
+print("  of which building the text from the table %.2f ms, and the crash-safe"
       " write beyond the floor (checks, folder sync) %.2f ms" % ((a - built) / 1e6, (built - b) / 1e6))
 pairs = [("load (parse, read, sort)", "BM_Load", "BM_BareLoad", None),
          ("save (build, write, fsync, rename)", "BM_Save", "BM_BareSave", None),

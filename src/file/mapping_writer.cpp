@@ -3,88 +3,135 @@
 #include "file/utf8.h"
 #include "platform/safe_replace.h"
 
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
 namespace {
 
-// The first text of the table that cannot be written, if any.
-struct TextFailure {
-  std::string* reason = nullptr;  // where to say it; nullptr: nobody asks
-  bool failed = false;
-};
+// The file is built as text, straight into one buffer, laid out and
+// escaped as pugixml prints a document with tab indentation: one element
+// per line, " />" closing an element without children, an empty section as
+// one such element, LF line ends. In an attribute's value "&", "<" and the
+// quotation mark become "&amp;", "&lt;" and "&quot;", tab, line feed and
+// carriage return "&#09;", "&#10;" and "&#13;"; every other character is
+// written as its UTF-8 bytes.
+class FileText {
+ public:
+  explicit FileText(std::string* reason) : reason_(reason) { text_.reserve(96 * 1024); }
 
-// The wide text as UTF-8 in out, or false with the first code point that
-// is not a character a file may hold (ForbiddenInXml: U+0000, which would
-// end the value, another control but tab, line feed and carriage return, a
-// surrogate, U+FFFE, U+FFFF, a value past U+10FFFF) in bad. UTF-16 surrogate pairs,
-// where wchar_t is 16 bits wide, are joined.
-bool ToUtf8(const wxString& text, std::string& out, uint32_t& bad) {
-  out.clear();
-  const wchar_t* wide = text.wc_str();
-  const size_t length = text.length();
-  for (size_t i = 0; i < length; ++i) {
-    uint32_t code = static_cast<uint32_t>(wide[i]);
-    if (sizeof(wchar_t) == 2) code &= 0xFFFF;
-    if (sizeof(wchar_t) == 2 && code >= 0xD800 && code <= 0xDBFF && i + 1 < length) {
-      const uint32_t low = static_cast<uint32_t>(wide[i + 1]) & 0xFFFF;
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        ++i;
+  std::string& text() { return text_; }
+  bool failed() const { return failed_; }
+
+  void Raw(const char* bytes) { text_ += bytes; }
+
+  // Opens a row element on its own line: two tabs and "<name".
+  void OpenRow(const char* name) {
+    text_ += "\t\t<";
+    text_ += name;
+  }
+  void CloseRow() { text_ += " />\n"; }
+
+  void Int(const char* name, int32_t value) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    Name(name);
+    text_.append(digits, end.ptr);
+    text_ += '"';
+  }
+
+  void Bool(const char* name, bool value) {
+    Name(name);
+    text_ += value ? "True\"" : "False\"";
+  }
+
+  // A row's text as the file's UTF-8 bytes. A text that is not valid
+  // Unicode is never written as bytes that are not UTF-8: the value is left
+  // empty and the failure kept, which fails the save.
+  void Text(const char* name, const MappingSlot& slot, const wxString& text) {
+    Name(name);
+    const size_t start = text_.size();
+    uint32_t bad = 0;
+    if (!AppendEscaped(text, bad)) {
+      text_.resize(start);
+      Fail(name, slot, bad);
+    }
+    text_ += '"';
+  }
+
+ private:
+  void Name(const char* name) {
+    text_ += ' ';
+    text_ += name;
+    text_ += "=\"";
+  }
+
+  // The wide text as escaped UTF-8, or false with the first code point that
+  // is not a character a file may hold (ForbiddenInXml: U+0000, which would
+  // end the value, another control but tab, line feed and carriage return,
+  // a surrogate, U+FFFE, U+FFFF, a value past U+10FFFF) in bad. UTF-16
+  // surrogate pairs, where wchar_t is 16 bits wide, are joined.
+  bool AppendEscaped(const wxString& text, uint32_t& bad) {
+    const wchar_t* wide = text.wc_str();
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i) {
+      uint32_t code = static_cast<uint32_t>(wide[i]);
+      if (sizeof(wchar_t) == 2) code &= 0xFFFF;
+      if (code >= 0x80) {
+        if (sizeof(wchar_t) == 2 && code >= 0xD800 && code <= 0xDBFF && i + 1 < length) {
+          const uint32_t low = static_cast<uint32_t>(wide[i + 1]) & 0xFFFF;
+          if (low >= 0xDC00 && low <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            ++i;
+          }
+        }
+        if (ForbiddenInXml(code)) {
+          bad = code;
+          return false;
+        }
+        AppendUtf8(text_, code);
+        continue;
+      }
+      switch (code) {
+        case '&': text_ += "&amp;"; break;
+        case '<': text_ += "&lt;"; break;
+        case '"': text_ += "&quot;"; break;
+        case '\t': text_ += "&#09;"; break;
+        case '\n': text_ += "&#10;"; break;
+        case '\r': text_ += "&#13;"; break;
+        default:
+          if (ForbiddenInXml(code)) {
+            bad = code;
+            return false;
+          }
+          text_ += static_cast<char>(code);
       }
     }
-    if (ForbiddenInXml(code)) {
-      bad = code;
-      return false;
-    }
-    AppendUtf8(out, code);
+    return true;
   }
-  return true;
-}
 
-// A row's text as the file's UTF-8 bytes. Plain ASCII, which every
-// catalogue action is, is narrowed directly. A text that is not valid
-// Unicode is never written as bytes that are not UTF-8: the value is left
-// empty and the failure kept, which fails the save.
-void SetTextAttribute(pugi::xml_node& element, const char* name, const MappingSlot& slot,
-                      const wxString& text, TextFailure& failure) {
-  char narrow[64];
-  const wchar_t* wide = text.wc_str();
-  const size_t length = text.length();
-  bool ascii = length < sizeof narrow;
-  for (size_t i = 0; ascii && i < length; ++i) {
-    if (static_cast<unsigned long>(wide[i]) >= 0x80 || ForbiddenInXml(static_cast<uint32_t>(wide[i]))) {
-      ascii = false;
-    } else {
-      narrow[i] = static_cast<char>(wide[i]);
+  // Keeps the first text that cannot be written, named by its row.
+  void Fail(const char* name, const MappingSlot& slot, uint32_t bad) {
+    if (!failed_ && reason_) {
+      const std::string code = CodePointText(bad);
+      const wxString row = FormatChannelNote(slot.channel, slot.note);
+      const wxScopedCharBuffer key = row.utf8_str();
+      *reason_ = std::string("cannot write the ") + name + " of row " +
+                 (key.data() ? key.data() : "") + ": it holds " + code +
+                 ", which is not a character a file can hold";
     }
+    failed_ = true;
   }
-  if (ascii) {
-    narrow[length] = '\0';
-    element.append_attribute(name).set_value(narrow);
-    return;
-  }
-  std::string bytes;
-  uint32_t bad = 0;
-  if (ToUtf8(text, bytes, bad)) {
-    element.append_attribute(name).set_value(bytes.c_str());
-    return;
-  }
-  element.append_attribute(name).set_value("");
-  if (!failure.failed && failure.reason) {
-    const std::string code = CodePointText(bad);
-    const wxString row = FormatChannelNote(slot.channel, slot.note);
-    const wxScopedCharBuffer key = row.utf8_str();
-    *failure.reason = std::string("cannot write the ") + name + " of row " +
-                      (key.data() ? key.data() : "") + ": it holds " + code +
-                      ", which is not a character a file can hold";
-  }
-  failure.failed = true;
-}
+
+  std::string text_;
+  std::string* reason_;  // where to say what failed; nullptr: nobody asks
+  bool failed_ = false;
+};
 
 // Case-sensitive prefix and equality tests on the wide text itself, with
 // no conversion of the literal.
@@ -96,138 +143,103 @@ bool Equals(const wxString& text, const wchar_t* other) {
   return text.length() == std::wcslen(other) && std::wcscmp(text.wc_str(), other) == 0;
 }
 
-void SetIntAttribute(pugi::xml_node& element, const char* name, int32_t value) {
-  element.append_attribute(name).set_value(static_cast<int>(value));
-}
-
-void SetBoolAttribute(pugi::xml_node& element, const char* name, bool value) {
-  element.append_attribute(name).set_value(value ? "True" : "False");
-}
-
-template <typename AppendElement>
-void AppendRowSection(pugi::xml_node& root, const char* section_name, ControlKind kind,
-                      const MappingTable& table, TextFailure& failure,
-                      AppendElement append_element) {
-  pugi::xml_node section = root.append_child(section_name);
-  // Used slots come first: the walk ends at the first free one.
-  for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
-    if (table[i].kind == kind) append_element(section, table, i, failure);
-  }
-}
-
-// Section builders append one child of the root; the three row sections
-// hold one element per row of their kind, built by the element builders.
-
-void AppendInfoSection(pugi::xml_node& root) {
-  pugi::xml_node info = root.append_child("INFO");
-  info.append_attribute("filename").set_value("");
-  info.append_attribute("filedata").set_value("");
-}
-
-void AppendHardwareSection(pugi::xml_node& root) {
-  pugi::xml_node hardware = root.append_child("HARDWARE");
-  hardware.append_attribute("device_id").set_value("");
-  hardware.append_attribute("manufacturer").set_value("");
-  hardware.append_attribute("product").set_value("");
-}
-
-void AppendButtonElement(pugi::xml_node& section, const MappingTable& table, int index,
-                         TextFailure& failure) {
-  const MappingSlot& slot = table[index];
-  if (!slot.in_use || slot.kind != ControlKind::Button) return;
-  pugi::xml_node button = section.append_child("BUTTON");
-  SetTextAttribute(button, "action", slot, slot.action, failure);
-  SetIntAttribute(button, "note", slot.note);
+void AppendButtonElement(FileText& out, const MappingSlot& slot) {
+  out.OpenRow("BUTTON");
+  out.Text("action", slot, slot.action);
+  out.Int("note", slot.note);
   // "octave" holds the MIDI channel, in every kind of element.
-  SetIntAttribute(button, "octave", slot.channel);
+  out.Int("octave", slot.channel);
   // on_release and on_press are for the console and are never read back:
   // no row holds them. on_release is always "True"; on_press follows from
   // the action alone, "True" exactly when it begins (case-sensitive) with
   // BUTTON_EXECUTOR, BUTTON_FLASH or BUTTON_DBO, so every executor and
   // flash button and a button never bound. Setting another action changes
   // it.
-  SetBoolAttribute(button, "on_release", true);
-  SetBoolAttribute(button, "on_press", StartsWith(slot.action, L"BUTTON_EXECUTOR") ||
-                                           StartsWith(slot.action, L"BUTTON_FLASH") ||
-                                           StartsWith(slot.action, L"BUTTON_DBO"));
+  out.Bool("on_release", true);
+  out.Bool("on_press", StartsWith(slot.action, L"BUTTON_EXECUTOR") ||
+                           StartsWith(slot.action, L"BUTTON_FLASH") ||
+                           StartsWith(slot.action, L"BUTTON_DBO"));
   switch (slot.mode) {
     case MessageMode::ChangeNote:
-      SetBoolAttribute(button, "change_note", true);
+      out.Bool("change_note", true);
       break;
     case MessageMode::ChangeMode:
-      SetBoolAttribute(button, "change_mode", true);
+      out.Bool("change_mode", true);
       break;
     case MessageMode::ValueNote:
-      SetBoolAttribute(button, "mode_value", true);
+      out.Bool("mode_value", true);
       break;
     default:
       break;
   }
+  out.CloseRow();
 }
 
-void AppendFaderElement(pugi::xml_node& section, const MappingTable& table, int index,
-                        TextFailure&) {
-  const MappingSlot& slot = table[index];
-  if (!slot.in_use || slot.kind != ControlKind::Fader) return;
-  pugi::xml_node fader = section.append_child("FADER");
-  SetIntAttribute(fader, "note", slot.note);
-  SetIntAttribute(fader, "octave", slot.channel);
+void AppendFaderElement(FileText& out, const MappingSlot& slot) {
+  out.OpenRow("FADER");
+  out.Int("note", slot.note);
+  out.Int("octave", slot.channel);
   // The master is a flag; any other fader is its playback's number.
   if (Equals(slot.action, kDefaultFaderAction)) {
-    SetBoolAttribute(fader, "master", true);
-    SetIntAttribute(fader, "playback_number", 0);
+    out.Bool("master", true);
+    out.Int("playback_number", 0);
   } else {
-    SetIntAttribute(fader, "playback_number", slot.playback_number);
+    out.Int("playback_number", slot.playback_number);
   }
+  out.CloseRow();
 }
 
-void AppendEncoderElement(pugi::xml_node& section, const MappingTable& table, int index,
-                          TextFailure& failure) {
-  const MappingSlot& slot = table[index];
-  if (!slot.in_use || slot.kind != ControlKind::Encoder) return;
-  pugi::xml_node encoder = section.append_child("ENCODER");
-  SetTextAttribute(encoder, "action", slot, slot.action, failure);
-  SetIntAttribute(encoder, "note", slot.note);
-  SetIntAttribute(encoder, "octave", slot.channel);
-  SetBoolAttribute(encoder, "up_only", slot.up_only);
-  SetBoolAttribute(encoder, "down_only", !slot.up_only);
+void AppendEncoderElement(FileText& out, const MappingSlot& slot) {
+  out.OpenRow("ENCODER");
+  out.Text("action", slot, slot.action);
+  out.Int("note", slot.note);
+  out.Int("octave", slot.channel);
+  out.Bool("up_only", slot.up_only);
+  out.Bool("down_only", !slot.up_only);
+  out.CloseRow();
 }
 
-void AppendButtonsSection(pugi::xml_node& root, const MappingTable& table, TextFailure& failure) {
-  AppendRowSection(root, "BUTTONS", ControlKind::Button, table, failure, AppendButtonElement);
-}
-
-void AppendFadersSection(pugi::xml_node& root, const MappingTable& table, TextFailure& failure) {
-  AppendRowSection(root, "FADERS", ControlKind::Fader, table, failure, AppendFaderElement);
-}
-
-void AppendEncodersSection(pugi::xml_node& root, const MappingTable& table, TextFailure& failure) {
-  AppendRowSection(root, "ENCODERS", ControlKind::Encoder, table, failure, AppendEncoderElement);
+// One section: the element of every row of its kind, in table order, or
+// the section alone as an empty element when there is none.
+void AppendRowSection(FileText& out, const char* section_name, ControlKind kind,
+                      const MappingTable& table,
+                      void (*append_element)(FileText&, const MappingSlot&)) {
+  std::string& text = out.text();
+  const size_t start = text.size();
+  text += "\t<";
+  text += section_name;
+  text += ">\n";
+  const size_t first_row = text.size();
+  // Used slots come first: the walk ends at the first free one.
+  for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
+    if (table[i].kind == kind) append_element(out, table[i]);
+  }
+  if (text.size() == first_row) {
+    text.resize(start);
+    text += "\t<";
+    text += section_name;
+    text += " />\n";
+    return;
+  }
+  text += "\t</";
+  text += section_name;
+  text += ">\n";
 }
 
 }  // namespace
 
-pugi::xml_document BuildMappingDocument(const MappingTable& table, std::string* failure) {
-  TextFailure text_failure;
-  text_failure.reason = failure;
+std::string MappingFileText(const MappingTable& table, std::string* failure) {
   if (failure) failure->clear();
-  pugi::xml_document doc;
-  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-  declaration.append_attribute("version").set_value("1.0");
-  declaration.append_attribute("encoding").set_value("UTF-8");
-  declaration.append_attribute("standalone").set_value("yes");
-
-  pugi::xml_node root = doc.append_child("MIDIMAP");
-  AppendInfoSection(root);
-  AppendHardwareSection(root);
-  AppendButtonsSection(root, table, text_failure);
-  AppendFadersSection(root, table, text_failure);
-  AppendEncodersSection(root, table, text_failure);
-  return doc;
-}
-
-void PrintMappingDocument(const pugi::xml_document& doc, pugi::xml_writer& writer) {
-  doc.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, 0);
+  FileText out(failure);
+  out.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+          "<MIDIMAP>\n"
+          "\t<INFO filename=\"\" filedata=\"\" />\n"
+          "\t<HARDWARE device_id=\"\" manufacturer=\"\" product=\"\" />\n");
+  AppendRowSection(out, "BUTTONS", ControlKind::Button, table, AppendButtonElement);
+  AppendRowSection(out, "FADERS", ControlKind::Fader, table, AppendFaderElement);
+  AppendRowSection(out, "ENCODERS", ControlKind::Encoder, table, AppendEncoderElement);
+  out.Raw("</MIDIMAP>\n");
+  return std::move(out.text());
 }
 
 wxString CompleteExtension(const wxString& path) {
@@ -265,7 +277,7 @@ MappingSave SaveMappingFile(const MappingTable& table, const wxString& path,
                             const ReplaceOptions& options) {
   MappingSave save;
   std::string unwritable;
-  const pugi::xml_document doc = BuildMappingDocument(table, &unwritable);
+  const std::string text = MappingFileText(table, &unwritable);
   if (!unwritable.empty()) {
     // Nothing is written: the old file stays as it was.
     save.error = unwritable;
@@ -275,9 +287,9 @@ MappingSave SaveMappingFile(const MappingTable& table, const wxString& path,
   const std::string target = name.data() ? std::string(name.data(), name.length()) : "";
   const SafeReplace replaced = ReplaceFileSafely(
       target,
-      [&doc](int fd) {
+      [&text](int fd) {
         CustomXmlWriter writer(fd);
-        PrintMappingDocument(doc, writer);
+        writer.write(text.data(), text.size());
         return writer.Flush() ? 0 : writer.error();
       },
       options);
