@@ -76,12 +76,19 @@ void FrameLayout::KeepActionColumnOnScreen() {
 }
 
 int FrameLayout::WidestAction(wxWindow& window, const wxFont& font) const {
+  // The detail pane and the grid show the lists in the same font: their
+  // every text is measured once, not again for the other.
+  const wxSize dpi = window.GetDPI();
+  if (widest_action.width >= 0 && widest_action.font == font && widest_action.dpi == dpi) {
+    return widest_action.width;
+  }
   wxClientDC dc(&window);
   dc.SetFont(font);
   int widest = 0;
   for (const wxArrayString* list : {&catalogue.button_actions, &catalogue.fader_actions}) {
     for (const wxString& action : *list) widest = std::max(widest, dc.GetTextExtent(action).x);
   }
+  widest_action = {font, dpi, widest};
   return widest;
 }
 
