@@ -88,4 +88,4 @@ PY
 
 echo
 echo "== Open window at rest (under Xvfb)"
-"${xvfb[@]}" python3 bench/app/idle_and_memory.py "$bin/noteloom" "$bin/minimal_frame" "$bin/bare_jack_input"
+"${xvfb[@]}" python3 bench/app/idle_and_memory.py "$bin/noteloom" "$bin/same_widgets_frame" "$bin/bare_jack_input"
