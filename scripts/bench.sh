@@ -18,7 +18,10 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
 
 echo "== Mapping files: 500 rows, against bare pugixml; a controller profile's import"
+# The repetitions run in random order, so that a burst of load or of disk
+# traffic (the saves' fsyncs) falls on the editor and its floor alike.
 "$bin/file_bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_out="$out/file.json" --benchmark_out_format=json "$@" >/dev/null 2>"$out/file.err" \
   || { cat "$out/file.err" >&2; exit 1; }
 python3 - "$out/file.json" <<'PY'
