@@ -3,9 +3,11 @@
 #include "file/utf8.h"
 #include "platform/safe_replace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -23,31 +25,54 @@ namespace {
 // written as its UTF-8 bytes.
 class FileText {
  public:
-  explicit FileText(std::string* reason) : reason_(reason) { text_.reserve(96 * 1024); }
-
-  std::string& text() { return text_; }
-  bool failed() const { return failed_; }
-
-  void Raw(const char* bytes) { text_ += bytes; }
-
-  // Opens a row element on its own line: two tabs and "<name".
-  void OpenRow(const char* name) {
-    text_ += "\t\t<";
-    text_ += name;
+  explicit FileText(std::string* reason) : reason_(reason) {
+    text_.resize(64 * 1024);
+    at_ = &text_[0];
   }
-  void CloseRow() { text_ += " />\n"; }
+
+  // The text written, whole.
+  std::string Take() {
+    text_.resize(Used());
+    return std::move(text_);
+  }
+
+  size_t Used() const { return static_cast<size_t>(at_ - text_.data()); }
+  void Rewind(size_t used) { at_ = &text_[0] + used; }
+
+  // Room for size more bytes: what is written up to the next call fits.
+  void Room(size_t size) {
+    const size_t used = Used();
+    if (text_.size() - used >= size) return;
+    text_.resize(std::max(2 * text_.size(), used + size));
+    at_ = &text_[0] + used;
+  }
+
+  void Put(const char* bytes) { Put(bytes, std::strlen(bytes)); }
+  void Put(const char* bytes, size_t size) {
+    std::memcpy(at_, bytes, size);
+    at_ += size;
+  }
+
+  // Opens a row element on its own line: two tabs and "<name", with room
+  // for the whole element when its text is text_length wide characters.
+  void OpenRow(const char* name, size_t text_length) {
+    // Each character takes at most 6 bytes ("&quot;"); the rest of an
+    // element fewer than 256.
+    Room(256 + 6 * text_length);
+    Put("\t\t<");
+    Put(name);
+  }
+  void CloseRow() { Put(" />\n"); }
 
   void Int(const char* name, int32_t value) {
-    char digits[16];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
     Name(name);
-    text_.append(digits, end.ptr);
-    text_ += '"';
+    at_ = std::to_chars(at_, at_ + 11, value).ptr;
+    *at_++ = '"';
   }
 
   void Bool(const char* name, bool value) {
     Name(name);
-    text_ += value ? "True\"" : "False\"";
+    value ? Put("True\"", 5) : Put("False\"", 6);
   }
 
   // A row's text as the file's UTF-8 bytes. A text that is not valid
@@ -55,20 +80,20 @@ class FileText {
   // empty and the failure kept, which fails the save.
   void Text(const char* name, const MappingSlot& slot, const wxString& text) {
     Name(name);
-    const size_t start = text_.size();
+    char* const start = at_;
     uint32_t bad = 0;
-    if (!AppendEscaped(text, bad)) {
-      text_.resize(start);
+    if (!PutEscaped(text, bad)) {
+      at_ = start;
       Fail(name, slot, bad);
     }
-    text_ += '"';
+    *at_++ = '"';
   }
 
  private:
   void Name(const char* name) {
-    text_ += ' ';
-    text_ += name;
-    text_ += "=\"";
+    *at_++ = ' ';
+    Put(name);
+    Put("=\"", 2);
   }
 
   // The wide text as escaped UTF-8, or false with the first code point that
@@ -76,7 +101,7 @@ class FileText {
   // end the value, another control but tab, line feed and carriage return,
   // a surrogate, U+FFFE, U+FFFF, a value past U+10FFFF) in bad. UTF-16
   // surrogate pairs, where wchar_t is 16 bits wide, are joined.
-  bool AppendEscaped(const wxString& text, uint32_t& bad) {
+  bool PutEscaped(const wxString& text, uint32_t& bad) {
     const wchar_t* wide = text.wc_str();
     const size_t length = text.length();
     for (size_t i = 0; i < length; ++i) {
@@ -94,25 +119,40 @@ class FileText {
           bad = code;
           return false;
         }
-        AppendUtf8(text_, code);
+        PutUtf8(code);
         continue;
       }
       switch (code) {
-        case '&': text_ += "&amp;"; break;
-        case '<': text_ += "&lt;"; break;
-        case '"': text_ += "&quot;"; break;
-        case '\t': text_ += "&#09;"; break;
-        case '\n': text_ += "&#10;"; break;
-        case '\r': text_ += "&#13;"; break;
+        case '&': Put("&amp;", 5); break;
+        case '<': Put("&lt;", 4); break;
+        case '"': Put("&quot;", 6); break;
+        case '\t': Put("&#09;", 5); break;
+        case '\n': Put("&#10;", 5); break;
+        case '\r': Put("&#13;", 5); break;
         default:
           if (ForbiddenInXml(code)) {
             bad = code;
             return false;
           }
-          text_ += static_cast<char>(code);
+          *at_++ = static_cast<char>(code);
       }
     }
     return true;
+  }
+
+  // The UTF-8 form of code, a Unicode scalar value from U+0080 on.
+  void PutUtf8(uint32_t code) {
+    if (code < 0x800) {
+      *at_++ = static_cast<char>(0xC0 | (code >> 6));
+    } else if (code < 0x10000) {
+      *at_++ = static_cast<char>(0xE0 | (code >> 12));
+      *at_++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    } else {
+      *at_++ = static_cast<char>(0xF0 | (code >> 18));
+      *at_++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      *at_++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    *at_++ = static_cast<char>(0x80 | (code & 0x3F));
   }
 
   // Keeps the first text that cannot be written, named by its row.
@@ -128,7 +168,8 @@ class FileText {
     failed_ = true;
   }
 
-  std::string text_;
+  std::string text_;  // sized beyond what is written: at_ is its end
+  char* at_;
   std::string* reason_;  // where to say what failed; nullptr: nobody asks
   bool failed_ = false;
 };
@@ -144,7 +185,7 @@ bool Equals(const wxString& text, const wchar_t* other) {
 }
 
 void AppendButtonElement(FileText& out, const MappingSlot& slot) {
-  out.OpenRow("BUTTON");
+  out.OpenRow("BUTTON", slot.action.length());
   out.Text("action", slot, slot.action);
   out.Int("note", slot.note);
   // "octave" holds the MIDI channel, in every kind of element.
@@ -176,7 +217,7 @@ void AppendButtonElement(FileText& out, const MappingSlot& slot) {
 }
 
 void AppendFaderElement(FileText& out, const MappingSlot& slot) {
-  out.OpenRow("FADER");
+  out.OpenRow("FADER", 0);
   out.Int("note", slot.note);
   out.Int("octave", slot.channel);
   // The master is a flag; any other fader is its playback's number.
@@ -190,7 +231,7 @@ void AppendFaderElement(FileText& out, const MappingSlot& slot) {
 }
 
 void AppendEncoderElement(FileText& out, const MappingSlot& slot) {
-  out.OpenRow("ENCODER");
+  out.OpenRow("ENCODER", slot.action.length());
   out.Text("action", slot, slot.action);
   out.Int("note", slot.note);
   out.Int("octave", slot.channel);
@@ -204,26 +245,27 @@ void AppendEncoderElement(FileText& out, const MappingSlot& slot) {
 void AppendRowSection(FileText& out, const char* section_name, ControlKind kind,
                       const MappingTable& table,
                       void (*append_element)(FileText&, const MappingSlot&)) {
-  std::string& text = out.text();
-  const size_t start = text.size();
-  text += "\t<";
-  text += section_name;
-  text += ">\n";
-  const size_t first_row = text.size();
+  out.Room(64);
+  const size_t start = out.Used();
+  out.Put("\t<");
+  out.Put(section_name);
+  out.Put(">\n");
+  const size_t first_row = out.Used();
   // Used slots come first: the walk ends at the first free one.
   for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
     if (table[i].kind == kind) append_element(out, table[i]);
   }
-  if (text.size() == first_row) {
-    text.resize(start);
-    text += "\t<";
-    text += section_name;
-    text += " />\n";
+  out.Room(64);
+  if (out.Used() == first_row) {
+    out.Rewind(start);
+    out.Put("\t<");
+    out.Put(section_name);
+    out.Put(" />\n");
     return;
   }
-  text += "\t</";
-  text += section_name;
-  text += ">\n";
+  out.Put("\t</");
+  out.Put(section_name);
+  out.Put(">\n");
 }
 
 }  // namespace
@@ -231,15 +273,17 @@ void AppendRowSection(FileText& out, const char* section_name, ControlKind kind,
 std::string MappingFileText(const MappingTable& table, std::string* failure) {
   if (failure) failure->clear();
   FileText out(failure);
-  out.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+  out.Room(256);
+  out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
           "<MIDIMAP>\n"
           "\t<INFO filename=\"\" filedata=\"\" />\n"
           "\t<HARDWARE device_id=\"\" manufacturer=\"\" product=\"\" />\n");
   AppendRowSection(out, "BUTTONS", ControlKind::Button, table, AppendButtonElement);
   AppendRowSection(out, "FADERS", ControlKind::Fader, table, AppendFaderElement);
   AppendRowSection(out, "ENCODERS", ControlKind::Encoder, table, AppendEncoderElement);
-  out.Raw("</MIDIMAP>\n");
-  return std::move(out.text());
+  out.Room(16);
+  out.Put("</MIDIMAP>\n");
+  return out.Take();
 }
 
 wxString CompleteExtension(const wxString& path) {

@@ -162,9 +162,20 @@ MM FullTableRows() {
   return rows;
 }
 
+// 500 rows whose every character takes the longest reference: a file of
+// some 400 KB.
+MM QuotedRows() {
+  MM rows;
+  for (int i = 0; i < MappingTable::kCapacity; ++i) {
+    const std::string quotes(120 + i % 7, '"');
+    rows.push_back(i % 2 ? Button(i / 128, i % 128, P, quotes) : Encoder(i / 128, i % 128, quotes, true));
+  }
+  return rows;
+}
+
 // The text is laid out and escaped as pugixml prints the same document,
 // for every kind of row and every character that takes a reference, in the
-// full table and in a table with empty sections.
+// full table, in a table with empty sections and in a file of long texts.
 TEST(MappingFileWrite, TextIsAsTheXmlLibraryPrintsIt) {
   struct PrintedAgain : pugi::xml_writer {
     std::string text;
@@ -178,6 +189,7 @@ TEST(MappingFileWrite, TextIsAsTheXmlLibraryPrintsIt) {
        Encoder(2, 11, std::string(100, 'x') + "\xc3\xbc", false)},
       {Fader(0, 1, 3, "FADER_PLAYBACK_3")},
       {},
+      QuotedRows(),
   };
   for (const MM& rows : tables) {
     auto table = std::make_unique<MappingTable>();
