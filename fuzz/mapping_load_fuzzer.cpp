@@ -146,15 +146,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Written and read again, the table keeps its rows. Every text read is
   // valid Unicode, so every text can be written.
-  StringWriter writer;
   std::string unwritable;
-  PrintMappingDocument(BuildMappingDocument(*table, &unwritable), writer);
+  const std::string written = MappingFileText(*table, &unwritable);
   Check(unwritable.empty(), "a text read that cannot be written");
-  Check(!HoldsForbidden(writer.text), "a file written that other readers refuse");
+  Check(!HoldsForbidden(written), "a file written that other readers refuse");
   pugi::xml_document again;
-  Check(static_cast<bool>(again.load_buffer(writer.text.data(), writer.text.size(),
+  Check(static_cast<bool>(again.load_buffer(written.data(), written.size(),
                                             pugi::parse_default, pugi::encoding_auto)),
         "written text parses");
+  // The text is laid out and escaped exactly as pugixml prints it.
+  pugi::xml_document as_read;
+  as_read.load_buffer(written.data(), written.size(), pugi::parse_default | pugi::parse_declaration,
+                      pugi::encoding_auto);
+  StringWriter printed;
+  as_read.print(printed, "\t", pugi::format_indent, pugi::encoding_utf8);
+  Check(printed.text == written, "written text is as pugixml prints it");
   auto back = std::make_unique<MappingTable>();
   const MappingReadStats back_stats = ReadMappingDocument(again, *back);
   Check(back_stats.dropped == 0, "nothing dropped on the way back");

@@ -18,7 +18,10 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
 
 echo "== Mapping files: 500 rows, against bare pugixml; a controller profile's import"
+# The repetitions run in random order, so that a burst of load or of disk
+# traffic (the saves' fsyncs) falls on the editor and its floor alike.
 "$bin/file_bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_out="$out/file.json" --benchmark_out_format=json "$@" >/dev/null 2>"$out/file.err" \
   || { cat "$out/file.err" >&2; exit 1; }
 python3 - "$out/file.json" <<'PY'
@@ -35,7 +38,7 @@ def unit(v):
 a, b = time("BM_Save"), time("BM_SaveFloor")
 print("save 500 rows: %.2fx (editor %.1f ms / floor %.1f ms)" % (a / b, a / 1e6, b / 1e6))
 built = time("BM_SaveBuiltDocument")
-print("  of which building the document from the table %.2f ms, and the crash-safe"
+print("  of which building the text from the table %.2f ms, and the crash-safe"
       " write beyond the floor (checks, folder sync) %.2f ms" % ((a - built) / 1e6, (built - b) / 1e6))
 pairs = [("load (parse, read, sort)", "BM_Load", "BM_BareLoad", None),
          ("save (build, write, fsync, rename)", "BM_Save", "BM_BareSave", None),
@@ -88,4 +91,4 @@ PY
 
 echo
 echo "== Open window at rest (under Xvfb)"
-"${xvfb[@]}" python3 bench/app/idle_and_memory.py "$bin/noteloom" "$bin/minimal_frame" "$bin/bare_jack_input"
+"${xvfb[@]}" python3 bench/app/idle_and_memory.py "$bin/noteloom" "$bin/same_widgets_frame" "$bin/bare_jack_input"

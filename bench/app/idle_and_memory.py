@@ -5,13 +5,14 @@ Runs on the X display in $DISPLAY (bench runners start Xvfb). Starts a JACK
 server of its own (dummy driver, unique name) so that the editor opens a
 real MIDI port as it would on a user's machine, starts the program, waits
 until its window is mapped and has settled, then measures its CPU time over
-ten seconds and its resident set size. The minimal wxWidgets frame program
-is measured the same way as the yardstick. With a JACK server, the MIDI
+ten seconds and its resident set size. The program that shows the same
+window and does nothing else (same_widgets_frame: no MIDI, document, log
+or printing) is measured the same way as the yardstick. With a JACK server, the MIDI
 input object alone (BARE_JACK_INPUT: an RtMidiIn on the JACK back end, whose
 client wakes up every JACK period) is measured too: the editor cannot idle
 below it while it listens through JACK.
 
-    idle_and_memory.py NOTELOOM MINIMAL_FRAME [BARE_JACK_INPUT] [--seconds N]
+    idle_and_memory.py NOTELOOM SAME_WIDGETS_FRAME [BARE_JACK_INPUT] [--seconds N]
 """
 import argparse
 import ctypes
@@ -133,7 +134,7 @@ def start_jack():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("noteloom")
-    parser.add_argument("minimal_frame")
+    parser.add_argument("same_widgets_frame")
     parser.add_argument("bare_jack_input", nargs="?")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--settle", type=float, default=2.0)
@@ -147,21 +148,21 @@ def main():
         base_cpu, base_rss, base_own = base
         print(f"{label}:")
         print(f"  idle CPU over {args.seconds:.0f} s: {cpu:.2f} % of one core (target < 0.5 %); "
-              f"minimal frame {base_cpu:.2f} %")
+              f"same-widgets program {base_cpu:.2f} %")
         if floor is not None:
             print(f"  idle CPU of the MIDI input object alone (an RtMidiIn on JACK): "
                   f"{floor[0]:.2f} %; the editor beyond it: {cpu - floor[0]:+.2f} %")
-        print(f"  resident memory, editor / minimal frame: {rss / base_rss:.2f}x "
+        print(f"  resident memory, editor / same-widgets program: {rss / base_rss:.2f}x "
               f"({rss / 1024:.1f} / {base_rss / 1024:.1f} MiB, "
-              f"{(rss - base_rss) / 1024:+.1f} MiB; target at most +10 MiB)")
+              f"{(rss - base_rss) / 1024:+.1f} MiB; target at most +3 MiB)")
         extra = sorted(((own.get(k, 0) - base_own.get(k, 0), k) for k in own), reverse=True)
         print("  largest extra resident mappings: " +
-              ", ".join(f"{k} {kib / 1024:.1f} MiB" for kib, k in extra[:4]))
+              ", ".join(f"{k} {kib / 1024:.2f} MiB" for kib, k in extra[:6]))
 
     # No MIDI server at all: the editor shows "No midi".
     os.environ["JACK_DEFAULT_SERVER"] = f"noteloom-bench-absent-{os.getpid()}"
     os.environ["JACK_NO_START_SERVER"] = "1"
-    base = measure(args.minimal_frame, "Minimal", args.seconds, args.settle)
+    base = measure(args.same_widgets_frame, "Midi Editor", args.seconds, args.settle)
     report("without a MIDI server",
            measure(args.noteloom, "Midi Editor", args.seconds, args.settle), base)
 

@@ -4,19 +4,19 @@
 //
 //   BM_Load       parse + read into the table + sort, as the editor loads
 //   BM_BareLoad   pugixml load_file of the same file
-//   BM_Save       build + serialise + crash-safe write (temporary file,
+//   BM_Save       build the text + crash-safe write (temporary file,
 //                 fsync, rename, folder fsync), as the editor saves
-//   BM_SaveUnsynced     the same steps without the two fsyncs: build,
-//                 serialise through CustomXmlWriter into a new file, rename
+//   BM_SaveUnsynced     the same steps without the two fsyncs: build the
+//                 text, write it through CustomXmlWriter into a new file, rename
 //   BM_BareSave   pugixml save_file of the same document (no fsync)
 //   BM_BareSaveSynced   bare save_file followed by one fsync of the file:
 //                 the cheapest save that is on the disk when it returns
-//   BM_SaveBuiltDocument  the editor's crash-safe write of a document
+//   BM_SaveBuiltDocument  the editor's crash-safe write of a file's text
 //                 built beforehand: BM_Save less the building
 //   BM_SaveFloor  bare save_file into a new file, one fsync of it and a
 //                 rename over the target: the floor of a save that
 //                 replaces the old file whole
-//   BM_BuildAndPrint    build + serialise into memory, no file at all
+//   BM_BuildText  building the file's text in memory, no file at all
 
 #include "file/mapping_reader.h"
 #include "file/mapping_writer.h"
@@ -141,10 +141,10 @@ void BM_SaveUnsynced(benchmark::State& state) {
   const std::string temp = Shared().Target() + ".new";
   const std::string target = Shared().Target();
   for (auto _ : state) {
-    const pugi::xml_document doc = BuildMappingDocument(Shared().table());
+    const std::string text = MappingFileText(Shared().table());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     CustomXmlWriter writer(fd);
-    PrintMappingDocument(doc, writer);
+    writer.write(text.data(), text.size());
     if (!writer.Flush()) state.SkipWithError("write failed");
     ::close(fd);
     if (::rename(temp.c_str(), target.c_str()) != 0) state.SkipWithError("rename failed");
@@ -180,12 +180,12 @@ void BM_BareSaveSynced(benchmark::State& state) {
 BENCHMARK(BM_BareSaveSynced)->UseRealTime();
 
 void BM_SaveBuiltDocument(benchmark::State& state) {
-  const pugi::xml_document doc = BuildMappingDocument(Shared().table());
+  const std::string text = MappingFileText(Shared().table());
   const std::string target = Shared().Target();
   for (auto _ : state) {
-    const SafeReplace replaced = ReplaceFileSafely(target, [&doc](int fd) {
+    const SafeReplace replaced = ReplaceFileSafely(target, [&text](int fd) {
       CustomXmlWriter writer(fd);
-      PrintMappingDocument(doc, writer);
+      writer.write(text.data(), text.size());
       return writer.Flush() ? 0 : writer.error();
     });
     if (!replaced.ok) state.SkipWithError(replaced.error.c_str());
@@ -210,19 +210,13 @@ void BM_SaveFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFloor)->UseRealTime();
 
-struct NullWriter : pugi::xml_writer {
-  size_t bytes = 0;
-  void write(const void*, size_t size) override { bytes += size; }
-};
-
-void BM_BuildAndPrint(benchmark::State& state) {
+void BM_BuildText(benchmark::State& state) {
   for (auto _ : state) {
-    NullWriter writer;
-    PrintMappingDocument(BuildMappingDocument(Shared().table()), writer);
-    benchmark::DoNotOptimize(writer.bytes);
+    const std::string text = MappingFileText(Shared().table());
+    benchmark::DoNotOptimize(text.data());
   }
 }
-BENCHMARK(BM_BuildAndPrint);
+BENCHMARK(BM_BuildText);
 
 }  // namespace
 

@@ -12,24 +12,21 @@
 #include <cstdint>
 #include <string>
 
-// The whole file as a document: declaration, MIDIMAP, INFO, HARDWARE and the
-// three sections with one element per row of their kind, in table order.
-// Texts are written as UTF-8. A text that holds a character XML 1.0
-// forbids (a lone surrogate, a value past U+10FFFF, an embedded U+0000 or
-// another control but tab, line feed and carriage return, U+FFFE, U+FFFF)
-// is never written, neither as other bytes nor as a reference that other
-// readers refuse: its value is left empty, and failure (when given) says
-// which row's text it was; it is empty when every text could be written.
-pugi::xml_document BuildMappingDocument(const MappingTable& table, std::string* failure = nullptr);
+// The whole file's text: declaration, MIDIMAP, INFO, HARDWARE and the
+// three sections with one element per row of their kind, in table order,
+// laid out as a mapping file is: tab indentation, one element per line, LF
+// line ends. Texts are written as UTF-8. A text that holds a character XML
+// 1.0 forbids (a lone surrogate, a value past U+10FFFF, an embedded U+0000
+// or another control but tab, line feed and carriage return, U+FFFE,
+// U+FFFF) is never written, neither as other bytes nor as a reference that
+// other readers refuse: its value is left empty, and failure (when given)
+// says which row's text it was; it is empty when every text could be
+// written.
+std::string MappingFileText(const MappingTable& table, std::string* failure = nullptr);
 
-// Prints a document as a mapping file is laid out: tab indentation, one
-// element per line, LF line ends, UTF-8. The serialiser hands the text to
-// the writer in pieces.
-void PrintMappingDocument(const pugi::xml_document& doc, pugi::xml_writer& writer);
-
-// The serialiser's sink for a save: gathers the pieces the serialiser hands
-// it and writes them, in order and in full, to an open file descriptor
-// (which it does not own) whenever 64 KiB have gathered and at Flush. A
+// The sink for a save: gathers the pieces it is handed and writes them, in
+// order and in full, to an open file descriptor (which it does not own)
+// whenever 64 KiB have gathered and at Flush. A
 // mapping file is smaller than that, so a save costs one write call. The
 // first failure is kept and every later piece is ignored, so one save
 // reports at most one failure.

@@ -11,12 +11,6 @@
 
 namespace {
 
-class StringWriter : public pugi::xml_writer {
- public:
-  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-  std::string text;
-};
-
 bool Named(const pugi::xml_node& node, const char* name) { return std::strcmp(node.name(), name) == 0; }
 
 // The 1-based line of the user's text at offset of the wrapped text.
@@ -37,15 +31,14 @@ std::string RowsToClipboardText(const MappingTable& table, const std::vector<int
     if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) continue;
     rows[used++] = table[index];
   }
-  StringWriter writer;
-  PrintMappingDocument(BuildMappingDocument(rows), writer);
+  const std::string whole = MappingFileText(rows);
   // Only the row elements' lines: those inside a section.
   std::string text;
   size_t at = 0;
-  while (at < writer.text.size()) {
-    size_t end = writer.text.find('\n', at);
-    end = end == std::string::npos ? writer.text.size() : end + 1;
-    const std::string line = writer.text.substr(at, end - at);
+  while (at < whole.size()) {
+    size_t end = whole.find('\n', at);
+    end = end == std::string::npos ? whole.size() : end + 1;
+    const std::string line = whole.substr(at, end - at);
     if (line.rfind("\t\t<", 0) == 0) text += line;
     at = end;
   }

@@ -76,6 +76,12 @@ void FrameLayout::KeepActionColumnOnScreen() {
 }
 
 int FrameLayout::WidestAction(wxWindow& window, const wxFont& font) const {
+  // The detail pane and the grid show the lists in the same font: their
+  // every text is measured once, not again for the other.
+  const wxSize dpi = window.GetDPI();
+  if (widest_action.width >= 0 && widest_action.font == font && widest_action.dpi == dpi) {
+    return widest_action.width;
+  }
   wxClientDC dc(&window);
   dc.SetFont(font);
   int widest = 0;
@@ -84,6 +90,7 @@ int FrameLayout::WidestAction(wxWindow& window, const wxFont& font) const {
       widest = std::max(widest, dc.GetTextExtent(wxString::FromUTF8(action)).x);
     }
   }
+  widest_action = {font, dpi, widest};
   return widest;
 }
 

@@ -54,4 +54,11 @@ class FrameLayout {
   MainFrame& frame;
   wxGrid& grid;
   const ActionCatalogue& catalogue;
+  // The last width WidestAction measured, with the font and resolution it
+  // was measured in; width -1: none yet.
+  mutable struct {
+    wxFont font;
+    wxSize dpi;
+    int width = -1;
+  } widest_action;
 };

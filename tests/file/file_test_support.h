@@ -179,18 +179,4 @@ inline MappingParse LoadInto(const std::string& path, MappingTable& table,
   return parse;
 }
 
-// The serialised text of a document, as one string.
-struct StringWriter : pugi::xml_writer {
-  std::string text;
-  int pieces = 0;
-  void write(const void* data, size_t size) override {
-    text.append(static_cast<const char*>(data), size);
-    ++pieces;
-  }
-};
-
-inline std::string TextOf(const MappingTable& table) {
-  StringWriter writer;
-  PrintMappingDocument(BuildMappingDocument(table), writer);
-  return writer.text;
-}
+inline std::string TextOf(const MappingTable& table) { return MappingFileText(table); }

@@ -227,11 +227,10 @@ TEST(MappingFileUnicode, EveryTextThatCanBeWrittenIsWrittenAsUtf8) {
   auto table = std::make_unique<MappingTable>();
   AddRows(*table, {Button(0, 1, P, action), Encoder(0, 2, action, false)});
   std::string failure = "stale";
-  StringWriter writer;
-  PrintMappingDocument(BuildMappingDocument(*table, &failure), writer);
+  const std::string text = MappingFileText(*table, &failure);
   EXPECT_EQ(failure, "");
-  EXPECT_NE(writer.text.find("action=\"" + action + "\" note=\"1\""), std::string::npos);
-  EXPECT_NE(writer.text.find("action=\"" + action + "\" note=\"2\""), std::string::npos);
+  EXPECT_NE(text.find("action=\"" + action + "\" note=\"1\""), std::string::npos);
+  EXPECT_NE(text.find("action=\"" + action + "\" note=\"2\""), std::string::npos);
 }
 
 // Wherever in the file the one character to decode or refuse stands, after

@@ -162,19 +162,58 @@ MM FullTableRows() {
   return rows;
 }
 
-TEST(MappingFileWrite, FullTableRoundTripsThroughAFileOfManyPieces) {
+// 500 rows whose every character takes the longest reference: a file of
+// some 400 KB.
+MM QuotedRows() {
+  MM rows;
+  for (int i = 0; i < MappingTable::kCapacity; ++i) {
+    const std::string quotes(120 + i % 7, '"');
+    rows.push_back(i % 2 ? Button(i / 128, i % 128, P, quotes) : Encoder(i / 128, i % 128, quotes, true));
+  }
+  return rows;
+}
+
+// The text is laid out and escaped as pugixml prints the same document,
+// for every kind of row and every character that takes a reference, in the
+// full table, in a table with empty sections and in a file of long texts.
+TEST(MappingFileWrite, TextIsAsTheXmlLibraryPrintsIt) {
+  struct PrintedAgain : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+  };
+  const std::string escapes = "a&b<c>\"d'\t\n\r \x7f \xc3\xbc \xe6\x97\xa5 \xf0\x9d\x84\x9e &amp; &#10;";
+  const std::vector<MM> tables = {
+      FullTableRows(),
+      {Button(0, 1, P, escapes), Button(-5, 2147483647, MessageMode::ValueNote, ""),
+       Fader(1, 7, 5, "FADER_MASTER"), Fader(1, 8, 2, escapes), Encoder(2, 10, escapes, true),
+       Encoder(2, 11, std::string(100, 'x') + "\xc3\xbc", false)},
+      {Fader(0, 1, 3, "FADER_PLAYBACK_3")},
+      {},
+      QuotedRows(),
+  };
+  for (const MM& rows : tables) {
+    auto table = std::make_unique<MappingTable>();
+    AddRows(*table, rows);
+    const std::string text = MappingFileText(*table);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration,
+                                pugi::encoding_utf8))
+        << text;
+    PrintedAgain printed;
+    doc.print(printed, "\t", pugi::format_indent, pugi::encoding_utf8);
+    EXPECT_EQ(text, printed.text);
+  }
+}
+
+TEST(MappingFileWrite, FullTableRoundTripsThroughAFile) {
   auto table = std::make_unique<MappingTable>();
   AddRows(*table, FullTableRows());
   ASSERT_EQ(table->UsedCount(), 500);
 
-  StringWriter writer;
-  PrintMappingDocument(BuildMappingDocument(*table), writer);
-  EXPECT_GT(writer.pieces, 10);  // the serialiser delivers it in many pieces
-
   ScratchFolder folder;
   ASSERT_TRUE(SaveMappingFile(*table, folder / "full.vtmidi").ok);
   const std::string text = ReadAll(folder / "full.vtmidi");
-  EXPECT_EQ(text, writer.text);
+  EXPECT_EQ(text, MappingFileText(*table));
   EXPECT_EQ(text.substr(text.size() - 11), "</MIDIMAP>\n");
 
   auto back = std::make_unique<MappingTable>();
