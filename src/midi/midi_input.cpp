@@ -1,5 +1,7 @@
 #include "midi/midi_input.h"
 
+#include "midi/jack_port_list.h"
+
 #include <wx/strconv.h>
 
 #include <utility>
@@ -25,7 +27,10 @@ wxString FromLibraryText(const std::string& text) {
 }
 
 MidiInput::MidiInput(MidiFifo& fifo_)
-    : fifo(fifo_), owner_thread(std::this_thread::get_id()) {}
+    : fifo(fifo_), owner_thread(std::this_thread::get_id()) {
+  // Links the JACK port guard into every program with a MIDI input.
+  static_cast<void>(JackPortListGuarded());
+}
 
 MidiInput::~MidiInput() { ShutDown(); }
 
