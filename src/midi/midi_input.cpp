@@ -1,10 +1,11 @@
 #include "midi/midi_input.h"
 
-#include "midi/jack_port_list.h"
-
 #include <wx/strconv.h>
 
 #include <utility>
+
+// The JACK port guard, linked into every program with a MIDI input.
+#include "midi/jack_port_list.h"
 
 void MidiReceiveCallback(double time_stamp, std::vector<unsigned char>* message,
                          void* user_data) noexcept {
