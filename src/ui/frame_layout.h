@@ -55,8 +55,10 @@ class FrameLayout {
   // after the window moved or the displays changed.
   wxRect ScreenArea() const;
 
+  // What ScreenArea() last found; none until asked, or since the window
+  // last moved or the displays changed.
+  mutable std::optional<wxRect> screen_area;
   MainFrame& frame;
   wxGrid& grid;
   const ActionCatalogue& catalogue;
-  mutable std::optional<wxRect> screen_area;
 };
