@@ -3,6 +3,9 @@
 
 #include <utility>
 
+// The JACK port guard, linked into every program with a MIDI input.
+#include "midi/jack_port_list.h"
+
 void MidiReceiveCallback(double time_stamp, std::vector<unsigned char>* message,
                          void* user_data) noexcept {
   if (user_data == nullptr) return;
@@ -67,7 +70,10 @@ std::string LibraryText(const std::string& text) {
 }
 
 MidiInput::MidiInput(MidiFifo& fifo_)
-    : fifo(fifo_), owner_thread(std::this_thread::get_id()) {}
+    : fifo(fifo_), owner_thread(std::this_thread::get_id()) {
+  // Links the JACK port guard into every program with a MIDI input.
+  static_cast<void>(JackPortListGuarded());
+}
 
 MidiInput::~MidiInput() { ShutDown(); }
 

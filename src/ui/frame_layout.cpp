@@ -22,6 +22,23 @@ FrameLayout::FrameLayout(MainFrame& frame, wxGrid& grid, const ActionCatalogue& 
     FitActionColumn(grid);
     event.Skip();
   });
+  // On another screen, or on a screen changed, the area is asked anew.
+  frame.Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+    screen_area.reset();
+    event.Skip();
+  });
+  frame.Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    screen_area.reset();
+    event.Skip();
+  });
+  frame.Bind(wxEVT_DISPLAY_CHANGED, [this](wxDisplayChangedEvent& event) {
+    screen_area.reset();
+    event.Skip();
+  });
+  frame.Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
+    screen_area.reset();
+    event.Skip();
+  });
 }
 
 void FrameLayout::KeepDetailWidths(wxStaticText& action, wxStaticText& note_name) {
@@ -36,8 +53,11 @@ void FrameLayout::KeepDetailWidths(wxStaticText& action, wxStaticText& note_name
 }
 
 wxRect FrameLayout::ScreenArea() const {
-  const int display = wxDisplay::GetFromWindow(&frame);
-  return wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+  if (!screen_area) {
+    const int display = wxDisplay::GetFromWindow(&frame);
+    screen_area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+  }
+  return *screen_area;
 }
 
 void FrameLayout::ResizeGrid() {

@@ -11,6 +11,8 @@
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 
+#include <optional>
+
 class MainFrame;
 
 class FrameLayout {
@@ -48,9 +50,14 @@ class FrameLayout {
   void KeepActionColumnOnScreen();
   // The width of the longest action of the lists in font, on window.
   int WidestAction(wxWindow& window, const wxFont& font) const;
-  // The client area of the screen the window is on.
+  // The client area of the screen the window is on. Asking the display
+  // costs a round trip to the X server or two, so it is asked again only
+  // after the window moved or the displays changed.
   wxRect ScreenArea() const;
 
+  // What ScreenArea() last found; none until asked, or since the window
+  // last moved or the displays changed.
+  mutable std::optional<wxRect> screen_area;
   MainFrame& frame;
   wxGrid& grid;
   const ActionCatalogue& catalogue;

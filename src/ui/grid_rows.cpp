@@ -57,8 +57,11 @@ void GridRows::SelectionChanged(int index) {
   }
   // The end that moved last is shown: the row a Shift+Down reached.
   const int end = session.SelectionEnd();
-  BringRowIntoView(grid, end >= 0 && end < grid.GetNumberRows() ? end : index);
-  RefreshRowTooltip(grid);  // the view may have moved under the mouse
+  // Rows moved under the mouse only when the view scrolled; asking where
+  // the mouse is costs round trips to the X server.
+  if (BringRowIntoView(grid, end >= 0 && end < grid.GetNumberRows() ? end : index)) {
+    RefreshRowTooltip(grid);
+  }
   ShowDetails();
 }
 

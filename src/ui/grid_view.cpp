@@ -50,14 +50,15 @@ int FirstRowAfter(int first, const std::vector<RowMove>& moves) {
   return std::max(first, 0);
 }
 
-void BringRowIntoView(wxGrid& grid, int row) {
-  if (row < 0 || row >= grid.GetNumberRows()) return;
+bool BringRowIntoView(wxGrid& grid, int row) {
+  if (row < 0 || row >= grid.GetNumberRows()) return false;
   const int unit = ScrollUnitY(grid);
   const int top = ViewTop(grid);
   const int height = ViewHeight(grid);
   const int row_top = RowTop(grid, row);
   const int row_bottom = RowBottom(grid, row);
-  if (height <= 0) return;
+  if (height <= 0) return false;
+  const int start = grid.GetViewStart().y;
   if (row_top < top) {
     grid.Scroll(-1, row_top / unit);
   } else if (row_bottom > top + height) {
@@ -65,6 +66,7 @@ void BringRowIntoView(wxGrid& grid, int row) {
     // whole.
     grid.Scroll(-1, (row_bottom - height + unit - 1) / unit);
   }
+  return grid.GetViewStart().y != start;
 }
 
 namespace {

@@ -20,8 +20,8 @@ void ShowFromRow(wxGrid& grid, int row);
 // at the top leaves the row that moves into its place there.
 int FirstRowAfter(int first, const std::vector<RowMove>& moves);
 // Scrolls row into view when it is outside the view, by as little as
-// needed; a row wholly in view stays where it is.
-void BringRowIntoView(wxGrid& grid, int row);
+// needed; a row wholly in view stays where it is. True when it scrolled.
+bool BringRowIntoView(wxGrid& grid, int row);
 
 // Each row of the grid gets its own tooltip (RowTooltip) while the mouse
 // is over it. A table of the grid cannot give tooltips itself.

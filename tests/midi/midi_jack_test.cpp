@@ -341,6 +341,45 @@ TEST_F(ControllerTest, ClosedPortDeliversNothing) {
   EXPECT_FALSE(fifo.HasMessage());
 }
 
+// Other clients connect and go while the port is opened and closed in a
+// loop, with the controller streaming: every connection sends each JACK
+// client of the process a latency notification, which the client's own
+// thread handles while this thread unregisters the port. The port comes and
+// goes each time, and messages keep coming after the last open.
+TEST_F(ControllerTest, OpeningAndClosingWhileOtherClientsConnectNeverCrashes) {
+  ConnectObserver();
+  std::atomic<bool> running{true};
+  std::thread stream([&] {
+    unsigned char value = 0;
+    while (running.load()) {
+      controller->Send({0xB0, 7, value});
+      value = static_cast<unsigned char>((value + 1) % 128);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  std::thread listeners([&] {
+    while (running.load()) {
+      Observer listener(controller->PortName());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  input->ReadPorts(ports);
+  const int32_t entry = FindPort(ports, controller->PortName());
+  bool all_opened = entry >= 0;
+  for (int i = 0; all_opened && i < 40; ++i) {
+    all_opened = input->Open(ports[entry]);
+    if (all_opened) input->Close();
+  }
+  if (all_opened) all_opened = input->Open(ports[entry]);
+  const bool delivered = all_opened && WaitFor([&] { return fifo.HasMessage(); });
+  running.store(false);
+  stream.join();
+  listeners.join();
+  ASSERT_GE(entry, 0) << "controller not listed";
+  ASSERT_TRUE(all_opened) << input->ErrorText();
+  EXPECT_TRUE(delivered) << "the stream did not reach the last open port";
+}
+
 TEST_F(ControllerTest, TwelvePortsListTen) {
   std::vector<std::unique_ptr<VirtualController>> more;
   for (int i = 0; i < 11; ++i) {
