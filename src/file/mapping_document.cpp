@@ -69,6 +69,32 @@ const EditStep* MappingDocument::Redo() {
 
 void MappingDocument::MarkAllBound() {
   for (int i = 0; i < MappingTable::kCapacity && table_[i].in_use; ++i) table_[i].bound = true;
+  // A row as it is now comes back bound when Undo and Redo bring it back:
+  // the state saved is the one the history calls saved, and it was saved
+  // with this row.
+  const int used = table_.UsedCount();
+  history_.ForEachKeptRow([this, used](MappingSlot& kept) {
+    if (!kept.in_use || kept.bound) return;
+    // The rows are in key order: the first of kept's key, by halves.
+    int low = 0;
+    int high = used;
+    while (low < high) {
+      const int middle = (low + high) / 2;
+      if (KeyLess(table_[middle], kept)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    for (int i = low; i < used && !KeyLess(kept, table_[i]); ++i) {
+      const MappingSlot& row = table_[i];
+      if (row.kind == kept.kind && row.up_only == kept.up_only && row.action == kept.action &&
+          row.playback_number == kept.playback_number) {
+        kept.bound = true;
+        return;
+      }
+    }
+  });
 }
 
 void MappingDocument::TakeRows(const MappingTable& rows, bool changed) {

@@ -69,7 +69,9 @@ class MappingDocument {
   // The file stays.
   void TakeRows(const MappingTable& rows, bool changed);
   // Every row counts as bound from now on ("Save anyway"): no edit of the
-  // rows, which the file does not tell apart.
+  // rows, which the file does not tell apart. The rows the history keeps
+  // that are one of these rows as it is now count as bound too, so that
+  // Undo and Redo back to the saved state bring them back bound.
   void MarkAllBound();
 
   // The file "Save" writes to; empty for a new document.

@@ -110,6 +110,19 @@ class EditHistory {
 
   int Size() const { return static_cast<int>(steps_.size()); }
 
+  // Every row the steps kept hold, before and after each change, for the
+  // document to mark ("Save anyway" counts rows as bound everywhere the
+  // history can bring them back).
+  template <typename Visit>
+  void ForEachKeptRow(Visit visit) {
+    for (EditStep& step : steps_) {
+      for (RowChange& change : step.rows) {
+        visit(change.before);
+        visit(change.after);
+      }
+    }
+  }
+
  private:
   // No state the history can reach.
   static constexpr int kUnreachable = -1;

@@ -329,6 +329,30 @@ TEST_F(UnboundSaveTest, SaveAnywayCountsThemAsBoundAndTheUnsavedQuestionAsksToo)
   EXPECT_TRUE(session.UnboundRows().empty());
 }
 
+// "Save anyway" saved the row as it was: Undo and Redo back to that state
+// bring it back bound, as the file holds it, and a save asks nothing.
+TEST_F(UnboundSaveTest, UndoAndRedoBackToASaveAnywayBringTheRowBackBound) {
+  Tap(40);
+  view.save_unbound.push_back(true);
+  view.paths.push_back(path);
+  ASSERT_TRUE(session.Save());
+  session.Undo();
+  EXPECT_EQ(session.Table().UsedCount(), 0);
+  session.Redo();
+  ASSERT_EQ(session.Table().UsedCount(), 1);
+  EXPECT_FALSE(session.Document().IsModified());
+  EXPECT_TRUE(session.Table()[0].bound);
+  EXPECT_TRUE(session.UnboundRows().empty());
+  view.Take();
+  EXPECT_TRUE(session.Save());
+  for (const std::string& call : view.Take()) EXPECT_EQ(call.find("ask rows not bound"), std::string::npos) << call;
+  // A row that was not there when "Save anyway" was answered is asked
+  // about as ever.
+  session.Undo();
+  Tap(41);
+  EXPECT_EQ(session.UnboundRows().size(), 1u);
+}
+
 
 // ---- Importing a controller profile ----
 
