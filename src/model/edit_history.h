@@ -55,13 +55,15 @@ struct EditStep {
   // them again makes the learning forget those controls.
   bool learned = false;
   // The last action bound to a row of a kind, before the step and after it,
-  // when the step bound one (the series learning continues from it).
+  // for each kind the step bound one of (the series learning continues
+  // from it): an import may bind buttons and faders alike.
   struct Series {
     bool set = false;
     ControlKind kind = ControlKind::Button;
     std::string before;
     std::string after;
-  } series;
+  };
+  std::vector<Series> series;
 };
 
 // Today's edits, each a step of one row.

@@ -167,7 +167,7 @@ void EditorSession::AddSlot(int32_t channel, int32_t note, MessageMode mode, boo
       SetRowAction(row, next);
       row.bound = true;
       step.rows.front().after = row;
-      step.series = series_.StepTo(row.kind, next);
+      step.series = {series_.StepTo(row.kind, next)};
     }
   }
   step.selected_before = selection_.Cursor();
@@ -284,7 +284,7 @@ void EditorSession::SetActionOfRow(const EditedRow& edited, const ActionChoice& 
     if (partner) step.rows.push_back(opposite.front());
     step.selected_before = selection_.Cursor();
     step.selected_after = selection_.Cursor();
-    if (!choice.untouched) step.series = series_.StepTo(changed.kind, changed.action);
+    if (!choice.untouched) step.series = {series_.StepTo(changed.kind, changed.action)};
     if (Submit(step) && partner) {
       // The two rows were shown afresh: the details of the cursor row too.
       view_.SelectionChanged(selection_.Cursor());

@@ -31,7 +31,7 @@ void EditorSession::SetActionOfBank(const ActionChoice& choice) {
     for (const auto& [index, row] : binding.rows) step.rows.push_back(RowChange{index, Table()[index], row});
     step.selected_before = step.selected_after = selection_.Cursor();
     if (!binding.last.empty()) {
-      step.series = series_.StepTo(choice.listed_kind, binding.last);
+      step.series = {series_.StepTo(choice.listed_kind, binding.last)};
     }
     Submit(step);
   }

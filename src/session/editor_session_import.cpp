@@ -91,7 +91,7 @@ bool EditorSession::ImportProfileFile(const wxString& path, int32_t channel, int
   if (learn_in_series_) {
     for (ControlKind kind : {ControlKind::Button, ControlKind::Fader}) {
       const std::string& now = planned.Last(kind);
-      if (now != series_.Last(kind)) step.series = series_.StepTo(kind, now);
+      if (now != series_.Last(kind)) step.series.push_back(series_.StepTo(kind, now));
     }
   }
   if (!step.rows.empty()) {

@@ -45,7 +45,11 @@ class Series {
   // A step that bound along the series: the state it leaves, done (or
   // done again) or taken back.
   void Follow(const EditStep& step, bool taken_back) {
-    if (step.series.set) Bound(step.series.kind, taken_back ? step.series.before : step.series.after);
+    if (taken_back) {
+      for (auto s = step.series.rbegin(); s != step.series.rend(); ++s) Bound(s->kind, s->before);
+    } else {
+      for (const EditStep::Series& s : step.series) Bound(s.kind, s.after);
+    }
   }
   // What a step records when it binds action to a row of kind.
   EditStep::Series StepTo(ControlKind kind, const std::string& action) const {

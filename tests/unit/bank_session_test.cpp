@@ -447,4 +447,30 @@ TEST_F(ImportSessionTest, InSeriesImportedRowsTakeTheSeriesAndUndoGivesItBack) {
   EXPECT_EQ(session.SelectionStatus(), "Series: BUTTON_GO 2 next");
 }
 
+// An import that binds along both series moves both on, and gives both
+// back when taken back.
+TEST_F(ImportSessionTest, AnImportInBothSeriesMovesBothOnAndUndoGivesBothBack) {
+  Move(20);
+  view.choices.push_back(
+      ActionChoice{ControlKind::Fader, IndexOf(session.Catalogue().fader_actions, "FADER_PLAYBACK_1")});
+  SetAction(session, view);
+  Tap(60);
+  view.choices.push_back(ActionChoice{ControlKind::Button, IndexOf(session.Catalogue().button_actions, "BUTTON_GO 1")});
+  SetAction(session, view);
+  session.SetLearnInSeries(true);
+  view.channels.push_back(3);
+  ASSERT_TRUE(ImportProfileFile(session, view, WriteProfile()));
+  const MappingTable& t = session.Table();
+  EXPECT_EQ(t[t.FindSlot(3, 1, kFaderMode)].action, "FADER_PLAYBACK_2");
+  EXPECT_EQ(t[t.FindSlot(3, 37, kPress)].action, "BUTTON_GO 4");
+  Tap(62);
+  EXPECT_EQ(t[t.FindSlot(0, 62, kPress)].action, "BUTTON_GO 5") << "both series moved on";
+  session.Undo();
+  session.Undo();
+  Move(21);
+  EXPECT_EQ(t[t.FindSlot(1, 21, kFaderMode)].action, "FADER_PLAYBACK_2");
+  Tap(61);
+  EXPECT_EQ(t[t.FindSlot(0, 61, kPress)].action, "BUTTON_GO 2");
+}
+
 }  // namespace
