@@ -4,7 +4,7 @@
 #include "file/utf8.h"
 #include "file/xml_references.h"
 #include "platform/platform.h"
-#include "platform/whole_number.h"
+#include "model/whole_number.h"
 
 #include <pugixml.hpp>
 

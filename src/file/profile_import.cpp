@@ -3,7 +3,7 @@
 #include "model/action_catalogue.h"
 #include "model/control_rows.h"
 #include "model/incoming_rows.h"
-#include "platform/whole_number.h"
+#include "model/whole_number.h"
 
 #include <algorithm>
 #include <bitset>

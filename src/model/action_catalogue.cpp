@@ -1,8 +1,8 @@
 #include "model/action_catalogue.h"
 
 #include "model/mapping_table.h"
+#include "model/whole_number.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,15 +90,10 @@ void BuildActionCatalogue(ActionCatalogue& catalogue) {
 int32_t FaderPlaybackNumber(std::string_view action) {
   const size_t underscore = action.rfind('_');
   if (underscore == std::string_view::npos) return 0;
-  // A C library number, as ever: blanks before it and a sign may come.
-  const std::string text(action.substr(underscore + 1));
-  if (text.empty()) return 0;
-  char* end = nullptr;
-  errno = 0;
-  const long long number = std::strtoll(text.c_str(), &end, 10);
-  if (errno == ERANGE || end == text.c_str() || *end != '\0') return 0;
-  if (number < INT32_MIN || number > INT32_MAX) return 0;
-  return static_cast<int32_t>(number);
+  // Read as the C library reads a number, as ever: blanks before it and a
+  // sign may come.
+  constexpr WholeNumberRules kPlayback{INT32_MIN, INT32_MAX, false, 0, 0, /*sign=*/true, /*blanks_before=*/true};
+  return static_cast<int32_t>(ReadWholeNumber(action.substr(underscore + 1), kPlayback).value_or(0));
 }
 
 void SetRowAction(MappingSlot& row, const std::string& action) {
@@ -121,14 +116,12 @@ struct SeriesMember {
 // The whole of text is a decimal number of exactly digits digits (0 for
 // any count), from 1 to max.
 bool ParseNumber(const std::string& text, size_t digits, long max, long& out) {
-  if (text.empty() || (digits != 0 && text.size() != digits)) return false;
-  if (text.size() > 9) return false;  // more than any series counts
-  out = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + (c - '0');
-  }
-  return out >= 1 && out <= max;
+  // More than 9 digits is more than any series counts.
+  const std::optional<int64_t> number =
+      ReadWholeNumber(text, WholeNumberRules{1, max, false, digits != 0 ? digits : 9, digits});
+  if (!number) return false;
+  out = static_cast<long>(*number);
+  return true;
 }
 
 SeriesMember ParseMember(std::string_view action) {
