@@ -81,7 +81,7 @@ bool HoldsForbidden(const std::string& text) {
 void CheckClipboard(const uint8_t* data, size_t size) {
   const ClipboardRows read = ReadClipboardText(std::string(reinterpret_cast<const char*>(data), size));
   if (!read.ok) {
-    Check(!read.error.empty() && read.rows.empty(), "a refused paste without its reason, or with rows");
+    Check(!read.fault.reason.empty() && read.rows.empty(), "a refused paste without its reason, or with rows");
     return;
   }
   Check(!read.rows.empty(), "a paste of no row");
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pugi::xml_document doc;
   const MappingParse parse = ParseMappingFile(path, doc);
   if (!parse.ok) {
-    Check(!parse.description.empty(), "a failure without a description");
+    Check(!parse.fault.reason.empty(), "a failure without a description");
     return 0;
   }
 

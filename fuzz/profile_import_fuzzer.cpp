@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ProfileRead bytes = ParseInputProfile(reinterpret_cast<const char*>(data), size);
   Check(read.ok == bytes.ok, "file and bytes read alike");
   if (!read.ok) {
-    Check(!read.reason.empty(), "a refusal says why");
-    Check(read.reason == bytes.reason || size > kMaxProfileBytes, "the same reason");
+    Check(!read.fault.reason.empty(), "a refusal says why");
+    Check(read.fault.reason == bytes.fault.reason || size > kMaxProfileBytes, "the same reason");
     Check(read.profile.controls.empty(), "a refusal gives nothing");
     return 0;
   }

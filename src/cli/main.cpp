@@ -141,14 +141,7 @@ bool LoadFile(const std::string& name, MappingDocument& document, MappingReadSta
   const DocumentLoad load = document.Load(path);
   const MappingParse& parse = load.parse;
   if (!parse.ok) {
-    // The offset only where reading stopped inside the file's text.
-    if (parse.offset > 0) {
-      Print(stderr, "%s: %s (%s, at offset %td)\n", name.c_str(), kLoadErrorText,
-                   parse.description.c_str(), parse.offset);
-    } else {
-      Print(stderr, "%s: %s (%s)\n", name.c_str(), kLoadErrorText,
-                   parse.description.c_str());
-    }
+    Print(stderr, "%s: %s (%s)\n", name.c_str(), kLoadErrorText, FaultWithOffset(parse.fault).c_str());
     return false;
   }
   if (stats) *stats = load.stats;

@@ -20,8 +20,8 @@ namespace {
 
 ProfileRead Refused(std::string reason, std::ptrdiff_t offset = -1) {
   ProfileRead read;
-  read.reason = std::move(reason);
-  read.offset = offset;
+  read.fault.reason = std::move(reason);
+  read.fault.offset = offset;
   return read;
 }
 

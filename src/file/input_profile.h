@@ -22,6 +22,7 @@
 #pragma once
 
 #include "file/input_limit.h"
+#include "file/read_fault.h"
 
 
 #include <cstddef>
@@ -74,9 +75,9 @@ struct ProfileRead {
   bool ok = false;
   // Why the file was refused, when !ok: the system's words for a file that
   // could not be read, the parser's for text that is not well-formed, and
-  // the reader's own for everything else.
-  std::string reason;
-  std::ptrdiff_t offset = -1;  // byte of the fault in the file; -1 when none
+  // the reader's own for everything else; with the byte of the fault in the
+  // file where there is one.
+  ReadFault fault;
   InputProfile profile;        // when ok
 };
 

@@ -94,16 +94,16 @@ MappingParse ParseMappingFile(const std::string& path, pugi::xml_document& doc) 
                                 pugi::get_memory_deallocation_function(), kMaxInputBytes);
   switch (file.status) {
     case platform::ReadStatus::Folder:
-      parse.description = "Is a folder, not a file";
+      parse.fault.reason = "Is a folder, not a file";
       return parse;
     case platform::ReadStatus::NotRegular:
-      parse.description = "Not a regular file";
+      parse.fault.reason = "Not a regular file";
       return parse;
     case platform::ReadStatus::TooLarge:
-      parse.description = "The file is " + LargerThanLimitText(file.size);
+      parse.fault.reason = "The file is " + LargerThanLimitText(file.size);
       return parse;
     case platform::ReadStatus::Failed:
-      parse.description = file.error;
+      parse.fault.reason = file.error;
       return parse;
     case platform::ReadStatus::Ok:
       break;
@@ -117,8 +117,8 @@ MappingParse ParseMappingFile(const std::string& path, pugi::xml_document& doc) 
   const pugi::xml_parse_result result = doc.load_buffer_inplace_own(
       file.data, file.size, pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto);
   if (!result) {
-    parse.description = result.description();
-    parse.offset = result.offset;
+    parse.fault.reason = result.description();
+    parse.fault.offset = result.offset > 0 ? result.offset : -1;
     return parse;
   }
   if (plain) {
@@ -134,8 +134,8 @@ MappingParse ParseMappingText(const std::string& text, pugi::xml_document& doc, 
   const pugi::xml_parse_result result = doc.load_buffer(
       text.data(), text.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_utf8);
   if (!result) {
-    parse.description = result.description();
-    parse.offset = result.offset;
+    parse.fault.reason = result.description();
+    parse.fault.offset = result.offset > 0 ? result.offset : -1;
     return parse;
   }
   return DecodeTakenAttributes(doc, rows_anywhere);

@@ -2,6 +2,7 @@
 // main window and by noteloom-cli, so both read files the same way.
 #pragma once
 
+#include "file/read_fault.h"
 #include "model/mapping_table.h"
 
 #include <pugixml.hpp>
@@ -17,9 +18,9 @@ struct MappingParse {
   // Why it failed, when !ok: the system's words for a file that could not
   // be read, the program's own for a folder or another kind of file, the
   // parser's for text that is not well-formed, and the reader's for text
-  // that is not valid Unicode.
-  std::string description;
-  std::ptrdiff_t offset = 0;  // byte offset of the fault in the text; 0 when none
+  // that is not valid Unicode; with the byte of the fault in the text, but
+  // for one at the text's first byte, which is shown without it.
+  ReadFault fault;
 };
 
 // Parses path (UTF-8 file name) into doc with automatic encoding detection,

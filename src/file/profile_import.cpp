@@ -270,9 +270,7 @@ std::string ImportStepText(const InputProfile& profile) {
 }
 
 std::string ProfileRefusalReason(const ProfileRead& read) {
-  std::string reason = read.reason;
-  if (read.offset >= 0) reason += ", at offset " + std::to_string(static_cast<long long>(read.offset));
-  return reason;
+  return FaultWithOffset(read.fault);
 }
 
 std::string NotMidiReason(const InputProfile& profile) {

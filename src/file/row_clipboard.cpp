@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -20,7 +21,12 @@ int LineAt(const std::string& wrapped, std::ptrdiff_t offset, size_t prefix) {
   return 1 + static_cast<int>(std::count(start, std::max(start, end), '\n'));
 }
 
-std::string AtLine(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
+ReadFault AtLine(int line, std::string what) {
+  ReadFault fault;
+  fault.reason = std::move(what);
+  fault.line = line;
+  return fault;
+}
 
 }  // namespace
 
@@ -49,7 +55,7 @@ ClipboardRows ReadClipboardText(const std::string& text) {
   ClipboardRows out;
   // Refused before it is parsed, or even copied.
   if (text.size() > kMaxInputBytes) {
-    out.error = "the clipboard's text is " + LargerThanLimitText(text.size());
+    out.fault.reason = "the clipboard's text is " + LargerThanLimitText(text.size());
     return out;
   }
   static const char kOpen[] = "<CLIPBOARD>";
@@ -58,7 +64,7 @@ ClipboardRows ReadClipboardText(const std::string& text) {
   pugi::xml_document doc;
   const MappingParse parse = ParseMappingText(wrapped, doc, /*rows_anywhere=*/true);
   if (!parse.ok) {
-    out.error = AtLine(LineAt(wrapped, parse.offset, prefix), parse.description);
+    out.fault = AtLine(LineAt(wrapped, parse.fault.offset, prefix), parse.fault.reason);
     return out;
   }
   MappingTable one;
@@ -71,7 +77,7 @@ ClipboardRows ReadClipboardText(const std::string& text) {
       const size_t words = value.find_first_not_of(" \t\r\n");
       if (words != std::string::npos) {
         const auto blank_lines = std::count(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(words), '\n');
-        out.error = AtLine(line_of(node) + static_cast<int>(blank_lines), "text that is not a row");
+        out.fault = AtLine(line_of(node) + static_cast<int>(blank_lines), "text that is not a row");
         return false;
       }
       return true;
@@ -81,7 +87,7 @@ ClipboardRows ReadClipboardText(const std::string& text) {
     const bool button = Named(node, "BUTTON");
     const bool fader = Named(node, "FADER");
     if (!button && !fader && !Named(node, "ENCODER")) {
-      out.error = AtLine(line_of(node), std::string("<") + node.name() + "> is not a row");
+      out.fault = AtLine(line_of(node), std::string("<") + node.name() + "> is not a row");
       return false;
     }
     // Each row is read into the first slot, which alone is emptied for
@@ -97,11 +103,11 @@ ClipboardRows ReadClipboardText(const std::string& text) {
     }
     const MappingSlot& row = one[0];
     if (row.channel < 0 || row.channel > 15) {
-      out.error = AtLine(line_of(node), "channel " + std::to_string(row.channel) + " is not 0 to 15");
+      out.fault = AtLine(line_of(node), "channel " + std::to_string(row.channel) + " is not 0 to 15");
       return false;
     }
     if (row.note < 0 || row.note > 127) {
-      out.error = AtLine(line_of(node), "note " + std::to_string(row.note) + " is not 0 to 127");
+      out.fault = AtLine(line_of(node), "note " + std::to_string(row.note) + " is not 0 to 127");
       return false;
     }
     out.rows.push_back(row);
@@ -112,7 +118,7 @@ ClipboardRows ReadClipboardText(const std::string& text) {
     return out;
   }
   if (out.rows.empty()) {
-    out.error = "the clipboard holds no row";
+    out.fault.reason = "the clipboard holds no row";
     return out;
   }
   out.ok = true;

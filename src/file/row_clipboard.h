@@ -3,6 +3,7 @@
 // and out to a text editor and back.
 #pragma once
 
+#include "file/read_fault.h"
 #include "model/mapping_table.h"
 
 #include <string>
@@ -16,9 +17,9 @@ std::string RowsToClipboardText(const MappingTable& table, const std::vector<int
 struct ClipboardRows {
   bool ok = false;
   // Why nothing can be pasted, when !ok: "the clipboard holds no row", or
-  // the line at fault and what is wrong with it ("line 3: channel 16 is not
-  // 0 to 15").
-  std::string error;
+  // what is wrong ("channel 16 is not 0 to 15") with the line at fault (3),
+  // which FaultAtLine words as "line 3: channel 16 is not 0 to 15".
+  ReadFault fault;
   std::vector<MappingSlot> rows;  // in the order the text holds them
 };
 

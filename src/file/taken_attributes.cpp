@@ -184,9 +184,9 @@ MappingParse DecodeTakenAttributes(pugi::xml_document& doc, bool rows_anywhere) 
     }
     if (plain) return;
     size_t position = 0;
-    if (!DecodeValue(value, a.name(), decoded, parse.description, position)) {
+    if (!DecodeValue(value, a.name(), decoded, parse.fault.reason, position)) {
       parse.ok = false;
-      parse.offset = text && value >= text ? (value - text) + static_cast<std::ptrdiff_t>(position) : 0;
+      parse.fault.offset = text && value >= text ? (value - text) + static_cast<std::ptrdiff_t>(position) : -1;
       return;
     }
     if (decoded != value) a.set_value(decoded.c_str());

@@ -72,7 +72,7 @@ void EditorSession::Paste(const wxString& text) {
   const wxScopedCharBuffer utf8 = text.utf8_str();
   const ClipboardRows read = ReadClipboardText(std::string(utf8.data(), utf8.length()));
   if (!read.ok) {
-    view_.LearnLineChanged("Nothing pasted: " + wxString::FromUTF8(read.error.c_str()));
+    view_.LearnLineChanged("Nothing pasted: " + wxString::FromUTF8(FaultAtLine(read.fault).c_str()));
     return;
   }
   // A row whose control is in the table replaces it; a new one goes in at

@@ -34,9 +34,7 @@ wxString FileLossText(const MappingReadStats& stats) {
 }
 
 wxString LoadFailureReason(const MappingParse& parse) {
-  const wxString words = wxString::FromUTF8(parse.description.c_str());
-  if (parse.offset <= 0) return words + ".";
-  return wxString::Format("%s at byte %lld.", words, static_cast<long long>(parse.offset));
+  return wxString::FromUTF8(FaultAtByte(parse.fault));
 }
 
 wxString UnreadableNameReason(const std::string& name) {

@@ -61,7 +61,7 @@ TEST(ShippedProfiles, EachReadsAsTheXmlSays) {
     const PlainProfile plain = ReadPlainProfile(path);
     ASSERT_TRUE(plain.ok);
     const ProfileRead read = Read(path);
-    ASSERT_TRUE(read.ok) << read.reason << " at " << read.offset;
+    ASSERT_TRUE(read.ok) << read.fault.reason << " at " << read.fault.offset;
     const InputProfile& profile = read.profile;
     EXPECT_EQ(profile.manufacturer, plain.manufacturer);
     EXPECT_EQ(profile.model, plain.model);
@@ -83,7 +83,7 @@ TEST(ShippedProfiles, ImportCountsFollowTheXml) {
     SCOPED_TRACE(path);
     const PlainProfile plain = ReadPlainProfile(path);
     const ProfileRead read = Read(path);
-    ASSERT_TRUE(read.ok) << read.reason;
+    ASSERT_TRUE(read.ok) << read.fault.reason;
     auto table = std::make_unique<MappingTable>();
     const ProfileImport plan = PlanProfileImport(read.profile, 4, *table);
     if (plain.type != "MIDI") {
@@ -120,7 +120,7 @@ TEST(ShippedProfiles, KnownFigures) {
   for (const Figure& f : figures) {
     SCOPED_TRACE(f.file);
     const ProfileRead read = Read(kShippedProfiles + "/" + f.file);
-    ASSERT_TRUE(read.ok) << read.reason;
+    ASSERT_TRUE(read.ok) << read.fault.reason;
     auto table = std::make_unique<MappingTable>();
     const ProfileImport plan = PlanProfileImport(read.profile, 0, *table);
     EXPECT_EQ(plan.counts.added, f.added);
@@ -138,7 +138,7 @@ TEST(ShippedProfiles, KnownFigures) {
 
 TEST(ProfileReader, NamespacePrefixReferencesCdataAndForeignElements) {
   const ProfileRead read = Read(ProfileFixture("written-otherwise.qxi"));
-  ASSERT_TRUE(read.ok) << read.reason << " at " << read.offset;
+  ASSERT_TRUE(read.ok) << read.fault.reason << " at " << read.fault.offset;
   const InputProfile& p = read.profile;
   EXPECT_EQ(p.manufacturer, "Fa&b <R>");
   EXPECT_EQ(p.model, "M<1> \u00e9t\u00e9");
@@ -157,7 +157,7 @@ TEST(ProfileReader, NamespacePrefixReferencesCdataAndForeignElements) {
 
 TEST(ProfileReader, OmniNumbersCarryTheirChannels) {
   const ProfileRead read = Read(ProfileFixture("omni.qxi"));
-  ASSERT_TRUE(read.ok) << read.reason;
+  ASSERT_TRUE(read.ok) << read.fault.reason;
   EXPECT_TRUE(read.profile.HasChannels());
   struct Decoded {
     MidiControl::Kind kind;
@@ -237,8 +237,8 @@ TEST_P(RefusedProfileTest, IsRefusedWithItsReason) {
   const RefusedCase& c = GetParam();
   const ProfileRead read = Read(ProfileFixture(std::string("refused/") + c.file));
   EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.reason.rfind(c.reason, 0), 0u) << read.reason;
-  EXPECT_EQ(read.offset >= 0, c.at_a_byte) << read.offset;
+  EXPECT_EQ(read.fault.reason.rfind(c.reason, 0), 0u) << read.fault.reason;
+  EXPECT_EQ(read.fault.offset >= 0, c.at_a_byte) << read.fault.offset;
   EXPECT_TRUE(read.profile.controls.empty());
 }
 
@@ -264,21 +264,21 @@ TEST(ProfileReader, SizeLimitIsSixteenMebibytes) {
   ASSERT_EQ(text.size(), kMaxProfileBytes);
   WriteBytes(folder / "exactly.qxi", text);
   const ProfileRead exactly = Read(folder / "exactly.qxi");
-  EXPECT_TRUE(exactly.ok) << exactly.reason;
+  EXPECT_TRUE(exactly.ok) << exactly.fault.reason;
   EXPECT_EQ(exactly.profile.controls.size(), 1u);
 
   WriteBytes(folder / "over.qxi", text + " ");
   const ProfileRead over = Read(folder / "over.qxi");
   EXPECT_FALSE(over.ok);
-  EXPECT_EQ(over.reason, "The file is larger than 16 MiB");
-  EXPECT_EQ(ParseInputProfile((text + " ").data(), text.size() + 1).reason,
+  EXPECT_EQ(over.fault.reason, "The file is larger than 16 MiB");
+  EXPECT_EQ(ParseInputProfile((text + " ").data(), text.size() + 1).fault.reason,
             "The file is larger than 16 MiB (16777217 bytes)");
 
   // A sparse file of a gigabyte is refused as quickly.
   const std::string huge = folder / "huge.qxi";
   WriteBytes(huge, "<");
   ASSERT_EQ(::truncate(huge.c_str(), 1L << 30), 0);
-  EXPECT_EQ(Read(huge).reason, "The file is larger than 16 MiB");
+  EXPECT_EQ(Read(huge).fault.reason, "The file is larger than 16 MiB");
 }
 
 // 300 KiB of one element, three ways: a name that long, elements nested
@@ -290,7 +290,7 @@ TEST(ProfileReader, ThreeHundredKibibytesOfOneElement) {
   std::string text =
       ProfileText(" <Channel Number=\"7\"><Name>" + long_name + "</Name><Type>Slider</Type></Channel>\n");
   ProfileRead read = ParseInputProfile(text.data(), text.size());
-  ASSERT_TRUE(read.ok) << read.reason;
+  ASSERT_TRUE(read.ok) << read.fault.reason;
   ASSERT_EQ(read.profile.controls.size(), 1u);
   EXPECT_EQ(read.profile.controls[0].name, long_name);
 
@@ -300,7 +300,7 @@ TEST(ProfileReader, ThreeHundredKibibytesOfOneElement) {
   for (size_t i = 0; i < depth; ++i) nested += "</Channel>";
   text = ProfileText(" <Creator>" + nested + "</Creator>\n <Channel Number=\"8\"><Type>Knob</Type></Channel>\n");
   read = ParseInputProfile(text.data(), text.size());
-  ASSERT_TRUE(read.ok) << read.reason;
+  ASSERT_TRUE(read.ok) << read.fault.reason;
   ASSERT_EQ(read.profile.controls.size(), 1u);
   EXPECT_EQ(read.profile.controls[0].number, 8u);
 
@@ -312,7 +312,7 @@ TEST(ProfileReader, ThreeHundredKibibytesOfOneElement) {
   }
   text = ProfileText(many);
   read = ParseInputProfile(text.data(), text.size());
-  ASSERT_TRUE(read.ok) << read.reason;
+  ASSERT_TRUE(read.ok) << read.fault.reason;
   EXPECT_EQ(read.profile.controls.size(), static_cast<size_t>(controls));
   auto table = std::make_unique<MappingTable>();
   const ProfileImport plan = PlanProfileImport(read.profile, 0, *table);
@@ -324,13 +324,13 @@ TEST(ProfileReader, ThreeHundredKibibytesOfOneElement) {
 
 TEST(ProfileReader, FoldersAndOtherFilesAreRefusedUnread) {
   ScratchFolder folder;
-  EXPECT_EQ(Read(folder.path()).reason, "Is a folder, not a file");
-  EXPECT_EQ(Read("/dev/null").reason, "Not a regular file");
-  EXPECT_EQ(Read("/dev/zero").reason, "Not a regular file");
+  EXPECT_EQ(Read(folder.path()).fault.reason, "Is a folder, not a file");
+  EXPECT_EQ(Read("/dev/null").fault.reason, "Not a regular file");
+  EXPECT_EQ(Read("/dev/zero").fault.reason, "Not a regular file");
   // Opening a FIFO for reading would wait for a writer.
   ASSERT_EQ(::mkfifo((folder / "fifo.qxi").c_str(), 0600), 0);
-  EXPECT_EQ(Read(folder / "fifo.qxi").reason, "Not a regular file");
-  EXPECT_EQ(Read(folder / "missing.qxi").reason, "No such file or directory");
+  EXPECT_EQ(Read(folder / "fifo.qxi").fault.reason, "Not a regular file");
+  EXPECT_EQ(Read(folder / "missing.qxi").fault.reason, "No such file or directory");
 }
 
 // ---- The list of profiles ---------------------------------------------------------------

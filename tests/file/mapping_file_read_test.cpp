@@ -57,7 +57,7 @@ TEST_P(ReadCases, GivesTheseRows) {
   WriteBytes(path, GetParam().xml);
   auto table = std::make_unique<MappingTable>();
   const MappingParse parse = LoadInto(path, *table);
-  ASSERT_TRUE(parse.ok) << parse.description << " at " << parse.offset;
+  ASSERT_TRUE(parse.ok) << parse.fault.reason << " at " << parse.fault.offset;
   EXPECT_EQ(RowsOf(*table), GetParam().rows);
 }
 
@@ -328,8 +328,8 @@ TEST_P(BadFiles, FailWithTheParsersWordsAndLeaveTheTableAlone) {
   MappingReadStats stats;
   const MappingParse parse = LoadInto(path, *table, &stats);
   EXPECT_FALSE(parse.ok);
-  EXPECT_FALSE(parse.description.empty());
-  EXPECT_NE(parse.description, "No error");
+  EXPECT_FALSE(parse.fault.reason.empty());
+  EXPECT_NE(parse.fault.reason, "No error");
   EXPECT_EQ(RowsOf(*table), (MM{Button(0, 1, P, "KEEP")}));
 }
 
@@ -357,7 +357,7 @@ TEST(MappingFileRead, SizeLimitIsSixteenMebibytes) {
   WriteBytes(folder / "exactly.vtmidi", text);
   auto table = std::make_unique<MappingTable>();
   const MappingParse exactly = LoadInto(folder / "exactly.vtmidi", *table);
-  EXPECT_TRUE(exactly.ok) << exactly.description;
+  EXPECT_TRUE(exactly.ok) << exactly.fault.reason;
   EXPECT_EQ(table->UsedCount(), 1);
 
   AddRows(*table, {Button(0, 1, P, "KEEP")});
@@ -365,14 +365,14 @@ TEST(MappingFileRead, SizeLimitIsSixteenMebibytes) {
   WriteBytes(folder / "over.vtmidi", text + " ");
   const MappingParse over = LoadInto(folder / "over.vtmidi", *table);
   EXPECT_FALSE(over.ok);
-  EXPECT_EQ(over.description, "The file is larger than 16 MiB (16777217 bytes)");
+  EXPECT_EQ(over.fault.reason, "The file is larger than 16 MiB (16777217 bytes)");
   EXPECT_EQ(RowsOf(*table), kept);
 
   // A sparse file of a gigabyte is refused as quickly.
   const std::string huge = folder / "huge.vtmidi";
   WriteBytes(huge, "<");
   ASSERT_EQ(::truncate(huge.c_str(), 1L << 30), 0);
-  EXPECT_EQ(LoadInto(huge, *table).description, "The file is larger than 16 MiB (1073741824 bytes)");
+  EXPECT_EQ(LoadInto(huge, *table).fault.reason, "The file is larger than 16 MiB (1073741824 bytes)");
 }
 
 TEST(MappingFileRead, ParseFailureGivesTheOffsetOfTheFault) {
@@ -381,8 +381,8 @@ TEST(MappingFileRead, ParseFailureGivesTheOffsetOfTheFault) {
   pugi::xml_document doc;
   const MappingParse parse = ParseMappingFile((folder / "bad.vtmidi"), doc);
   EXPECT_FALSE(parse.ok);
-  EXPECT_EQ(parse.description, "Start-end tags mismatch");
-  EXPECT_EQ(parse.offset, 22);  // at the stray end tag's name
+  EXPECT_EQ(parse.fault.reason, "Start-end tags mismatch");
+  EXPECT_EQ(parse.fault.offset, 22);  // at the stray end tag's name
 }
 
 // The attribute helpers on their own: exact names, first match, defaults.

@@ -44,8 +44,8 @@ TEST_P(RefusedFiles, FailWithTheReasonAndTheByteAndLeaveTheTableAlone) {
   AddRows(*table, {Button(0, 1, P, "KEEP")});
   const MappingParse parse = LoadInto(path, *table);
   EXPECT_FALSE(parse.ok);
-  EXPECT_EQ(parse.description, GetParam().description);
-  EXPECT_EQ(parse.offset, static_cast<std::ptrdiff_t>(bytes.find(GetParam().fault)));
+  EXPECT_EQ(parse.fault.reason, GetParam().description);
+  EXPECT_EQ(parse.fault.offset, static_cast<std::ptrdiff_t>(bytes.find(GetParam().fault)));
   EXPECT_EQ(RowsOf(*table), (MM{Button(0, 1, P, "KEEP")}));
 }
 
@@ -98,7 +98,7 @@ TEST_P(AcceptedTexts, ReadAsBeforeAndSurviveASave) {
   WriteBytes(folder / "in.vtmidi", GetParam().xml);
   auto table = std::make_unique<MappingTable>();
   const MappingParse parse = LoadInto(folder / "in.vtmidi", *table);
-  ASSERT_TRUE(parse.ok) << parse.description << " at " << parse.offset;
+  ASSERT_TRUE(parse.ok) << parse.fault.reason << " at " << parse.fault.offset;
   EXPECT_EQ(RowsOf(*table), GetParam().rows);
   // Exactly what pugixml's own decoding of references reads.
   pugi::xml_document plain;
@@ -256,11 +256,11 @@ TEST(MappingFileUnicode, OneCharacterToLookAtIsFoundAtAnyPlace) {
       WriteBytes(folder / "in.vtmidi", xml);
       auto table = std::make_unique<MappingTable>();
       const MappingParse parse = LoadInto(folder / "in.vtmidi", *table);
-      ASSERT_EQ(parse.ok, c.ok) << pad << ": " << parse.description;
+      ASSERT_EQ(parse.ok, c.ok) << pad << ": " << parse.fault.reason;
       if (c.ok) {
         EXPECT_EQ(RowsOf(*table), (MM{Button(0, 1, P, c.read)})) << pad;
       } else {
-        EXPECT_EQ(parse.offset, static_cast<std::ptrdiff_t>(xml.find(c.action) + pad)) << pad;
+        EXPECT_EQ(parse.fault.offset, static_cast<std::ptrdiff_t>(xml.find(c.action) + pad)) << pad;
       }
     }
   }

@@ -42,7 +42,7 @@ TEST(RowClipboardTest, CopiedRowsAreTheSavedLinesAndReadBackTheSame) {
   EXPECT_EQ(text, saved_rows);
 
   const ClipboardRows read = ReadClipboardText(text);
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok) << read.fault.reason;
   MappingTable back;
   AddRows(back, RowsOf(read.rows));
   EXPECT_EQ(::RowsOf(back), ::RowsOf(table));
@@ -52,7 +52,7 @@ TEST(RowClipboardTest, OnlyTheRowsAskedFor) {
   MappingTable table;
   AddRows(table, kMixed);
   const ClipboardRows read = ReadClipboardText(RowsToClipboardText(table, {1, 5, 499, -1}));
-  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_TRUE(read.ok) << read.fault.reason;
   ASSERT_EQ(read.rows.size(), 2u);
   EXPECT_EQ(RowsOf(read.rows)[0], ::RowsOf(table)[1]);
   EXPECT_EQ(RowsOf(read.rows)[1], ::RowsOf(table)[5]);
@@ -72,11 +72,11 @@ TEST_P(ClipboardTextTest, ReadsRowsOrSaysWhy) {
   const PasteCase& c = GetParam();
   const ClipboardRows read = ReadClipboardText(c.text);
   if (c.error == nullptr) {
-    EXPECT_TRUE(read.ok) << read.error;
+    EXPECT_TRUE(read.ok) << read.fault.reason;
     EXPECT_EQ(read.rows.size(), c.rows);
   } else {
     EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.error, c.error);
+    EXPECT_EQ(FaultAtLine(read.fault), c.error);
     EXPECT_TRUE(read.rows.empty());
   }
 }

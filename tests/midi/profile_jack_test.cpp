@@ -99,7 +99,7 @@ std::vector<Row> RowsOf(const MappingTable& table) {
 TEST(ProfileAgainstPlaying, ImportingGivesTheRowsThatPlayingTheControllerLearns) {
   ASSERT_TRUE(environment->server.Running()) << "no JACK server";
   const ProfileRead read = ReadInputProfile(std::string(NOTELOOM_PROFILE_FIXTURES) + "/buttons-faders-pads.qxi");
-  ASSERT_TRUE(read.ok) << read.reason;
+  ASSERT_TRUE(read.ok) << read.fault.reason;
   const std::vector<ProfileControl>& controls = read.profile.controls;
   ASSERT_FALSE(read.profile.HasChannels());
   constexpr unsigned char kChannel = 2;  // the manual's channel 3

@@ -385,7 +385,7 @@ TEST_F(ImportSessionTest, AProfileIsOneStepAskingForTheChannel) {
   const wxString file = WriteProfile();
   {
     const ProfileRead read = ReadInputProfile(file.utf8_string());
-    ASSERT_TRUE(read.ok) << read.reason;
+    ASSERT_TRUE(read.ok) << read.fault.reason;
   }
   view.Take();
   view.profiles.push_back(file);

@@ -76,7 +76,7 @@ TEST(MappingDocumentTest, LoadTakesTheFileAndAFailedLoadChangesNothing) {
   Write(good, FileWithButtons(3));
   MappingDocument doc;
   const DocumentLoad load = doc.Load(good);
-  ASSERT_TRUE(load.parse.ok) << load.parse.description;
+  ASSERT_TRUE(load.parse.ok) << load.parse.fault.reason;
   EXPECT_EQ(load.stats.buttons, 3);
   EXPECT_EQ(doc.Table().UsedCount(), 3);
   EXPECT_EQ(doc.Path(), good);

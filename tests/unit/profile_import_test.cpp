@@ -35,7 +35,7 @@ InputProfile Profile(const std::vector<Control>& controls, const char* type = "M
   }
   text += "</InputProfile>\n";
   const ProfileRead read = ParseInputProfile(text.data(), text.size());
-  EXPECT_TRUE(read.ok) << read.reason;
+  EXPECT_TRUE(read.ok) << read.fault.reason;
   return read.profile;
 }
 
@@ -456,10 +456,10 @@ TEST(ProfileImportTexts, Counts) {
             "0 rows added, 0 already there, 0 left out (not a note or control change), 0 did not fit");
   EXPECT_EQ(ImportStepText(Profile({})), "Import Noteloom Test");
   ProfileRead read;
-  read.reason = "Text outside the root element";
-  read.offset = 296;
+  read.fault.reason = "Text outside the root element";
+  read.fault.offset = 296;
   EXPECT_EQ(ProfileRefusalReason(read), "Text outside the root element, at offset 296");
-  read.offset = -1;
+  read.fault.offset = -1;
   EXPECT_EQ(ProfileRefusalReason(read), "Text outside the root element");
 }
 
