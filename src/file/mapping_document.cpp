@@ -13,7 +13,7 @@ bool ChangeRow(MappingTable& table, int32_t index, const MappingSlot& from, cons
     case RowEdit::Erase:
       return table.EraseSlot(index);
     case RowEdit::Replace:
-      if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) return false;
+      if (!table.IsRow(index)) return false;
       table[index] = to;
       return true;
     case RowEdit::None:
@@ -68,7 +68,7 @@ const EditStep* MappingDocument::Redo() {
 }
 
 void MappingDocument::MarkAllBound() {
-  for (int i = 0; i < MappingTable::kCapacity && table_[i].in_use; ++i) table_[i].bound = true;
+  for (int i = 0, used = table_.UsedCount(); i < used; ++i) table_[i].bound = true;
 }
 
 void MappingDocument::TakeRows(const MappingTable& rows, bool changed) {
