@@ -13,7 +13,7 @@ bool ChangeRow(MappingTable& table, int32_t index, const MappingSlot& from, cons
     case RowEdit::Erase:
       return table.EraseSlot(index);
     case RowEdit::Replace:
-      if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) return false;
+      if (!table.IsRow(index)) return false;
       table[index] = to;
       return true;
     case RowEdit::None:
@@ -68,11 +68,11 @@ const EditStep* MappingDocument::Redo() {
 }
 
 void MappingDocument::MarkAllBound() {
-  for (int i = 0; i < MappingTable::kCapacity && table_[i].in_use; ++i) table_[i].bound = true;
+  const int used = table_.UsedCount();
+  for (int i = 0; i < used; ++i) table_[i].bound = true;
   // A row as it is now comes back bound when Undo and Redo bring it back:
   // the state saved is the one the history calls saved, and it was saved
   // with this row.
-  const int used = table_.UsedCount();
   history_.ForEachKeptRow([this, used](MappingSlot& kept) {
     if (!kept.in_use || kept.bound) return;
     // The rows are in key order: the first of kept's key, by halves.

@@ -43,7 +43,7 @@ class SlotCursor {
   // The first free slot, or nullptr when the table is full. The caller
   // fills it and marks it used before asking again.
   MappingSlot* Next() {
-    while (next_ >= 0 && next_ < MappingTable::kCapacity && table_[next_].in_use) ++next_;
+    while (table_.IsRow(next_)) ++next_;
     if (next_ < 0 || next_ >= MappingTable::kCapacity) return nullptr;
     return &table_[next_];
   }

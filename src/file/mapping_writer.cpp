@@ -241,7 +241,7 @@ void AppendRowSection(FileText& out, const char* section_name, ControlKind kind,
   out.Put(">\n");
   const size_t first_row = out.Used();
   // Used slots come first: the walk ends at the first free one.
-  for (int i = 0; i < MappingTable::kCapacity && table[i].in_use; ++i) {
+  for (int i = 0, used = table.UsedCount(); i < used; ++i) {
     if (table[i].kind == kind) append_element(out, table[i]);
   }
   out.Room(64);

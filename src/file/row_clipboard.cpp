@@ -34,7 +34,7 @@ std::string RowsToClipboardText(const MappingTable& table, const std::vector<int
   MappingTable rows;
   int used = 0;
   for (int index : indices) {
-    if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) continue;
+    if (!table.IsRow(index)) continue;
     rows[used++] = table[index];
   }
   const std::string whole = MappingFileText(rows);

@@ -104,6 +104,15 @@ class MappingTable {
   MappingSlot& operator[](int index) { return slots_[index]; }
   const MappingSlot& operator[](int index) const { return slots_[index]; }
 
+  // Whether index names a row in use; false for a free slot and for an
+  // index out of range, so the grid may ask it of any of its 500 rows.
+  bool IsRow(int index) const { return index >= 0 && index < kCapacity && slots_[index].in_use; }
+  // Whether all 500 slots hold rows.
+  bool Full() const { return FirstFreeSlot() < 0; }
+  // The rows in use, in table order.
+  const MappingSlot* begin() const { return slots_.data(); }
+  const MappingSlot* end() const { return slots_.data() + UsedCount(); }
+
   // Index of the first free slot, or -1 when all 500 are used.
   int FirstFreeSlot() const;
   // Index of the first used slot with this key, or -1.

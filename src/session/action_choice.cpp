@@ -65,9 +65,9 @@ EditedRow RememberEditedRow(const MappingSlot& slot) {
 int FindEditedRow(const MappingTable& table, const EditedRow& row) {
   const int first = table.FindSlot(row.channel, row.note, row.mode);
   if (first < 0) return -1;
-  for (int i = first; i < MappingTable::kCapacity; ++i) {
+  for (int i = first, used = table.UsedCount(); i < used; ++i) {
     const MappingSlot& slot = table[i];
-    if (!slot.in_use || slot.channel != row.channel || slot.note != row.note ||
+    if (slot.channel != row.channel || slot.note != row.note ||
         slot.mode != row.mode) {
       break;
     }

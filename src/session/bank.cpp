@@ -16,7 +16,7 @@ BankBinding BindBank(const MappingTable& table, const std::vector<int>& selected
   out.series = SeriesOf(chosen);
   std::string action = chosen;
   for (int index : selected) {
-    if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use) continue;
+    if (!table.IsRow(index)) continue;
     const MappingSlot& row = table[index];
     if (row.kind != kind) {
       if (row.kind == ControlKind::Encoder) {

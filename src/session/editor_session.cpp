@@ -187,14 +187,14 @@ void EditorSession::SelectControl(int32_t channel, int32_t note, MessageMode mod
 // ---- The rows --------------------------------------------------------------------
 
 void EditorSession::SelectSlot(int index) {
-  if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) return;
+  if (!Table().IsRow(index)) return;
   selection_.SelectOne(index);
   view_.SelectionChanged(index);
 }
 
 void EditorSession::DeleteSelectedRow() {
   const int row = selection_.Cursor();
-  if (row < 0 || row >= MappingTable::kCapacity || !Table()[row].in_use) return;
+  if (!Table().IsRow(row)) return;
   // Its neighbour is selected after it: the row that moves up into its
   // place, or the one before it at the end of the table.
   const int used = Table().UsedCount() - 1;
@@ -209,7 +209,7 @@ void EditorSession::DeleteSelectedRow() {
 ActionOffer EditorSession::OfferAction() {
   ActionOffer offer;
   const int cursor = selection_.Cursor();
-  if (cursor < 0 || cursor >= MappingTable::kCapacity || !Table()[cursor].in_use) return offer;
+  if (!Table().IsRow(cursor)) return offer;
   offer.row = Table()[cursor];
   offer.edited = RememberEditedRow(offer.row);
   const std::vector<int> rows = SelectedRows();

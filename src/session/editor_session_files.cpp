@@ -21,8 +21,7 @@
 // ---- The document ------------------------------------------------------------------
 
 void EditorSession::RowsReplaced(int32_t selected) {
-  selection_.SelectOne(selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use ? selected
-                                                                                                    : -1);
+  selection_.SelectOne(Table().IsRow(selected) ? selected : -1);
   saved_doubles_.clear();
   learner_.Reset();
   fifo_.Clear();

@@ -21,7 +21,7 @@
 // ---- Several rows -------------------------------------------------------------------
 
 void EditorSession::SelectOne(int index) {
-  const bool row_there = index >= 0 && index < MappingTable::kCapacity && Table()[index].in_use;
+  const bool row_there = Table().IsRow(index);
   selection_.SelectOne(row_there ? index : -1);
   view_.SelectionChanged(selection_.Cursor());
 }
@@ -29,7 +29,7 @@ void EditorSession::SelectOne(int index) {
 void EditorSession::SelectRows(const std::vector<int>& rows) {
   std::vector<int> there;
   for (int index : rows) {
-    if (index >= 0 && index < MappingTable::kCapacity && Table()[index].in_use) there.push_back(index);
+    if (Table().IsRow(index)) there.push_back(index);
   }
   selection_.SelectRows(there);
   view_.SelectionChanged(selection_.Cursor());
@@ -54,7 +54,7 @@ void EditorSession::ExtendSelection(int index) {
 }
 
 void EditorSession::ToggleSelected(int index) {
-  if (index < 0 || index >= MappingTable::kCapacity || !Table()[index].in_use) return;
+  if (!Table().IsRow(index)) return;
   if (selection_.Cursor() < 0) {
     SelectSlot(index);
     return;
@@ -71,7 +71,7 @@ void EditorSession::SelectAll() {
 
 std::vector<int> EditorSession::UnboundRows() const {
   std::vector<int> rows;
-  for (int i = 0; i < MappingTable::kCapacity && Table()[i].in_use; ++i) {
+  for (int i = 0, used = Table().UsedCount(); i < used; ++i) {
     if (!Table()[i].bound) rows.push_back(i);
   }
   return rows;

@@ -17,9 +17,9 @@ bool HasEncoder(const MappingTable& table, int32_t channel, int32_t note) {
 }  // namespace
 
 int PartnerOf(const MappingTable& table, int index) {
-  if (index < 0 || index >= MappingTable::kCapacity) return -1;
+  if (!table.IsRow(index)) return -1;
   const MappingSlot& row = table[index];
-  if (!row.in_use || row.kind != ControlKind::Encoder) return -1;
+  if (row.kind != ControlKind::Encoder) return -1;
   MappingSlot other = row;
   other.up_only = !row.up_only;
   return table.FindRow(other);
@@ -71,7 +71,7 @@ EncoderBank BindEncoderBank(const MappingTable& table, const std::vector<int>& s
   EncoderBank bank;
   std::vector<int> along;
   for (int index : selected) {
-    if (index >= 0 && index < MappingTable::kCapacity && table[index].in_use &&
+    if (table.IsRow(index) &&
         table[index].kind == ControlKind::Encoder && table[index].up_only == up) {
       along.push_back(index);
     }
@@ -99,7 +99,7 @@ EncoderBank BindEncoderBank(const MappingTable& table, const std::vector<int>& s
 
 MakeStep PlanMakeEncoder(const MappingTable& table, int index) {
   MakeStep make;
-  if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use ||
+  if (!table.IsRow(index) ||
       table[index].kind != ControlKind::Fader) {
     make.refusal = "Make Encoder: the row is no fader";
     return make;
@@ -132,7 +132,7 @@ MakeStep PlanMakeEncoder(const MappingTable& table, int index) {
 
 MakeStep PlanMakeFader(const MappingTable& table, int index) {
   MakeStep make;
-  if (index < 0 || index >= MappingTable::kCapacity || !table[index].in_use ||
+  if (!table.IsRow(index) ||
       table[index].kind != ControlKind::Encoder) {
     make.refusal = "Make Fader: the row is no encoder";
     return make;

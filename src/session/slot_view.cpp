@@ -74,7 +74,7 @@ wxString SlotTooltip(const MappingSlot& slot) {
 }
 
 wxString RowTooltip(const MappingTable& table, const Doubles& doubles, int row) {
-  if (row < 0 || row >= MappingTable::kCapacity || !table[row].in_use) return wxString();
+  if (!table.IsRow(row)) return wxString();
   const MappingSlot& slot = table[row];
   wxString tip = SlotTooltip(slot);
   if (ShownAction(slot.action) != Wx(slot.action)) tip += "\n" + Wx(slot.action);

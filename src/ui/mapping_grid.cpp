@@ -19,7 +19,7 @@ constexpr int kColumnPadding = 10;
 constexpr int kRowPadding = 6;
 
 bool IsRow(const MappingTable& table, int row) {
-  return row >= 0 && row < MappingTable::kCapacity && table[row].in_use;
+  return table.IsRow(row);
 }
 
 // The row colours: one attribute per kind of row (button, fader, encoder,
