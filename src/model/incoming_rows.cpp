@@ -1,23 +1,44 @@
 #include "model/incoming_rows.h"
 
 IncomingRows::IncomingRows(const MappingTable& table, EditStep::Kind kind)
-    : after_(std::make_unique<MappingTable>(table)) {
+    : after_(std::make_unique<MappingTable>(table)), used_(table.UsedCount()) {
   step_.kind = kind;
+}
+
+// The rows are in key order and stand from slot 0: where a key begins and
+// where a row of it would go are found by halves, so that a profile's 500
+// rows are not each a walk over the table.
+int IncomingRows::FirstNotBefore(const MappingSlot& row) const {
+  int low = 0;
+  int high = used_;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (KeyLess((*after_)[middle], row)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
 }
 
 IncomingRows::Took IncomingRows::Take(const MappingSlot& offered, bool replace) {
   MappingSlot row = offered;
   row.in_use = true;
   MappingTable& after = *after_;
-  const int known = after.FindRow(row);
-  if (known >= 0) {
+  // Its control's row (SameRow), the first of them, as FindRow finds it.
+  int index = FirstNotBefore(row);
+  for (; index < used_ && !KeyLess(row, after[index]); ++index) {
+    if (!SameRow(row, after[index])) continue;
     if (!replace) return Took::Known;
-    step_.rows.push_back(RowChange{known, after[known], row});
-    after[known] = row;
+    step_.rows.push_back(RowChange{index, after[index], row});
+    after[index] = row;
     return Took::Replaced;
   }
-  const int index = after.PlaceOf(row);
-  if (index < 0 || !after.InsertSlot(index, row)) return Took::NoRoom;
+  // index is now past every row whose key does not sort after it: where
+  // PlaceOf puts a new row, so that twins of a loaded file keep their order.
+  if (used_ >= MappingTable::kCapacity || !after.InsertSlot(index, row)) return Took::NoRoom;
+  ++used_;
   step_.rows.push_back(RowChange{index, MappingSlot{}, row});
   return Took::Added;
 }
