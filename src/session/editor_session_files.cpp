@@ -24,8 +24,7 @@ void EditorSession::RowsReplaced(int32_t selected) {
   selection_.SelectOne(selected >= 0 && selected < MappingTable::kCapacity && Table()[selected].in_use ? selected
                                                                                                     : -1);
   saved_doubles_.clear();
-  learner_.Reset();
-  fifo_.Clear();
+  midi_.ForgetHeard();
   view_.TableReset();
   view_.SelectionChanged(selection_.Cursor());
   view_.HistoryChanged();
@@ -95,7 +94,7 @@ bool EditorSession::SaveFileAs() {
 }
 
 wxString EditorSession::ProposedFileName() const {
-  return ProposedSaveName(imported_profile_, midi_->IsOpen() ? Wx(midi_->OpenName()) : wxString());
+  return ProposedSaveName(imported_profile_, Wx(midi_.OpenControllerName()));
 }
 
 bool EditorSession::SaveToCurrentFile() {
