@@ -18,6 +18,7 @@
 
 EditorSession::EditorSession(SessionView& view, const MidiFactory& make_midi)
     : view_(view),
+      files_(view),
       midi_(view, make_midi, document_.Table(),
             [this](int32_t channel, int32_t note, MessageMode mode) { return ApplyLearned(channel, note, mode); }) {
   BuildActionCatalogue(catalogue_);

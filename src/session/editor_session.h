@@ -15,8 +15,8 @@
 #include "model/edit_history.h"
 #include "model/mapping_table.h"
 #include "session/action_choice.h"
+#include "session/file_room.h"
 #include "session/midi_room.h"
-#include "session/recent_files.h"
 #include "session/row_selection.h"
 #include "session/series.h"
 #include "session/session_view.h"
@@ -243,17 +243,17 @@ class EditorSession {
   bool MaySetDocumentAside();
 
   // ---- Recent files and the file prompts' folder ----
-  const RecentFiles& Recent() const { return recent_; }
+  const RecentFiles& Recent() const { return files_.Recent(); }
   // The recent files come from settings, and every change goes there;
   // null: they are kept for this run only.
-  void KeepSettingsIn(Settings* settings);
+  void KeepSettingsIn(Settings* settings) { files_.KeepSettingsIn(settings); }
   // "Open Recent": the entry at index, as OpenFile.
   void OpenRecent(int index);
   // "Clear" under "Open Recent".
-  void ClearRecent();
+  void ClearRecent() { files_.Clear(); }
   // The user's own folder for documents, where the file prompts start
   // when there is no file to go by.
-  void SetDocumentsFolder(const wxString& folder) { documents_folder_ = folder; }
+  void SetDocumentsFolder(const wxString& folder) { files_.SetDocumentsFolder(folder); }
   // Where the file prompts start: the current file's folder; without one,
   // the newest recent file's; else the documents folder. Only folders that
   // are there count.
@@ -305,8 +305,6 @@ class EditorSession {
   void SetActionOfRow(const EditedRow& edited, const ActionChoice& choice);
   void SetActionOfBank(const ActionChoice& choice);
   void SetActionOfEncoderRows(const MappingSlot& cursor, const ActionChoice& choice);
-  // The recent list changed: kept and shown.
-  void RecentChanged();
   // The row at index alone (-1 or a free slot: none).
   void SelectOne(int index);
   // These rows, the first of them the cursor row.
@@ -359,9 +357,8 @@ class EditorSession {
     int32_t note = 0;
     MessageMode mode = MessageMode::PressNote;
   } touched_;
-  RecentFiles recent_;
-  Settings* settings_ = nullptr;
-  wxString documents_folder_;
+  // The recent files, the settings they are kept in, the prompts' folder.
+  SessionFiles files_;
   // The display name of the profile imported last into the document; empty
   // after New and a load.
   wxString imported_profile_;
