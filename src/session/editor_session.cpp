@@ -17,73 +17,30 @@
 #include <algorithm>
 
 EditorSession::EditorSession(SessionView& view, const MidiFactory& make_midi)
-    : view_(view), midi_(make_midi(fifo_)), ports_(*midi_) {
+    : view_(view),
+      files_(view),
+      midi_(view, make_midi, document_.Table(),
+            [this](int32_t channel, int32_t note, MessageMode mode) { return ApplyLearned(channel, note, mode); }) {
   BuildActionCatalogue(catalogue_);
 }
 
-EditorSession::~EditorSession() {
-  // The port closes and the library's input thread ends before anything
-  // else goes: no message can arrive afterwards.
-  midi_->ShutDown();
-}
+EditorSession::~EditorSession() = default;
 
 // ---- The timer -----------------------------------------------------------------
 
 void EditorSession::Tick() {
   LearnPendingMessages();
-  // About once a second: controllers plugged in or out.
-  if (++ticks_since_port_check_ >= kPortCheckTicks) {
-    ticks_since_port_check_ = 0;
-    CheckPortList();
-  }
+  if (midi_.PortCheckDue()) CheckPortList();
 }
 
 void EditorSession::LearnPendingMessages() {
-  TickReport report;
-  const uint64_t dropped = fifo_.TakeDropped();
-  dropped_messages_ += dropped;
-  report.Dropped(dropped);
-  // Another port since the last tick: its first message is compared with
-  // nothing.
-  if (fifo_.TakeNewGeneration()) {
-    learner_.Reset();
-    last_heard_channel_ = -1;
-  }
-  // Only what had come in when the tick began: messages arriving meanwhile
-  // wait for the next tick, so a flood cannot hold the window.
-  uint32_t count = fifo_.Count();
-  MidiMessage message;
-  double time = 0.0;
-  bool learned_any = false;
-  while (count > 0 && fifo_.Pop(message, time)) {
-    --count;
-    if (malformed_.Take(message)) {
-      report.Malformed();
-      continue;
-    }
-    learned_any = true;
-    // Channel messages only: a system message's low bits are no channel.
-    if (message.type >= kNoteOff && message.type < kSystemMessage) last_heard_channel_ = message.channel;
-    report.Heard(message, LearnOne(message, time));
-  }
-  // A program change or channel pressure is told when it came after the
-  // last message learned; it never becomes a row.
-  MidiMessage two_byte;
-  uint32_t position = 0;
-  if (fifo_.TakeTwoByteMessage(two_byte, position) &&
-      (!learned_any || position >= fifo_.Position())) {
-    if (malformed_.Take(two_byte)) {
-      report.Malformed();
-    } else {
-      report.Heard(two_byte, LearnResult{LearnResult::CannotBeMapped});
-    }
-  }
+  const TickReport report = midi_.LearnPending();
   SelectTouched();
   if (!report.Empty()) view_.LearnLineChanged(report.Text());
 }
 
 LearnResult EditorSession::LearnMessage(const MidiMessage& message, double time) {
-  const LearnResult result = LearnOne(message, time);
+  const LearnResult result = midi_.LearnOne(message, time);
   SelectTouched();
   return result;
 }
@@ -94,29 +51,11 @@ void EditorSession::SelectTouched() {
   SelectSlot(Table().FindSlot(touched_.channel, touched_.note, touched_.mode));
 }
 
-LearnResult EditorSession::LearnOne(const MidiMessage& message, double time) {
-  const LearnOutcome outcome = learner_.LearnMessage(message, time, Table());
-  LearnResult result{LearnResult::Remembered, outcome.channel, outcome.note, outcome.mode};
-  switch (outcome.kind) {
-    case LearnOutcome::Apply: {
-      encoder_was_fader_ = false;
-      result.kind = Apply(outcome.channel, outcome.note, outcome.mode, true);
-      result.was_fader = encoder_was_fader_;
-      break;
-    }
-    case LearnOutcome::NotProcessable:
-      EventLog::Error(Utf8(NotProcessableText(message)));
-      result.kind = LearnResult::CannotBeMapped;
-      break;
-    case LearnOutcome::FineValue:
-      result.kind = LearnResult::FineValue;
-      break;
-    case LearnOutcome::PadPressure:
-      result.kind = LearnResult::PadPressure;
-      break;
-    case LearnOutcome::Nothing:
-      break;
-  }
+LearnResult EditorSession::ApplyLearned(int32_t channel, int32_t note, MessageMode mode) {
+  encoder_was_fader_ = false;
+  LearnResult result{LearnResult::Remembered, channel, note, mode};
+  result.kind = Apply(channel, note, mode, true);
+  result.was_fader = encoder_was_fader_;
   return result;
 }
 

@@ -1,7 +1,7 @@
 // The editing session: everything the editor does, without a display. It
 // owns the document (the mapping table and its file), the action catalogue,
-// the learning memory, the queue of received MIDI messages, the MIDI input
-// and the port follower, and the selection (RowSelection). Its operations
+// the MIDI input with its queue, ports and learner (SessionMidi), and the
+// selection (RowSelection). Its operations
 // are the editor's verbs, which take what the window asked the user first;
 // it tells the window what changed, once per change, through the
 // SessionView it was given. It asks through it only before a step begins
@@ -10,16 +10,13 @@
 
 #include "file/mapping_document.h"
 #include "midi/learn_report.h"
-#include "midi/learner.h"
-#include "midi/midi_back_end.h"
-#include "midi/midi_fifo.h"
 #include "model/action_catalogue.h"
 #include "model/doubles.h"
 #include "model/edit_history.h"
 #include "model/mapping_table.h"
 #include "session/action_choice.h"
-#include "session/port_follower.h"
-#include "session/recent_files.h"
+#include "session/file_room.h"
+#include "session/midi_room.h"
 #include "session/row_selection.h"
 #include "session/series.h"
 #include "session/session_view.h"
@@ -28,7 +25,6 @@
 #include <wx/string.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,15 +62,15 @@ struct ActionOffer {
 class EditorSession {
  public:
   // Makes the MIDI input that writes into the given queue.
-  using MidiFactory = std::function<std::unique_ptr<MidiBackEnd>(MidiFifo&)>;
+  using MidiFactory = SessionMidi::MidiFactory;
 
   // Timer ticks (100 ms each) between two looks at the MIDI back end's ports.
-  static constexpr int kPortCheckTicks = 10;
+  static constexpr int kPortCheckTicks = SessionMidi::kPortCheckTicks;
 
   // Starts with an empty document; tells view nothing yet (ResetTable()
   // does). The MIDI back end starts at Activate().
   EditorSession(SessionView& view, const MidiFactory& make_midi);
-  // Shuts the MIDI input down before anything else goes.
+  // The MIDI input (SessionMidi) shuts down before anything else goes.
   ~EditorSession();
   EditorSession(const EditorSession&) = delete;
   EditorSession& operator=(const EditorSession&) = delete;
@@ -84,13 +80,13 @@ class EditorSession {
   const MappingDocument& Document() const { return document_; }
   const ActionCatalogue& Catalogue() const { return catalogue_; }
   int32_t SelectedRow() const { return selection_.Cursor(); }
-  const PortFollower& Ports() const { return ports_; }
-  const Learner& Learning() const { return learner_; }
+  const PortFollower& Ports() const { return midi_.Ports(); }
+  const Learner& Learning() const { return midi_.Learning(); }
   // Messages the queue had no room for, since the session began.
-  uint64_t DroppedMessages() const { return dropped_messages_; }
+  uint64_t DroppedMessages() const { return midi_.DroppedMessages(); }
   // The queue the MIDI input fills, and the input itself.
-  MidiFifo& Fifo() { return fifo_; }
-  MidiBackEnd& Midi() { return *midi_; }
+  MidiFifo& Fifo() { return midi_.Fifo(); }
+  MidiBackEnd& Midi() { return midi_.Midi(); }
 
   // ---- The timer ----
   // Learns what came in, in order; about once a second follows the ports.
@@ -247,17 +243,17 @@ class EditorSession {
   bool MaySetDocumentAside();
 
   // ---- Recent files and the file prompts' folder ----
-  const RecentFiles& Recent() const { return recent_; }
+  const RecentFiles& Recent() const { return files_.Recent(); }
   // The recent files come from settings, and every change goes there;
   // null: they are kept for this run only.
-  void KeepSettingsIn(Settings* settings);
+  void KeepSettingsIn(Settings* settings) { files_.KeepSettingsIn(settings); }
   // "Open Recent": the entry at index, as OpenFile.
   void OpenRecent(int index);
   // "Clear" under "Open Recent".
-  void ClearRecent();
+  void ClearRecent() { files_.Clear(); }
   // The user's own folder for documents, where the file prompts start
   // when there is no file to go by.
-  void SetDocumentsFolder(const wxString& folder) { documents_folder_ = folder; }
+  void SetDocumentsFolder(const wxString& folder) { files_.SetDocumentsFolder(folder); }
   // Where the file prompts start: the current file's folder; without one,
   // the newest recent file's; else the documents folder. Only folders that
   // are there count.
@@ -266,21 +262,21 @@ class EditorSession {
   // ---- The MIDI ports ----
   // The window's first activation: the back end starts, the ports are
   // listed and one is opened. Later activations do nothing.
-  void Activate();
+  void Activate() { midi_.Activate(); }
   // "Refresh Midi": the back end starts afresh, then as RefreshPorts().
-  void RefreshMidi();
-  void RefreshPorts();
+  void RefreshMidi() { midi_.RefreshMidi(); }
+  void RefreshPorts() { midi_.RefreshPorts(); }
   // The user picked item of the port choice.
-  void ChoosePort(int32_t item);
-  void OpenSelectedPort();
+  void ChoosePort(int32_t item) { midi_.ChoosePort(item); }
+  void OpenSelectedPort() { midi_.OpenSelectedPort(); }
   // Follows controllers that come and go. A port's error it finds is kept
   // for ShowKeptNotices, not shown.
-  void CheckPortList();
+  void CheckPortList() { midi_.CheckPortList(); }
   // The boxes kept while the ports changed underneath (a port's error
   // found by the timer's look), shown one at a time; while one is still to
   // be seen, the ports stay as it tells them. The window calls it after
   // every tick; the verbs of the ports end with it.
-  void ShowKeptNotices();
+  void ShowKeptNotices() { midi_.ShowKeptNotices(); }
 
  private:
   // The rows changed as a whole: shown again, the row at selected selected
@@ -291,15 +287,13 @@ class EditorSession {
   LearnResult::Kind Apply(int32_t channel, int32_t note, MessageMode mode, bool learned);
   // A row for a control that has none, as one step.
   void AddSlot(int32_t channel, int32_t note, MessageMode mode, bool learned);
-  // LearnMessage, leaving the control touched for SelectTouched.
-  LearnResult LearnOne(const MidiMessage& message, double time);
+  // A control learned from the wire, as Apply, saying too whether an
+  // encoder pair took a learned fader's place (SessionMidi's callback).
+  LearnResult ApplyLearned(int32_t channel, int32_t note, MessageMode mode);
   // The control just learned or entered is the one to select once the
   // verb, or the tick's batch of messages, is done (SelectTouched).
   void SelectControl(int32_t channel, int32_t note, MessageMode mode);
   void SelectTouched();
-  void ShowPorts();
-  // Opens the port selected; a failure is kept for ShowKeptNotices.
-  void OpenPort();
   // An encoder's pair for a control that has no encoder row, as one step;
   // learning puts it in place of the fader row it learned of the control.
   // False when the table has no room for both rows.
@@ -311,8 +305,6 @@ class EditorSession {
   void SetActionOfRow(const EditedRow& edited, const ActionChoice& choice);
   void SetActionOfBank(const ActionChoice& choice);
   void SetActionOfEncoderRows(const MappingSlot& cursor, const ActionChoice& choice);
-  // The recent list changed: kept and shown.
-  void RecentChanged();
   // The row at index alone (-1 or a free slot: none).
   void SelectOne(int index);
   // These rows, the first of them the cursor row.
@@ -345,8 +337,6 @@ class EditorSession {
   SessionView& view_;
   ActionCatalogue catalogue_;
   MappingDocument document_;
-  Learner learner_;  // holds the last message of each control
-  MalformedMessages malformed_;  // what a wire sends that no control does
   // Set when the last encoder pair added took the place of a learned fader.
   bool encoder_was_fader_ = false;
   // The cursor row, the other end of a selection extended from it, and the
@@ -357,11 +347,9 @@ class EditorSession {
   // The last action bound to a button and to a fader, and which kind was
   // bound last.
   Series series_;
-  uint64_t dropped_messages_ = 0;
   // The doubles "Save anyway" saved, each as its rows were then
   // (DoubleSignature); a new document forgets them.
   std::vector<wxString> saved_doubles_;
-  int32_t ticks_since_port_check_ = 0;
   // The control to select once the verb or the tick is done.
   struct TouchedControl {
     bool pending = false;
@@ -369,24 +357,12 @@ class EditorSession {
     int32_t note = 0;
     MessageMode mode = MessageMode::PressNote;
   } touched_;
-  // The boxes to show once the ports are as they say (ShowKeptNotices),
-  // and whether the first of them is on the screen now.
-  std::deque<Notice> kept_notices_;
-  bool notice_on_screen_ = false;
-  // The messages received and not learned yet. Declared before the MIDI
-  // input, which writes into it from its own thread until it is shut down
-  // (JACK may still write after a port closes, until the RtMidiIn goes):
-  // the queue outlives it.
-  MidiFifo fifo_;
-  std::unique_ptr<MidiBackEnd> midi_;
-  PortFollower ports_;
-  RecentFiles recent_;
-  Settings* settings_ = nullptr;
-  wxString documents_folder_;
-  // The channel the open port's controller last sent a channel message
-  // on; -1 for none since the port opened.
-  int32_t last_heard_channel_ = -1;
+  // The recent files, the settings they are kept in, the prompts' folder.
+  SessionFiles files_;
   // The display name of the profile imported last into the document; empty
   // after New and a load.
   wxString imported_profile_;
+  // The queue, the MIDI input, its ports and the learner; last, so that the
+  // input shuts down before anything else goes.
+  SessionMidi midi_;
 };

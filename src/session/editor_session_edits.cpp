@@ -182,7 +182,7 @@ void EditorSession::StepDone(const EditStep& step, bool taken_back) {
   if (step.learned) {
     for (const RowChange& change : step.rows) {
       const MappingSlot& row = ChangedRow(change);
-      learner_.Forget(row.channel, row.note);
+      midi_.Forget(row.channel, row.note);
     }
   }
   if (step.rows.size() <= 1) {

@@ -23,8 +23,7 @@
 void EditorSession::RowsReplaced(int32_t selected) {
   selection_.SelectOne(Table().IsRow(selected) ? selected : -1);
   saved_doubles_.clear();
-  learner_.Reset();
-  fifo_.Clear();
+  midi_.ForgetHeard();
   view_.TableReset();
   view_.SelectionChanged(selection_.Cursor());
   view_.HistoryChanged();
@@ -65,10 +64,10 @@ bool EditorSession::LoadMappingFile(const wxString& path) {
     view_.ShowNotice(
         Notice{Notice::Error, kLoadErrorCaption, LoadErrorText(path), LoadFailureReason(load.parse)});
     // Offered again, a file that is gone would only fail again.
-    if (!wxFileName::Exists(path) && recent_.Remove(path)) RecentChanged();
+    if (!wxFileName::Exists(path)) files_.Remove(path);
     return false;
   }
-  if (recent_.Add(Wx(document_.Path()))) RecentChanged();
+  files_.Add(Wx(document_.Path()));
   imported_profile_.clear();
   view_.FileChanged(Wx(document_.Path()));
   RowsReplaced(0);
@@ -94,7 +93,7 @@ bool EditorSession::SaveFileAs() {
 }
 
 wxString EditorSession::ProposedFileName() const {
-  return ProposedSaveName(imported_profile_, midi_->IsOpen() ? Wx(midi_->OpenName()) : wxString());
+  return ProposedSaveName(imported_profile_, Wx(midi_.OpenControllerName()));
 }
 
 bool EditorSession::SaveToCurrentFile() {
@@ -119,7 +118,7 @@ bool EditorSession::SaveMappingFile(const SavePlan& plan) {
         Notice{Notice::Error, kSaveErrorCaption, SaveErrorText(Wx(plan.path)), SaveFailureReason(save)});
     return false;
   }
-  if (recent_.Add(Wx(document_.Path()))) RecentChanged();
+  files_.Add(Wx(document_.Path()));
   view_.FileChanged(Wx(document_.Path()));
   view_.HistoryChanged();
   view_.LearnLineChanged(SavedLine(Wx(document_.Path())));
@@ -144,33 +143,10 @@ bool EditorSession::MaySetDocumentAside() {
 
 // ---- Recent files and the file prompts' folder -----------------------------------
 
-void EditorSession::KeepSettingsIn(Settings* settings) {
-  settings_ = settings;
-  if (settings_) recent_.Assign(settings_->RecentFiles());
-  view_.RecentFilesChanged();
-}
-
-void EditorSession::RecentChanged() {
-  if (settings_) settings_->SetRecentFiles(recent_.Paths());
-  view_.RecentFilesChanged();
-}
-
 void EditorSession::OpenRecent(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= recent_.Paths().size()) return;
   // Saving on "Yes" to the unsaved-changes question reorders the list.
-  const wxString path = recent_.Paths()[index];
-  OpenFile(path);
+  const wxString path = files_.At(index);
+  if (!path.empty()) OpenFile(path);
 }
 
-void EditorSession::ClearRecent() {
-  if (recent_.Clear()) RecentChanged();
-}
-
-wxString EditorSession::PromptFolder() const {
-  for (const wxString& file : {Wx(document_.Path()), recent_.Newest()}) {
-    if (file.empty()) continue;
-    const wxString folder = wxFileName(file).GetPath();
-    if (!folder.empty() && wxFileName::DirExists(folder)) return folder;
-  }
-  return documents_folder_;
-}
+wxString EditorSession::PromptFolder() const { return files_.PromptFolder(Wx(document_.Path())); }

@@ -54,7 +54,7 @@ ImportOffer EditorSession::OfferImport(const wxString& path, int32_t channel) {
   const ProfileChannels channels = ChannelsOfProfile(read.profile);
   if (AsksForChannel(channels, plan)) {
     offer.channel_entries = ChannelEntries(channels);
-    offer.preselected = PreselectedChannelEntry(channels, midi_->IsOpen() ? last_heard_channel_ : -1);
+    offer.preselected = PreselectedChannelEntry(channels, midi_.LastHeardChannel());
   }
   return offer;
 }
