@@ -259,7 +259,11 @@ class MidiFrameTest : public FrameTest {
   }
   ::testing::AssertionResult Play(const Bytes& bytes) { return Play(*controller, bytes); }
 
-  // Picks an item of the port choice, as the user does.
+  // Picks an item of the port choice, as the user does, whose hand then
+  // goes from the mouse to the controller: two ticks of the window. The
+  // server joins a port just connected into its cycle a period or two
+  // later, and a loaded machine (a sanitizer's build beside others) makes
+  // those periods long; no hand is that quick.
   void Choose(int item) {
     wxChoice* choice = A::PortChoice(*frame);
     choice->SetSelection(item);
@@ -267,6 +271,7 @@ class MidiFrameTest : public FrameTest {
     event.SetEventObject(choice);
     event.SetInt(item);
     choice->GetEventHandler()->ProcessEvent(event);
+    WaitTicks(2);
   }
 
   std::vector<wxString> ChoiceItems() {
