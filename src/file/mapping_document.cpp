@@ -75,17 +75,7 @@ void MappingDocument::MarkAllBound() {
   // with this row.
   history_.ForEachKeptRow([this, used](MappingSlot& kept) {
     if (!kept.in_use || kept.bound) return;
-    // The rows are in key order: the first of kept's key, by halves.
-    int low = 0;
-    int high = used;
-    while (low < high) {
-      const int middle = (low + high) / 2;
-      if (KeyLess(table_[middle], kept)) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
+    const int low = table_.FirstNotBefore(kept, used);
     for (int i = low; i < used && !KeyLess(kept, table_[i]); ++i) {
       const MappingSlot& row = table_[i];
       if (row.kind == kept.kind && row.up_only == kept.up_only && row.action == kept.action &&

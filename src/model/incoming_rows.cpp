@@ -5,29 +5,14 @@ IncomingRows::IncomingRows(const MappingTable& table, EditStep::Kind kind)
   step_.kind = kind;
 }
 
-// The rows are in key order and stand from slot 0: where a key begins and
-// where a row of it would go are found by halves, so that a profile's 500
-// rows are not each a walk over the table.
-int IncomingRows::FirstNotBefore(const MappingSlot& row) const {
-  int low = 0;
-  int high = used_;
-  while (low < high) {
-    const int middle = low + (high - low) / 2;
-    if (KeyLess((*after_)[middle], row)) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low;
-}
-
 IncomingRows::Took IncomingRows::Take(const MappingSlot& offered, bool replace) {
   MappingSlot row = offered;
   row.in_use = true;
   MappingTable& after = *after_;
   // Its control's row (SameRow), the first of them, as FindRow finds it.
-  int index = FirstNotBefore(row);
+  // The rows are in key order: found by halves, so that a profile's 500
+  // rows are not each a walk over the table.
+  int index = after.FirstNotBefore(row, used_);
   for (; index < used_ && !KeyLess(row, after[index]); ++index) {
     if (!SameRow(row, after[index])) continue;
     if (!replace) return Took::Known;

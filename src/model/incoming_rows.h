@@ -32,9 +32,6 @@ class IncomingRows {
   const MappingTable& After() const { return *after_; }
 
  private:
-  // The first of the rows, in order, whose key does not sort before row's.
-  int FirstNotBefore(const MappingSlot& row) const;
-
   std::unique_ptr<MappingTable> after_;  // 500 rows: on the heap
   int used_ = 0;                         // after_'s rows
   EditStep step_;

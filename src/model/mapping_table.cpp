@@ -59,6 +59,20 @@ int MappingTable::FindSlot(int32_t channel, int32_t note, MessageMode mode) cons
   return -1;
 }
 
+int MappingTable::FirstNotBefore(const MappingSlot& row, int used) const {
+  int low = 0;
+  int high = used;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (KeyLess(slots_[middle], row)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
 int MappingTable::FindRow(const MappingSlot& row) const {
   const int first = FindSlot(row.channel, row.note, row.mode);
   if (first < 0) return -1;

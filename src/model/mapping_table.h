@@ -117,6 +117,9 @@ class MappingTable {
   int FirstFreeSlot() const;
   // Index of the first used slot with this key, or -1.
   int FindSlot(int32_t channel, int32_t note, MessageMode mode) const;
+  // Of the first used rows, which are in key order, the first whose key
+  // does not sort before row's (used when every one's does), by halves.
+  int FirstNotBefore(const MappingSlot& row, int used) const;
   // Index of the first used row that is row's in the lookup (SameRow), or
   // -1.
   int FindRow(const MappingSlot& row) const;
